@@ -1,0 +1,30 @@
+# Debian packages the build, the program and the tests need; sourced by ./run and ./test.
+KOBRELA_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libicu-dev
+  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
+  libmecab-dev mecab-ipadic-utf8 libespeak-ng-dev
+  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
+  libzint-dev
+  libgtest-dev
+)
+
+# Installs whichever of the packages are missing, with sudo when not root.
+kobrela_ensure_packages() {
+  local missing=()
+  local p
+  for p in "${KOBRELA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,106 @@
+#include "app/Kobrela.h"
+
+#include "console/frmCtl.h"
+#include "panel/Form1.h"
+#include "platform/AppInfo.h"
+#include "platform/MessageBox.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+#include "sound/mdlQ_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+
+Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
+    Terminate = [] { QCoreApplication::exit(0); };
+    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
+        if (m_console) {
+            m_console->close();
+        }
+    });
+}
+
+Kobrela::~Kobrela() = default;
+
+frmOption& Kobrela::option() {
+    if (!m_option) {
+        m_option = std::make_unique<frmOption>();
+        m_option->hide();
+    }
+    return *m_option;
+}
+
+void Kobrela::Form1_Load() {
+    Form1& panel = *m_panel;
+
+    mdlSndAPI::SndCloseAll();
+
+    for (int k = 1; k <= 24; ++k) {
+        panel.Degit[size_t(k)]->setValue(0);
+    }
+
+    Options& opt = option().options();
+    opt.AutoTicketNumbers = 1;
+    opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
+    panel.setPicture(panel.imgRes[0]);
+    panel.imgRes[1] = panel.imgRes[0].copy();
+    panel.imgRes[2] = panel.imgRes[0].copy();
+    option().SetProp();
+
+    if (!m_console) {
+        m_console = std::make_unique<frmCtl>(panel, option());
+        m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
+        frmCtl_Load();
+    }
+    m_console->show();
+
+    m_console->raise();
+    m_console->activateWindow();
+
+    panel.move(0, 0);
+
+    // Bottom-right corner of the whole primary screen, taskbar included.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        const QRect frame = m_console->frameGeometry();
+        m_console->move(s.x() + s.width() - frame.width(), s.y() + s.height() - frame.height());
+    }
+
+    panel.setMask(QRegion(panel.rect()));
+    panel.update();
+
+    mdlIniIoEx::LoadSettings();
+}
+
+void Kobrela::frmCtl_Load() {
+    frmCtl& console = *m_console;
+    m_panel->setWindowTitle(QStringLiteral("Kobrela - 型番:") + platform::ExeBaseName());
+
+    const QRegion key = KeypadKey::KeyRegion();
+    for (KeypadKey* k : console.CommandButton1) {
+        k->setMask(key);
+    }
+
+    mdlQ_Tape::TapeInit({console.grpQ_Tape, console.cmdTapeBack, console.cmdTapeNext,
+                         console.cmdTapeStop, console.cmdTapeSet});
+}
+
+bool Kobrela::frmCtl_QueryUnload() {
+    const auto answer = platform::MsgBox(
+        QStringLiteral("Kobrelaを終了しますか？"), platform::MsgButtons::YesNo,
+        platform::MsgIcon::Question, QStringLiteral("Kobrelaの終了確認"), m_console.get());
+    if (answer != platform::MsgResult::Yes) {
+        return true;
+    }
+    m_panel->ChimeiCtl->SetChimei(QString());
+    mdlSndAPI::SndCloseAll();
+    mdlQ_Tape::TapeRelease();
+    mdlIniIoEx::SaveSettings();
+    if (Terminate) {
+        Terminate();
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The program's three windows and the order in which they come up and go down.
+
+#include <functional>
+#include <memory>
+
+class Form1;
+class frmCtl;
+class frmOption;
+
+class Kobrela {
+public:
+    Kobrela();
+    ~Kobrela();
+
+    // The panel's load: defaults, the console, placement, then the stored settings.
+    void Form1_Load();
+    // The console's own preparation, before it becomes visible.
+    void frmCtl_Load();
+    // The console's close request; returns true when the operator keeps the program open.
+    bool frmCtl_QueryUnload();
+
+    Form1& panel() { return *m_panel; }
+    // Created on first use, hidden, as touching the dialog's settings does.
+    frmOption& option();
+    // Null until start-up shows the console.
+    frmCtl* console() { return m_console.get(); }
+
+    // Ends the process once everything is saved; tests replace it.
+    std::function<void()> Terminate;
+
+private:
+    std::unique_ptr<Form1> m_panel;
+    std::unique_ptr<frmOption> m_option;
+    std::unique_ptr<frmCtl> m_console;
+};

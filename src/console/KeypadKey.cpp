@@ -1,0 +1,38 @@
+#include "console/KeypadKey.h"
+
+#include <QPainter>
+
+KeypadKey::KeypadKey(const QString& caption, QWidget* parent) : VbButton(caption, parent) {}
+
+QRegion KeypadKey::KeyRegion() {
+    // Right and bottom edges are exclusive; the 2 x 2 corner ellipse takes one
+    // pixel off each corner.
+    const QRect r(QPoint(2, 2), QPoint(27, 24));
+    QRegion region(r);
+    for (const QPoint& c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        region -= QRegion(c.x(), c.y(), 1, 1);
+    }
+    return region;
+}
+
+void KeypadKey::paintEvent(QPaintEvent*) {
+    // Draw the key's bevel inside the area the region leaves visible.
+    QPainter p(this);
+    const QRect r = KeyRegion().boundingRect();
+    const bool down = isDown();
+    p.fillRect(r, palette().color(QPalette::Button));
+    const QColor light(255, 255, 255), shade(128, 128, 128), dark(64, 64, 64);
+    p.setPen(down ? dark : light);
+    p.drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
+    p.drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
+    p.setPen(down ? light : dark);
+    p.drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
+    p.drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 1);
+    p.setPen(down ? light : shade);
+    p.drawLine(r.left() + 2, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+    p.drawLine(r.right() - 1, r.top() + 2, r.right() - 1, r.bottom() - 1);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                             QPalette::ButtonText));
+    p.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter, text());
+}

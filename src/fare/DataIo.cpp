@@ -1,0 +1,99 @@
+#include "fare/DataIo.h"
+
+#include "fare/RouteFile.h"
+#include "platform/AppInfo.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+namespace DataIo {
+namespace {
+
+void fail(const QString& text) { platform::MsgBox(text); }
+
+QString openFailure(const QString& path, const QFile& f) {
+    if (QFileInfo(path).isDir()) {
+        return QStringLiteral("運賃データファイルを開けません。フォルダーが指定されています。\r\n%1")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    return QStringLiteral("運賃データファイルを開けません。\r\n%1\r\n(%2)")
+        .arg(QDir::toNativeSeparators(path), f.errorString());
+}
+
+} // namespace
+
+QString RouteFilePath(const QString& folder, const QString& routeName) {
+    return platform::WithTrailingSeparator(folder) + routeName + QStringLiteral(".hy3");
+}
+
+void ClearFareTable(FareData& data) {
+    for (int r = 1; r <= FareTableRows; ++r) {
+        data.FareTable[size_t(r)] = FareRow{};
+    }
+}
+
+bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
+                   int16_t section) {
+    const QString path = RouteFilePath(folder, routeName);
+
+    QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        fail(QStringLiteral("指定した系統のデータがありません..."));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(openFailure(path, file));
+        return false;
+    }
+
+    // Nothing past what the largest possible file of 301 rows could use is read.
+    const QByteArray bytes = file.read(RouteFile::MaxBytes(FareTableRows));
+    if (bytes.isNull() && file.error() != QFileDevice::NoError) {
+        const QString why = file.errorString();
+        file.close();
+        fail(QStringLiteral("運賃データファイルを読み込めません。\r\n(%1)").arg(why));
+        return false;
+    }
+    file.close();
+
+    platform::BinaryReader in(bytes);
+    const int16_t n = in.readI16();
+    if (n == 0) {
+        fail(QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."));
+        return false;
+    }
+    // The starting row may not be the last row; every negative count lands here too.
+    if (n <= section) {
+        fail(QStringLiteral("指定した区間はデータの数よりも多いです...") + QStringLiteral("\r\n") +
+             QStringLiteral("  解決法：正しい区間を入力して下さい."));
+        return false;
+    }
+    if (n > FareTableRows) {
+        fail(QStringLiteral("インデックスが有効範囲にありません。"));
+        return false;
+    }
+
+    std::vector<FareRow> rows(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        if (!RouteFile::ReadRecord(in, rows[size_t(r)])) {
+            fail(QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
+                                "%1 件のデータのうち %2 件目が欠けています。")
+                     .arg(n)
+                     .arg(r + 1));
+            return false;
+        }
+    }
+
+    ClearFareTable(data);
+    for (int r = 1; r <= n; ++r) {
+        data.FareTable[size_t(r)] = std::move(rows[size_t(r - 1)]);
+    }
+    data.RowCount = n;
+    data.RowCursor = int16_t(section - 1);
+    return true;
+}
+
+} // namespace DataIo

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QPixmap>
+
+// The built-in picture of the unit's face, 544 x 282 pixels.
+QPixmap BuiltInPanelPicture();

@@ -1,0 +1,86 @@
+#include "panel/Form1.h"
+
+#include "panel/BuiltInPanel.h"
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+
+using platform::TwipsRect;
+
+namespace {
+constexpr int DigitLeft[8] = {525, 1461, 2397, 3333, 4269, 5205, 6141, 7080};
+constexpr int DigitTop[3] = {1815, 2580, 3360};
+constexpr int LabelTop[3] = {1545, 2310, 3090};
+constexpr int LabelLeft[3][8] = {
+    {562, 1498, 2434, 3370, 4306, 5242, 6178, 7117},
+    {555, 1500, 2430, 3375, 4305, 5235, 6180, 7110},
+    {562, 1498, 2434, 3370, 4306, 5242, 6178, 7117},
+};
+} // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setGeometry(TwipsRect(105, 105, 8145, 4230));
+    setFixedSize(size());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    imgRes[0] = BuiltInPanelPicture();
+    m_picture = imgRes[0];
+
+    ChimeiCtl = new ChimeiCtl_DX(this);
+    ChimeiCtl->setGeometry(TwipsRect(1200, 277, 6480, 840));
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+
+    for (int i = 0; i < 2; ++i) {
+        TimeDegit[i] = new Q_Degit(this);
+        TimeDegit[i]->setKeta(2);
+        TimeDegit[i]->setGeometry(TwipsRect(i == 0 ? 5445 : 5850, 30, 390, 300));
+        TimeDegit[i]->hide();
+    }
+    Timer1.setInterval(1000);
+
+    for (int k = 0; k < 25; ++k) {
+        auto* d = new Q_Degit(this);
+        d->setKeta(3);
+        auto* l = new platform::VbLabel(QString(), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(false);
+        l->setTransparentBack();
+        l->setForeColor(0xFFFFFF);
+        l->setFont(platform::VbFont(QStringLiteral("Q_NumC2"), 12));
+        l->hide();
+        if (k == 0) {
+            d->setGeometry(TwipsRect(0, 0, 855, 435));
+            d->hide();
+            l->setGeometry(TwipsRect(0, 0, 780, 240));
+        } else {
+            const int row = (k - 1) / 8;
+            const int col = (k - 1) % 8;
+            d->setGeometry(TwipsRect(DigitLeft[col], DigitTop[row], 855, 435));
+            l->setGeometry(TwipsRect(LabelLeft[row][col], LabelTop[row], 780, 240));
+        }
+        d->setObjectName(QStringLiteral("Degit%1").arg(k));
+        l->setObjectName(QStringLiteral("lblSeiriNum%1").arg(k));
+        Degit[k] = d;
+        lblSeiriNum[k] = l;
+    }
+}
+
+void Form1::setPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // A smaller picture leaves the rest in the face colour; a larger one is cut off.
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    p.drawPixmap(0, 0, m_picture);
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    emit closeRequested();
+}

@@ -1,0 +1,222 @@
+#include "platform/VbWidgets.h"
+
+#include "platform/VbColor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace platform {
+
+VbLabel::VbLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+}
+
+void VbLabel::setForeColor(uint32_t vbColor) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, FromVbColor(vbColor));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, FromVbColor(vbColor));
+    setPalette(p);
+}
+
+void VbLabel::setBackColor(uint32_t vbColor) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, FromVbColor(vbColor));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void VbLabel::setTransparentBack() { setAutoFillBackground(false); }
+
+void VbLabel::setSingleBorder(bool on) {
+    setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    setLineWidth(1);
+}
+
+void VbLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void VbLabel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        emit Click();
+    }
+}
+
+void VbLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    emit DblClick();
+}
+
+VbFrame::VbFrame(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {
+    setAutoFillBackground(true);
+}
+
+void VbFrame::setCaption(const QString& caption) {
+    m_caption = caption;
+    update();
+}
+
+void VbFrame::setBackColor(uint32_t vbColor) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, FromVbColor(vbColor));
+    setPalette(p);
+}
+
+void VbFrame::setCaptionColor(uint32_t vbColor) {
+    m_captionColor = FromVbColor(vbColor);
+    update();
+}
+
+void VbFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int top = m_caption.isEmpty() ? 0 : fm.height() / 2;
+    const QRect box(0, top, width() - 1, height() - top - 1);
+    // Etched line: dark outline with a light one offset by a pixel.
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(QColor(255, 255, 255));
+    p.drawRect(box.adjusted(1, 1, 0, 0));
+    if (!m_caption.isEmpty()) {
+        const int x = 6;
+        const QRect textRect(x, 0, fm.horizontalAdvance(m_caption) + 4, fm.height());
+        p.fillRect(textRect, palette().color(QPalette::Window));
+        p.setPen(isEnabled() ? m_captionColor : QColor(128, 128, 128));
+        p.drawText(textRect, Qt::AlignCenter, m_caption);
+    }
+}
+
+void VbFrame::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        emit DblClick();
+    }
+    e->accept();
+}
+
+VbButton::VbButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAutoDefault(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void VbButton::setFaceColor(uint32_t vbColor) {
+    QPalette p = palette();
+    p.setColor(QPalette::Button, FromVbColor(vbColor));
+    setPalette(p);
+}
+
+void VbButton::setCaptionColor(uint32_t vbColor) {
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, FromVbColor(vbColor));
+    setPalette(p);
+}
+
+void VbButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QString caption = opt.text;
+    opt.text.clear();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    QRect r = rect().adjusted(3, 2, -3, -2);
+    if (isDown() || isChecked()) {
+        r.translate(1, 1);
+    }
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
+    } else {
+        // Disabled captions look engraved.
+        p.setPen(Qt::white);
+        p.drawText(r.translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, caption);
+        p.setPen(QColor(128, 128, 128));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    }
+}
+
+} // namespace platform
+
+namespace platform {
+
+VbListBox::VbListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setUniformItemSizes(true);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+}
+
+int VbListBox::ListIndex() const {
+    const auto items = selectedItems();
+    return items.isEmpty() ? -1 : row(items.front());
+}
+
+void VbListBox::setListIndex(int index) {
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index), QAbstractItemView::PositionAtTop);
+}
+
+QString VbListBox::selectedText() const {
+    const auto items = selectedItems();
+    return items.isEmpty() ? QString() : items.front()->text();
+}
+
+void VbListBox::mousePressEvent(QMouseEvent* e) {
+    QListWidgetItem* it = itemAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && it) {
+        setListIndex(row(it));
+        setFocus(Qt::MouseFocusReason);
+        emit Click();
+    }
+    e->accept();
+}
+
+void VbListBox::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Up: step(-1); break;
+    case Qt::Key_Down: step(1); break;
+    default: QListWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+void VbListBox::wheelEvent(QWheelEvent* e) {
+    const int dy = e->angleDelta().y();
+    if (dy != 0) {
+        // Wheel up shows the lower digit, as scrolling a list up does.
+        step(dy > 0 ? -1 : 1);
+    }
+    e->accept();
+}
+
+void VbListBox::step(int delta) {
+    if (count() == 0) {
+        return;
+    }
+    int current = ListIndex();
+    if (current < 0) {
+        // Start from the item on show.
+        QListWidgetItem* top = itemAt(QPoint(1, 1));
+        current = top ? row(top) : 0;
+        delta = 0;
+    }
+    const int next = std::clamp(current + delta, 0, count() - 1);
+    if (next == ListIndex()) {
+        return;
+    }
+    setListIndex(next);
+    emit Click();
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+// Small stand-ins for the classic form controls: labels and frames that take
+// their colours, borders and transparency as the forms describe them.
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+
+namespace platform {
+
+// A label that keeps its mouse events to itself, as a form label does: a
+// click on it does not reach the frame beneath.
+class VbLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit VbLabel(const QString& text, QWidget* parent);
+
+    void setForeColor(uint32_t vbColor);
+    // Opaque background in the given colour.
+    void setBackColor(uint32_t vbColor);
+    void setTransparentBack();
+    void setSingleBorder(bool on);
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// A frame: a filled area with an etched border and an optional caption set
+// into its top edge.
+class VbFrame : public QWidget {
+    Q_OBJECT
+public:
+    VbFrame(const QString& caption, QWidget* parent);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    void setBackColor(uint32_t vbColor);
+    void setCaptionColor(uint32_t vbColor);
+
+signals:
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    QString m_caption;
+    QColor m_captionColor = Qt::black;
+};
+
+// A command button; with a face colour it takes the graphical look.
+class VbButton : public QPushButton {
+    Q_OBJECT
+public:
+    VbButton(const QString& caption, QWidget* parent);
+    void setFaceColor(uint32_t vbColor);
+    void setCaptionColor(uint32_t vbColor);
+
+protected:
+    // Captions wrap inside the button, as on the forms.
+    void paintEvent(QPaintEvent* e) override;
+};
+
+} // namespace platform
+
+
+namespace platform {
+
+// A list box one item high, used like a rotary digit switch: a click selects
+// the item shown, and the wheel or the arrow keys step the selection. Each
+// of these raises Click.
+class VbListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit VbListBox(QWidget* parent);
+
+    // Selected position, -1 when nothing is selected.
+    int ListIndex() const;
+    void setListIndex(int index);
+    // Text of the selected item; empty when nothing is selected.
+    QString selectedText() const;
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void step(int delta);
+};
+
+} // namespace platform

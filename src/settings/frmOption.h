@@ -1,0 +1,38 @@
+#pragma once
+// The options dialog: six pages of settings behind a column of page buttons,
+// created hidden at start-up and shown modally from the console.
+
+#include "platform/VbWidgets.h"
+#include "settings/Records.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <array>
+
+class frmOption : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOption(QWidget* parent = nullptr);
+
+    // The settings as they stand now; the other windows read them at the
+    // moment of use.
+    Options& options() { return m_options; }
+    const Options& options() const { return m_options; }
+
+    // Applies the settings to the panel.
+    void SetProp();
+
+    std::array<QPushButton*, 6> Option1{};
+    std::array<platform::VbFrame*, 6> Frame1{};
+    platform::VbButton* Command4 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void showPage(int i);
+
+    Options m_options;
+    QButtonGroup m_pages;
+};

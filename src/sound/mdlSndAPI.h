@@ -1,0 +1,15 @@
+#pragma once
+// Four independent sound channels, "S1" to "S4", playing WAV and MIDI files.
+
+#include <QString>
+#include <cstdint>
+
+namespace mdlSndAPI {
+
+// Plays path on the channel; synchronous plays to the end before returning,
+// then pauses waitMs. An empty or missing path leaves the channel as it is.
+void SndPlay(const QString& path, const QString& channel, int16_t synchronous, int16_t waitMs);
+// Closes all four channels.
+void SndCloseAll();
+
+} // namespace mdlSndAPI
