@@ -42,7 +42,7 @@ public:
 
 class FixedClock : public platform::ClockService {
 public:
-    explicit FixedClock(QDateTime at) : at(std::move(at)) { platform::InstallClockService(this); }
+    explicit FixedClock(QDateTime when) : at(std::move(when)) { platform::InstallClockService(this); }
     ~FixedClock() override { platform::InstallClockService(nullptr); }
     QDateTime now() const override { return at; }
 
