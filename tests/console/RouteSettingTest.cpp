@@ -1,0 +1,234 @@
+#include "console/frmCtl.h"
+#include "fare/RouteFile.h"
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::FixedClock;
+using testing_support::RecordingMessages;
+using testing_support::VirtualPause;
+
+namespace {
+
+class RouteSettingTest : public ::testing::Test {
+protected:
+    RouteSettingTest() : console(panel, options) {
+        options.options().FareDataFolder = dir.path();
+    }
+
+    void writeRoute(const QString& route, int rows) {
+        std::vector<FareRow> data;
+        for (int r = 1; r <= rows; ++r) {
+            FareRow row;
+            row.StopName = QStringLiteral("停留所%1").arg(r);
+            row.TicketNumber = int16_t(r);
+            data.push_back(row);
+        }
+        QByteArray bytes;
+        ASSERT_TRUE(RouteFile::Serialize(data, bytes));
+        QFile f(dir.filePath(route + QStringLiteral(".hy3")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void keys(const std::vector<int>& ks) {
+        for (int k : ks) {
+            QTest::mouseClick(console.CommandButton1[size_t(k)], Qt::LeftButton, {},
+                              QPoint(14, 12));
+        }
+    }
+    void resetFromKeypad() { QTest::mouseClick(console.Command1[1], Qt::LeftButton); }
+    void resetFromLists() { console.Fare().Command1_Click(0); }
+    void pickDigits(const std::array<platform::VbListBox*, 5>& lists, const char* digits) {
+        for (size_t i = 0; i < 5 && digits[i]; ++i) {
+            lists[i]->setListIndex(digits[i] - '0');
+        }
+    }
+    bool drivingEnabled() const {
+        return console.Command2[0]->isEnabled() && console.Command2[1]->isEnabled() &&
+               console.Check1->isEnabled();
+    }
+
+    RecordingMessages messages;
+    VirtualPause pause;
+    FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
+    QTemporaryDir dir;
+    Form1 panel;
+    frmOption options;
+    frmCtl console;
+};
+
+} // namespace
+
+TEST_F(RouteSettingTest, KeypadFillsTheSectionFieldFirst) {
+    keys({1, 2});
+    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("12"));
+    EXPECT_EQ(console.Label2[0]->text(), QString());
+}
+
+TEST_F(RouteSettingTest, KeypadFieldsStopAtTheirLimits) {
+    keys({10, 1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(console.Label2[0]->text(), QStringLiteral("12345"));
+    keys({11, 3, 0, 1, 9});
+    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("301"));
+    // Selecting a field empties it; the other one stays.
+    keys({10});
+    EXPECT_EQ(console.Label2[0]->text(), QString());
+    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("301"));
+}
+
+namespace {
+struct Entry {
+    const char* name;
+    std::vector<int> keys;
+    const char* file;
+    int rows;
+    QString route;
+    int section;
+};
+class ResetEntry : public RouteSettingTest, public ::testing::WithParamInterface<Entry> {};
+} // namespace
+
+TEST_P(ResetEntry, NormalisesRouteAndSection) {
+    const Entry& e = GetParam();
+    writeRoute(QString::fromLatin1(e.file), e.rows);
+    keys(e.keys);
+    resetFromKeypad();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(console.Fare().CurrentRoute, e.route);
+    EXPECT_EQ(console.Fare().CurrentSection, e.section);
+    EXPECT_EQ(console.Fare().Data.RowCount, e.rows);
+    EXPECT_EQ(console.Fare().Data.RowCursor, e.section - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keypad, ResetEntry,
+    ::testing::Values(
+        Entry{"sectionAbove300", {11, 3, 0, 1}, "0", 301, QString(), 300},
+        Entry{"leadingZerosKept", {10, 0, 0, 0, 1, 2, 11, 4}, "12", 10, QStringLiteral("00012"), 4},
+        Entry{"sectionZero", {10, 7, 11, 0, 0, 0}, "7", 3, QStringLiteral("7"), 1},
+        Entry{"emptySection", {10, 2, 5}, "25", 3, QStringLiteral("25"), 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RouteSettingTest, ListsWithNothingSelectedMeanRouteZeroSectionOne) {
+    writeRoute(QStringLiteral("0"), 3);
+    resetFromLists();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(console.Fare().CurrentRoute, QString());
+    EXPECT_EQ(console.Fare().CurrentSection, 1);
+    EXPECT_EQ(console.Fare().Data.RowCount, 3);
+}
+
+TEST_F(RouteSettingTest, ListsJoinTheSelectedDigits) {
+    writeRoute(QStringLiteral("120"), 30);
+    pickDigits(console.List2, "00120");
+    console.List3[1]->setListIndex(1);
+    console.List3[2]->setListIndex(5);
+    resetFromLists();
+    EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("00120"));
+    EXPECT_EQ(console.Fare().CurrentSection, 15);
+}
+
+TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
+    platform::VbListBox* list = console.List2[4];
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(list->selectedText(), QStringLiteral("0"));
+    QWheelEvent down(QPointF(4, 4), list->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &down);
+    QCoreApplication::sendEvent(list->viewport(), &down);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("2"));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("1"));
+}
+
+TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
+    writeRoute(QStringLiteral("1"), 12);
+    panel.ChimeiCtl->setTsugiwaMode(1);
+    bool checked = false;
+    pause.onSleep = [&](int ms) {
+        EXPECT_EQ(ms, 3000);
+        for (int k = 1; k <= 24; ++k) {
+            EXPECT_EQ(panel.Degit[size_t(k)]->Value(), QVariant(QStringLiteral("888")));
+        }
+        EXPECT_EQ(panel.ChimeiCtl->text(), QStringLiteral("系統選別中"));
+        EXPECT_FALSE(drivingEnabled());
+        checked = true;
+    };
+    keys({10, 1, 11, 3});
+    resetFromKeypad();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(pause.sleeps, std::vector<int>{3000});
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_EQ(panel.Degit[size_t(k)]->Value(), QVariant(0));
+    }
+    EXPECT_TRUE(drivingEnabled());
+    EXPECT_EQ(panel.ChimeiCtl->TsugiwaMode(), 1);
+    EXPECT_EQ(console.Fare().RouteSetDate, QStringLiteral("12-20-2026"));
+    EXPECT_EQ(console.Fare().Data.RowCursor, 2);
+}
+
+TEST_F(RouteSettingTest, FixedTicketDateIsTakenAtTheReset) {
+    writeRoute(QStringLiteral("1"), 12);
+    options.options().TicketDateModeFlags = {0, 0, -1};
+    options.options().TicketFixedDate = QStringLiteral("2024/03/05");
+    keys({10, 1});
+    resetFromKeypad();
+    EXPECT_EQ(console.Fare().RouteSetDate, QStringLiteral("2024/03/05"));
+}
+
+TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
+    keys({10, 9, 9});
+    resetFromKeypad();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_TRUE(pause.sleeps.empty());
+    EXPECT_FALSE(drivingEnabled());
+    // The entry is taken whether or not the file could be read.
+    EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("99"));
+    EXPECT_EQ(console.Fare().CurrentSection, 1);
+}
+
+TEST_F(RouteSettingTest, FailedResetKeepsThePreviousRoute) {
+    writeRoute(QStringLiteral("1"), 12);
+    keys({10, 1, 11, 2});
+    resetFromKeypad();
+    panel.ChimeiCtl->SetChimei(QStringLiteral("本町二丁目"));
+    keys({10, 4, 4});
+    resetFromKeypad();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(drivingEnabled());
+    EXPECT_EQ(console.Fare().Data.RowCount, 12);
+    EXPECT_EQ(console.Fare().Data.RowCursor, 1);
+    EXPECT_EQ(panel.ChimeiCtl->text(), QStringLiteral("本町二丁目"));
+    EXPECT_EQ(pause.sleeps.size(), 1u);
+}
+
+TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
+    console.show();
+    keys({1, 2});
+    console.List2[0]->setListIndex(3);
+    ASSERT_TRUE(console.Frame1[1]->isVisible());
+
+    QTest::mouseDClick(console.Frame1[1], Qt::LeftButton, {}, QPoint(5, 150));
+    EXPECT_EQ(console.Fare().EntryMode, 1);
+    EXPECT_TRUE(console.Frame1[0]->isVisible());
+    EXPECT_FALSE(console.Frame1[1]->isVisible());
+
+    // A label on the frame keeps its double-click to itself.
+    QTest::mouseDClick(console.Label5, Qt::LeftButton);
+    EXPECT_EQ(console.Fare().EntryMode, 1);
+
+    QTest::mouseDClick(console.Frame1[0], Qt::LeftButton, {}, QPoint(5, 150));
+    EXPECT_EQ(console.Fare().EntryMode, 0);
+    EXPECT_TRUE(console.Frame1[1]->isVisible());
+    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("12"));
+    EXPECT_EQ(console.List2[0]->selectedText(), QStringLiteral("3"));
+
+    console.Fare().Frame1_DblClick(2);
+    EXPECT_EQ(console.Fare().EntryMode, 0);
+}
