@@ -1,0 +1,113 @@
+#include "app/Kobrela.h"
+#include "console/frmCtl.h"
+#include "panel/Form1.h"
+#include "platform/AppInfo.h"
+#include "settings/frmOption.h"
+#include "support/Fakes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() {
+        platform::SetExecutablePath(QStringLiteral("/opt/bus/xyz.exe"));
+        app.Terminate = [this] { ++terminated; };
+        app.Form1_Load();
+        app.panel().show();
+    }
+    ~StartupTest() override { platform::SetExecutablePath(QString()); }
+
+    testing_support::RecordingMessages messages;
+    testing_support::VirtualPause pause;
+    Kobrela app;
+    int terminated = 0;
+};
+
+} // namespace
+
+TEST_F(StartupTest, FirstRunPlacesTheWindowsAndSetsTheDefaults) {
+    frmCtl& console = *app.console();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(console.frameGeometry().bottomRight(), screen.bottomRight());
+    EXPECT_EQ(app.panel().pos(), QPoint(0, 0));
+    EXPECT_TRUE(console.isVisible());
+
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_EQ(app.panel().Degit[size_t(k)]->Value(), QVariant(0));
+    }
+    const Options& opt = app.option().options();
+    EXPECT_EQ(opt.AutoTicketNumbers, 1);
+    EXPECT_EQ(opt.TicketNumberColor, (std::array<uint32_t, 3>{0xFFFFFF, 0xC0FFC0, 0xC0FFC0}));
+    EXPECT_FALSE(app.option().isVisible());
+
+    EXPECT_FALSE(console.Command2[0]->isEnabled());
+    EXPECT_FALSE(console.Command2[1]->isEnabled());
+    EXPECT_FALSE(console.Check1->isEnabled());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(StartupTest, PanelCaptionNamesTheModelAfterTheExecutable) {
+    EXPECT_EQ(app.panel().windowTitle(), QStringLiteral("Kobrela - 型番:xyz"));
+}
+
+TEST_F(StartupTest, PanelPicturesStartAsTheBuiltInOne) {
+    const QImage builtIn = app.panel().imgRes[0].toImage();
+    EXPECT_EQ(app.panel().Picture().toImage(), builtIn);
+    EXPECT_EQ(app.panel().imgRes[1].toImage(), builtIn);
+    EXPECT_EQ(app.panel().imgRes[2].toImage(), builtIn);
+    EXPECT_EQ(app.panel().mask(), QRegion(app.panel().rect()));
+}
+
+TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
+    for (KeypadKey* key : app.console()->CommandButton1) {
+        const QRegion mask = key->mask();
+        EXPECT_EQ(mask.boundingRect(), QRect(QPoint(2, 2), QPoint(27, 24)));
+        EXPECT_FALSE(mask.contains(QPoint(2, 2)));
+        EXPECT_TRUE(mask.contains(QPoint(3, 2)));
+        EXPECT_FALSE(mask.contains(QPoint(28, 12)));
+    }
+}
+
+TEST_F(StartupTest, TapeIsUnavailableWithoutASpeechEngine) {
+    EXPECT_EQ(app.console()->grpQ_Tape->caption(), QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(app.console()->grpQ_Tape->isEnabled());
+}
+
+TEST_F(StartupTest, AnsweringNoKeepsEverythingAsItWas) {
+    app.panel().ChimeiCtl->SetChimei(QStringLiteral("中央公園"));
+    messages.answers.push_back(MsgResult::No);
+    EXPECT_FALSE(app.console()->close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Kobrelaを終了しますか？"));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Kobrelaの終了確認"));
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Question);
+    EXPECT_TRUE(app.console()->isVisible());
+    EXPECT_EQ(app.panel().ChimeiCtl->text(), QStringLiteral("中央公園"));
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(StartupTest, AnsweringYesBlanksTheStripAndEnds) {
+    app.panel().ChimeiCtl->SetChimei(QStringLiteral("中央公園"));
+    messages.answers.push_back(MsgResult::Yes);
+    EXPECT_TRUE(app.console()->close());
+    EXPECT_EQ(app.panel().ChimeiCtl->text(), QString());
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(StartupTest, ClosingThePanelAsksTheSameQuestion) {
+    messages.answers.push_back(MsgResult::No);
+    app.panel().close();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Kobrelaを終了しますか？"));
+    EXPECT_TRUE(app.panel().isVisible());
+    EXPECT_EQ(terminated, 0);
+}
