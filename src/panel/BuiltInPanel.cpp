@@ -1,9 +1,139 @@
 #include "panel/BuiltInPanel.h"
 
+#include "platform/Fonts.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 
+namespace {
+
+// Everything here is laid out around the widgets that Form1 places over the
+// picture: the stop-name strip at (80, 18, 432 x 56), the fare digits
+// (57 x 29) and the ticket-number labels (52 x 16) above them.
+constexpr int PictureWidth = 544;
+constexpr int PictureHeight = 282;
+
+constexpr int DigitWidth = 57;
+constexpr int DigitHeight = 29;
+constexpr int DigitLeft[8] = {35, 97, 160, 222, 285, 347, 409, 472};
+constexpr int DigitTop[3] = {121, 172, 224};
+
+// Outer frame of the fare grid (2 px wide, drawn inwards from these edges)
+// and its 1-px inner rules, each in the gap between neighbouring cells.
+constexpr int GridLeft = 2;
+constexpr int GridTop = 100;
+constexpr int GridRight = 533;  // exclusive
+constexpr int GridBottom = 256; // exclusive
+constexpr int CaptionRule = 33;
+constexpr int ColumnRule[7] = {94, 157, 219, 282, 344, 406, 469};
+constexpr int RowRule[2] = {152, 203};
+
+// The "next stop" box: a 2-px frame two pixels clear of the strip above and
+// below, as wide as the grid, with a 1-px rule between the caption and the
+// strip.
+constexpr QRect NextBox(GridLeft, 14, GridRight - GridLeft, 64); // outer edge
+constexpr int NextRule = 77;
+
+const QColor Face(46, 48, 50);
+const QColor Rule(238, 238, 238);
+const QColor Caption(250, 250, 250);
+const QColor DigitWindow(22, 22, 22);
+const QColor UnlitSegment(60, 60, 60);
+
+QFont PixelFont(const QString& family, int pixels, bool bold = false) {
+    QFont f = platform::VbFont(family, 9, bold);
+    f.setPixelSize(pixels);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+// A rectangular frame of the given width, drawn inside r.
+void Frame(QPainter& p, const QRect& r, int width, const QColor& c) {
+    p.fillRect(r.left(), r.top(), r.width(), width, c);
+    p.fillRect(r.left(), r.bottom() - width + 1, r.width(), width, c);
+    p.fillRect(r.left(), r.top(), width, r.height(), c);
+    p.fillRect(r.right() - width + 1, r.top(), width, r.height(), c);
+}
+
+void DrawNextStopBox(QPainter& p) {
+    Frame(p, NextBox, 2, Rule);
+    p.fillRect(NextRule, NextBox.top(), 1, NextBox.height(), Rule);
+
+    p.setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 30, true));
+    p.setPen(Caption);
+    const QRect captionArea(NextBox.left() + 2, NextBox.top() + 2, NextRule - NextBox.left() - 2,
+                            NextBox.height() - 4);
+    p.drawText(captionArea, Qt::AlignCenter, QStringLiteral("次は"));
+}
+
+void DrawFareGrid(QPainter& p) {
+    const QRect grid(GridLeft, GridTop, GridRight - GridLeft, GridBottom - GridTop);
+    Frame(p, grid, 2, Rule);
+    p.fillRect(CaptionRule, GridTop, 1, grid.height(), Rule);
+    for (int x : ColumnRule) {
+        p.fillRect(x, GridTop, 1, grid.height(), Rule);
+    }
+    for (int y : RowRule) {
+        p.fillRect(CaptionRule, y, GridRight - CaptionRule, 1, Rule);
+    }
+
+    // Unlit segments, as the digits look before a fare is shown. The face is
+    // a little too wide for the window at full height, so it is narrowed to
+    // fit with a 2-px margin either side.
+    QFont seg(QStringLiteral("DSEG7 Classic"));
+    seg.setPixelSize(26);
+    const QString unlit = QStringLiteral("888");
+    const QRectF ink = QFontMetricsF(seg).tightBoundingRect(unlit);
+    const qreal squeeze = qMin(1.0, (DigitWidth - 4) / ink.width());
+    p.setFont(seg);
+    p.setPen(UnlitSegment);
+    for (int top : DigitTop) {
+        for (int left : DigitLeft) {
+            const QRect window(left, top, DigitWidth, DigitHeight);
+            p.fillRect(window, DigitWindow);
+            p.save();
+            p.translate(window.right() + 1 - 2, window.top() + (DigitHeight - ink.height()) / 2);
+            p.scale(squeeze, 1.0);
+            p.drawText(QPointF(-ink.right(), -ink.top()), unlit);
+            p.restore();
+        }
+    }
+
+    // The caption runs down the free column, one character under another.
+    const QString caption = QStringLiteral("整理券／運賃");
+    p.setFont(PixelFont(QStringLiteral("ＭＳ ゴシック"), 20, true));
+    p.setPen(Caption);
+    const int column = GridLeft + 2;
+    const int columnWidth = CaptionRule - column;
+    const int step = 24;
+    int y = GridTop + (grid.height() - step * int(caption.size())) / 2;
+    for (QChar ch : caption) {
+        p.drawText(QRect(column, y, columnWidth, step), Qt::AlignCenter, QString(ch));
+        y += step;
+    }
+}
+
+void DrawNote(QPainter& p) {
+    p.setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
+    p.setPen(Caption);
+    const QRect area(GridLeft, GridBottom + 4, GridRight - GridLeft - 2,
+                     PictureHeight - GridBottom - 8);
+    p.drawText(area, Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("小児半額（但し端数は10円単位に切り上げ）"));
+}
+
+} // namespace
+
 QPixmap BuiltInPanelPicture() {
-    QPixmap pm(544, 282);
-    pm.fill(QColor(64, 64, 64));
+    QPixmap pm(PictureWidth, PictureHeight);
+    pm.fill(Face);
+    QPainter p(&pm);
+    // Rules are filled rectangles on whole pixels, so they stay crisp; only
+    // the type is smoothed.
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    DrawFareGrid(p);
+    DrawNextStopBox(p);
+    DrawNote(p);
     return pm;
 }
