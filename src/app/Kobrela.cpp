@@ -89,9 +89,9 @@ void Kobrela::frmCtl_Load() {
 }
 
 bool Kobrela::frmCtl_QueryUnload() {
-    const auto answer = platform::MsgBox(
-        QStringLiteral("Kobrelaを終了しますか？"), platform::MsgButtons::YesNo,
-        platform::MsgIcon::Question, QStringLiteral("Kobrelaの終了確認"), m_console.get());
+    const auto answer = platform::MsgBox(QStringLiteral("Kobrelaを終了しますか？"),
+                                         platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                                         QStringLiteral("Kobrelaの終了確認"), m_console.get());
     if (answer != platform::MsgResult::Yes) {
         return true;
     }

@@ -60,8 +60,8 @@ VbButton* pushCheck(QWidget* parent, const QString& caption, QRect geometry) {
 } // namespace
 
 frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_panel(panel), m_options(options) {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -95,8 +95,10 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
     m_fare = std::make_unique<FareEngine>(panel, options, controls);
 
     for (int i = 0; i < 2; ++i) {
-        connect(Frame1[size_t(i)], &VbFrame::DblClick, this, [this, i] { m_fare->Frame1_DblClick(i); });
-        connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { m_fare->Command1_Click(i); });
+        connect(Frame1[size_t(i)], &VbFrame::DblClick, this,
+                [this, i] { m_fare->Frame1_DblClick(i); });
+        connect(Command1[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { m_fare->Command1_Click(i); });
     }
     for (int k = 0; k < 12; ++k) {
         connect(CommandButton1[size_t(k)], &QPushButton::clicked, this,
@@ -163,15 +165,16 @@ void frmCtl::buildKeypadFrame() {
         int index, left, top, height;
     };
     const Key keys[12] = {
-        {7, columns[0], 570, 390},  {8, columns[1], 570, 390},  {9, columns[2], 570, 390},
-        {4, columns[0], 975, 390},  {5, columns[1], 975, 390},  {6, columns[2], 975, 390},
-        {1, columns[0], 1395, 390}, {2, columns[1], 1395, 390}, {3, columns[2], 1395, 390},
+        {7, columns[0], 570, 390},  {8, columns[1], 570, 390},   {9, columns[2], 570, 390},
+        {4, columns[0], 975, 390},  {5, columns[1], 975, 390},   {6, columns[2], 975, 390},
+        {1, columns[0], 1395, 390}, {2, columns[1], 1395, 390},  {3, columns[2], 1395, 390},
         {0, columns[0], 1815, 405}, {10, columns[1], 1815, 390}, {11, columns[2], 1815, 390},
     };
     for (const Key& k : keys) {
         const bool digit = k.index <= 9;
-        const QString caption = digit ? QString::number(k.index)
-                                      : (k.index == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
+        const QString caption =
+            digit ? QString::number(k.index)
+                  : (k.index == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
         auto* key = new KeypadKey(caption, f);
         key->setGeometry(TwipsRect(k.left, k.top, 450, k.height));
         key->setFaceColor(digit ? Rgb(224, 224, 224) : Yellow);
@@ -272,8 +275,10 @@ void frmCtl::buildScrollFrame() {
     Check2->setAutoFillBackground(true);
     QPalette pal = Check2->palette();
     pal.setColor(QPalette::Window, platform::FromVbColor(Rgb(0, 0, 128)));
+    pal.setColor(QPalette::Button, platform::FromVbColor(Rgb(0, 0, 128)));
     pal.setColor(QPalette::WindowText, platform::FromVbColor(Rgb(255, 255, 192)));
     Check2->setPalette(pal);
+    Check2->setBackgroundRole(QPalette::Window);
 }
 
 void frmCtl::buildPreview() {
@@ -283,7 +288,8 @@ void frmCtl::buildPreview() {
     Command8->setGeometry(TwipsRect(4290, 2250, 870, 300));
     Check4 = pushCheck(this, QStringLiteral(">>"), TwipsRect(4935, 45, 330, 300));
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
-    Label4 = label(this, QStringLiteral("整理券プレビュー"), TwipsRect(5370, 135, 1350, 225), White);
+    Label4 =
+        label(this, QStringLiteral("整理券プレビュー"), TwipsRect(5370, 135, 1350, 225), White);
     picSeirikenPrev = new QLabel(this);
     picSeirikenPrev->setGeometry(TwipsRect(5415, 390, 3300, 1395));
     picSeirikenPrev->setAutoFillBackground(true);

@@ -12,11 +12,14 @@
 namespace DataIo {
 namespace {
 
-void fail(const QString& text) { platform::MsgBox(text); }
+void fail(const QString& text) {
+    platform::MsgBox(text);
+}
 
 QString openFailure(const QString& path, const QFile& f) {
     if (QFileInfo(path).isDir()) {
-        return QStringLiteral("運賃データファイルを開けません。フォルダーが指定されています。\r\n%1")
+        return QStringLiteral(
+                   "運賃データファイルを開けません。フォルダーが指定されています。\r\n%1")
             .arg(QDir::toNativeSeparators(path));
     }
     return QStringLiteral("運賃データファイルを開けません。\r\n%1\r\n(%2)")

@@ -57,9 +57,13 @@ void FareEngine::CommandButton1_Click(int k) {
     }
 }
 
-void FareEngine::List2_Click(int) { SndPlay(m_options.options().ResetSound, S1, 0, 0); }
+void FareEngine::List2_Click(int) {
+    SndPlay(m_options.options().ResetSound, S1, 0, 0);
+}
 
-void FareEngine::List3_Click(int) { SndPlay(m_options.options().RouteSetSound, S1, 0, 0); }
+void FareEngine::List3_Click(int) {
+    SndPlay(m_options.options().RouteSetSound, S1, 0, 0);
+}
 
 void FareEngine::Command1_Click(int i) {
     const Options& opt = m_options.options();

@@ -16,11 +16,17 @@ QString exePath() {
 }
 } // namespace
 
-QString ExeBaseName() { return QFileInfo(exePath()).completeBaseName(); }
+QString ExeBaseName() {
+    return QFileInfo(exePath()).completeBaseName();
+}
 
-QString ExeFolder() { return QFileInfo(exePath()).absolutePath(); }
+QString ExeFolder() {
+    return QFileInfo(exePath()).absolutePath();
+}
 
-void SetExecutablePath(const QString& path) { g_override = path; }
+void SetExecutablePath(const QString& path) {
+    g_override = path;
+}
 
 QString WithTrailingSeparator(const QString& folder) {
     if (folder.isEmpty()) {

@@ -46,7 +46,9 @@ QByteArray BinaryReader::readTextBytes() {
     return readBytes(n);
 }
 
-QString BinaryReader::readText() { return cp932::decode(readTextBytes()); }
+QString BinaryReader::readText() {
+    return cp932::decode(readTextBytes());
+}
 
 void BinaryWriter::writeU16(uint16_t v) {
     m_data.append(char(v & 0xFF));
@@ -68,6 +70,8 @@ bool BinaryWriter::writeTextBytes(const QByteArray& bytes) {
     return true;
 }
 
-bool BinaryWriter::writeText(const QString& text) { return writeTextBytes(cp932::encode(text)); }
+bool BinaryWriter::writeText(const QString& text) {
+    return writeTextBytes(cp932::encode(text));
+}
 
 } // namespace platform

@@ -17,10 +17,18 @@ ClockService& Clock() {
     return g_installed ? *g_installed : real;
 }
 
-void InstallClockService(ClockService* service) { g_installed = service; }
+void InstallClockService(ClockService* service) {
+    g_installed = service;
+}
 
-QString DateMmDdYyyy() { return Now().date().toString(QStringLiteral("MM-dd-yyyy")); }
-QString DateYyyyMmDd() { return Now().date().toString(QStringLiteral("yyyy/MM/dd")); }
-QString TimeHhMmSs() { return Now().time().toString(QStringLiteral("HH:mm:ss")); }
+QString DateMmDdYyyy() {
+    return Now().date().toString(QStringLiteral("MM-dd-yyyy"));
+}
+QString DateYyyyMmDd() {
+    return Now().date().toString(QStringLiteral("yyyy/MM/dd"));
+}
+QString TimeHhMmSs() {
+    return Now().time().toString(QStringLiteral("HH:mm:ss"));
+}
 
 } // namespace platform

@@ -15,7 +15,9 @@ public:
 ClockService& Clock();
 void InstallClockService(ClockService* service);
 
-inline QDateTime Now() { return Clock().now(); }
+inline QDateTime Now() {
+    return Clock().now();
+}
 // The date as ten characters mm-dd-yyyy.
 QString DateMmDdYyyy();
 // The date as yyyy/mm/dd.

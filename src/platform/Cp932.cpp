@@ -44,16 +44,26 @@ UConverter* converter() {
 // reach the same bytes.
 char16_t msForm(char16_t c) {
     switch (c) {
-    case 0x301C: return 0xFF5E; // wave dash -> fullwidth tilde
-    case 0x2212: return 0xFF0D; // minus sign -> fullwidth hyphen-minus
-    case 0x2016: return 0x2225; // double vertical line -> parallel to
-    case 0x00AC: return 0xFFE2; // not sign
-    case 0x00A2: return 0xFFE0; // cent sign
-    case 0x00A3: return 0xFFE1; // pound sign
-    case 0x2014: return 0x2015; // em dash -> horizontal bar
-    case 0x00A5: return 0x005C; // yen sign sits on the backslash byte
-    case 0x203E: return 0x007E; // overline sits on the tilde byte
-    default: return c;
+    case 0x301C:
+        return 0xFF5E; // wave dash -> fullwidth tilde
+    case 0x2212:
+        return 0xFF0D; // minus sign -> fullwidth hyphen-minus
+    case 0x2016:
+        return 0x2225; // double vertical line -> parallel to
+    case 0x00AC:
+        return 0xFFE2; // not sign
+    case 0x00A2:
+        return 0xFFE0; // cent sign
+    case 0x00A3:
+        return 0xFFE1; // pound sign
+    case 0x2014:
+        return 0x2015; // em dash -> horizontal bar
+    case 0x00A5:
+        return 0x005C; // yen sign sits on the backslash byte
+    case 0x203E:
+        return 0x007E; // overline sits on the tilde byte
+    default:
+        return c;
     }
 }
 
@@ -77,8 +87,8 @@ QByteArray encode(const QString& text) {
     if (err == U_BUFFER_OVERFLOW_ERROR) {
         out.resize(n + 1);
         err = U_ZERO_ERROR;
-        n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()), src.data(),
-                            int32_t(src.size()), &err);
+        n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()), src.data(), int32_t(src.size()),
+                            &err);
     }
     if (U_FAILURE(err)) {
         return {};
@@ -109,7 +119,9 @@ QString decode(const QByteArray& bytes) {
     return QString::fromUtf16(out.data(), n);
 }
 
-int byteLength(const QString& text) { return int(encode(text).size()); }
+int byteLength(const QString& text) {
+    return int(encode(text).size());
+}
 
 QByteArray midBytesRaw(const QByteArray& bytes, int start, int count) {
     if (start < 1) {

@@ -11,12 +11,9 @@ void InstallFontSubstitutions() {
         const char* installed;
     };
     static const Map maps[] = {
-        {u"ＭＳ ゴシック", "IPAGothic"},
-        {u"ＭＳ 明朝", "IPAMincho"},
-        {u"ＭＳ Ｐゴシック", "IPAPGothic"},
-        {u"Q_DegitA", "DSEG7 Classic"},
-        {u"Q_DegitB", "DSEG7 Classic"},
-        {u"Q_DegitC", "DSEG7 Modern"},
+        {u"ＭＳ ゴシック", "IPAGothic"},    {u"ＭＳ 明朝", "IPAMincho"},
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"}, {u"Q_DegitA", "DSEG7 Classic"},
+        {u"Q_DegitB", "DSEG7 Classic"},     {u"Q_DegitC", "DSEG7 Modern"},
         {u"Q_NumC2", "IPAPGothic"},
     };
     for (const Map& m : maps) {
@@ -27,7 +24,9 @@ void InstallFontSubstitutions() {
     }
 }
 
-int PointsToPixels(double points) { return int(std::lround(points * 96.0 / 72.0)); }
+int PointsToPixels(double points) {
+    return int(std::lround(points * 96.0 / 72.0));
+}
 
 QFont VbFont(const QString& family, double points, bool bold) {
     QFont f(family);

@@ -14,11 +14,21 @@ public:
         box.setWindowTitle(r.title);
         box.setText(r.text);
         switch (r.icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
         }
         auto add = [&box](const QString& caption, QMessageBox::ButtonRole role, MsgResult result) {
             QPushButton* b = box.addButton(caption, role);
@@ -33,23 +43,24 @@ public:
             break;
         case MsgButtons::OkCancel:
             def = add(QStringLiteral("OK"), QMessageBox::AcceptRole, MsgResult::Ok);
-            box.setEscapeButton(add(QStringLiteral("キャンセル"), QMessageBox::RejectRole,
-                                    MsgResult::Cancel));
+            box.setEscapeButton(
+                add(QStringLiteral("キャンセル"), QMessageBox::RejectRole, MsgResult::Cancel));
             break;
         case MsgButtons::YesNo:
             def = add(QStringLiteral("はい(&Y)"), QMessageBox::YesRole, MsgResult::Yes);
-            box.setEscapeButton(add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, MsgResult::No));
+            box.setEscapeButton(
+                add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, MsgResult::No));
             break;
         case MsgButtons::YesNoCancel:
             def = add(QStringLiteral("はい(&Y)"), QMessageBox::YesRole, MsgResult::Yes);
             add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, MsgResult::No);
-            box.setEscapeButton(add(QStringLiteral("キャンセル"), QMessageBox::RejectRole,
-                                    MsgResult::Cancel));
+            box.setEscapeButton(
+                add(QStringLiteral("キャンセル"), QMessageBox::RejectRole, MsgResult::Cancel));
             break;
         case MsgButtons::RetryCancel:
             def = add(QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole, MsgResult::Retry);
-            box.setEscapeButton(add(QStringLiteral("キャンセル"), QMessageBox::RejectRole,
-                                    MsgResult::Cancel));
+            box.setEscapeButton(
+                add(QStringLiteral("キャンセル"), QMessageBox::RejectRole, MsgResult::Cancel));
             break;
         }
         box.setDefaultButton(def);
@@ -70,9 +81,13 @@ MessageService& Messages() {
     return g_installed ? *g_installed : real;
 }
 
-void InstallMessageService(MessageService* service) { g_installed = service; }
+void InstallMessageService(MessageService* service) {
+    g_installed = service;
+}
 
-QString AppTitle() { return QStringLiteral("Kobrela"); }
+QString AppTitle() {
+    return QStringLiteral("Kobrela");
+}
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                  QWidget* owner) {

@@ -27,6 +27,8 @@ PauseService& Pauses() {
     return g_installed ? *g_installed : real;
 }
 
-void InstallPauseService(PauseService* service) { g_installed = service; }
+void InstallPauseService(PauseService* service) {
+    g_installed = service;
+}
 
 } // namespace platform

@@ -16,7 +16,11 @@ public:
 PauseService& Pauses();
 void InstallPauseService(PauseService* service);
 
-inline void Sleep(int ms) { Pauses().sleep(ms); }
-inline void DoEvents() { Pauses().processEvents(); }
+inline void Sleep(int ms) {
+    Pauses().sleep(ms);
+}
+inline void DoEvents() {
+    Pauses().processEvents();
+}
 
 } // namespace platform

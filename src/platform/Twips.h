@@ -13,12 +13,18 @@ inline constexpr int TwipsPerPixel = 15;
 inline int Px(int twips) {
     return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel));
 }
-inline int Tw(double pixels) { return static_cast<int>(std::lround(pixels * TwipsPerPixel)); }
+inline int Tw(double pixels) {
+    return static_cast<int>(std::lround(pixels * TwipsPerPixel));
+}
 
 inline QRect TwipsRect(int left, int top, int width, int height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }
-inline QSize TwipsSize(int width, int height) { return {Px(width), Px(height)}; }
-inline QPoint TwipsPoint(int left, int top) { return {Px(left), Px(top)}; }
+inline QSize TwipsSize(int width, int height) {
+    return {Px(width), Px(height)};
+}
+inline QPoint TwipsPoint(int left, int top) {
+    return {Px(left), Px(top)};
+}
 
 } // namespace platform

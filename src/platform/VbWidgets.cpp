@@ -32,14 +32,18 @@ void VbLabel::setBackColor(uint32_t vbColor) {
     setAutoFillBackground(true);
 }
 
-void VbLabel::setTransparentBack() { setAutoFillBackground(false); }
+void VbLabel::setTransparentBack() {
+    setAutoFillBackground(false);
+}
 
 void VbLabel::setSingleBorder(bool on) {
     setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
 }
 
-void VbLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void VbLabel::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+}
 
 void VbLabel::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
@@ -184,9 +188,15 @@ void VbListBox::mousePressEvent(QMouseEvent* e) {
 
 void VbListBox::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Up: step(-1); break;
-    case Qt::Key_Down: step(1); break;
-    default: QListWidget::keyPressEvent(e); return;
+    case Qt::Key_Up:
+        step(-1);
+        break;
+    case Qt::Key_Down:
+        step(1);
+        break;
+    default:
+        QListWidget::keyPressEvent(e);
+        return;
     }
     e->accept();
 }

@@ -72,7 +72,6 @@ protected:
 
 } // namespace platform
 
-
 namespace platform {
 
 // A list box one item high, used like a rotary digit switch: a click selects

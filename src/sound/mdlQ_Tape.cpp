@@ -20,6 +20,8 @@ void TapeLoad(const QString&, const QString&) {}
 
 void TapeRelease() {}
 
-bool TapeAvailable() { return g_available; }
+bool TapeAvailable() {
+    return g_available;
+}
 
 } // namespace mdlQ_Tape

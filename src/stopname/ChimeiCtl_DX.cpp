@@ -16,7 +16,9 @@ void ChimeiCtl_DX::SetChimei(QString& name) {
     update();
 }
 
-void ChimeiCtl_DX::setTsugiwaMode(int16_t mode) { m_tsugiwaMode = (mode < 0 || mode > 2) ? 0 : mode; }
+void ChimeiCtl_DX::setTsugiwaMode(int16_t mode) {
+    m_tsugiwaMode = (mode < 0 || mode > 2) ? 0 : mode;
+}
 
 void ChimeiCtl_DX::setBackColor(uint32_t vbColor) {
     m_backColor = vbColor;

@@ -17,9 +17,7 @@ namespace {
 
 class RouteSettingTest : public ::testing::Test {
 protected:
-    RouteSettingTest() : console(panel, options) {
-        options.options().FareDataFolder = dir.path();
-    }
+    RouteSettingTest() : console(panel, options) { options.options().FareDataFolder = dir.path(); }
 
     void writeRoute(const QString& route, int rows) {
         std::vector<FareRow> data;

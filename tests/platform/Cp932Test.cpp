@@ -6,7 +6,9 @@ using namespace platform::cp932;
 
 namespace {
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
 
 struct Mapping {
     const char16_t* text;

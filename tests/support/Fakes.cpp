@@ -13,8 +13,10 @@ platform::MsgResult RecordingMessages::show(QWidget*, const platform::MsgRequest
     }
     switch (request.buttons) {
     case platform::MsgButtons::YesNo:
-    case platform::MsgButtons::YesNoCancel: return platform::MsgResult::Yes;
-    default: return platform::MsgResult::Ok;
+    case platform::MsgButtons::YesNoCancel:
+        return platform::MsgResult::Yes;
+    default:
+        return platform::MsgResult::Ok;
     }
 }
 

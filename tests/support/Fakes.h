@@ -42,7 +42,9 @@ public:
 
 class FixedClock : public platform::ClockService {
 public:
-    explicit FixedClock(QDateTime when) : at(std::move(when)) { platform::InstallClockService(this); }
+    explicit FixedClock(QDateTime when) : at(std::move(when)) {
+        platform::InstallClockService(this);
+    }
     ~FixedClock() override { platform::InstallClockService(nullptr); }
     QDateTime now() const override { return at; }
 
