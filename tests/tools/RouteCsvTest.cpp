@@ -1,0 +1,330 @@
+#include "RouteCsv.h"
+
+#include "fare/RouteFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+struct RunResult {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(const QStringList& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunResult r;
+    r.code = routecsv::Run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+QByteArray le16(int v) {
+    const auto u = uint16_t(v);
+    QByteArray b;
+    b.append(char(u & 0xFF));
+    b.append(char(u >> 8));
+    return b;
+}
+
+// One row record with the given name bytes and all columns 0.
+QByteArray record(const QByteArray& name, int ticket) {
+    QByteArray r = le16(int(name.size())) + name + le16(ticket);
+    r += QByteArray(2 * FareColumnCount, '\0');
+    return r;
+}
+
+// BOM, CRLF, a blank line, quoting, characters that need the Microsoft
+// table, a marker cell and the ends of the value range.
+const QByteArray FixtureCsv =
+    "\xEF\xBB\xBF"
+    "駅前,1\r\n"
+    "\r\n"
+    "\"市民会館,図書館前\",2,170,-1\r\n"
+    "\"\"\"本町\"\" ～Ⅷ\",3,210,170,,0\r\n"
+    "終点,4,-32768,32767";
+
+} // namespace
+
+TEST(RouteCsvTest, CsvRouteFileCsvRoundTrip) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csvPath = dir.filePath("in.csv");
+    const QString hy3Path = dir.filePath("3.hy3");
+    writeAll(csvPath, FixtureCsv);
+
+    RunResult built = run({"build", csvPath, hy3Path});
+    ASSERT_EQ(built.code, 0) << built.err;
+    const QByteArray bytes = readAll(hy3Path);
+
+    std::vector<FareRow> rows;
+    QString error;
+    ASSERT_TRUE(routecsv::ReadRouteFile(bytes, rows, error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].StopName, QStringLiteral("市民会館,図書館前"));
+    EXPECT_EQ(rows[1].Fares[1], 170);
+    EXPECT_EQ(rows[1].Fares[2], -1);
+    EXPECT_EQ(rows[2].StopName, QStringLiteral("\"本町\" ～Ⅷ"));
+    EXPECT_EQ(rows[2].TicketNumber, 3);
+    EXPECT_EQ(rows[3].Fares[1], -32768);
+    EXPECT_EQ(rows[3].Fares[2], 32767);
+    // The third name as code page 932 bytes, right after row 3's length.
+    EXPECT_TRUE(bytes.contains(QByteArray("\x0B\x00\"\x96\x7B\x92\xAC\" \x81\x60\x87\x5B", 13)));
+
+    const std::string expected = "駅前,1,0,0\n"
+                                 "\"市民会館,図書館前\",2,170,-1\n"
+                                 "\"\"\"本町\"\" ～Ⅷ\",3,210,170\n"
+                                 "終点,4,-32768,32767\n";
+    RunResult dumped = run({"dump", hy3Path});
+    ASSERT_EQ(dumped.code, 0) << dumped.err;
+    EXPECT_EQ(dumped.out, expected);
+    EXPECT_EQ(dumped.err, "");
+
+    const QString outCsv = dir.filePath("out.csv");
+    ASSERT_EQ(run({"dump", hy3Path, outCsv}).code, 0);
+    EXPECT_EQ(readAll(outCsv).toStdString(), expected);
+
+    // The dumped form builds the same bytes again.
+    QByteArray again;
+    routecsv::Problem problem;
+    ASSERT_TRUE(routecsv::BuildRouteFile(readAll(outCsv), again, problem));
+    EXPECT_EQ(again, bytes);
+}
+
+TEST(RouteCsvTest, DumpKeepsColumnsUpToTheLastNonZero) {
+    std::vector<FareRow> rows(2);
+    rows[0].StopName = "a";
+    rows[1].StopName = "b";
+    rows[1].Fares[150] = 5;
+    const QByteArray csv = routecsv::ToCsv(rows);
+    const QList<QByteArray> lines = csv.split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].count(','), 151);
+    EXPECT_TRUE(lines[1].endsWith(",0,5"));
+}
+
+struct BadCsv {
+    const char* what;
+    QByteArray text;
+    int line;
+    const char* message;
+};
+
+TEST(RouteCsvTest, BadCsvNamesTheLine) {
+    QByteArray tooManyRows = "\n";
+    for (int r = 1; r <= 302; ++r) {
+        tooManyRows += "s," + QByteArray::number(r) + "\n";
+    }
+    const QByteArray tooManyFields = "s,1" + QByteArray(",0").repeated(151);
+    const QByteArray longName = QString(32768, QChar(0x3042)).toUtf8() + ",1";
+
+    const BadCsv cases[] = {
+        {"decimal", "a,1\nb,2,1.5\n", 2, "\"1.5\" is not an integer"},
+        {"word", "a,x\n", 1, "ticket number: \"x\" is not an integer"},
+        {"fullwidth digit", "a,1\r\n\r\nb,２\r\n", 3, "not an integer"},
+        {"sign only", "a,1,-\n", 1, "column 1 (field 3)"},
+        {"too large", "a,1\nb,2,0,32768\n", 2, "column 2 (field 4): 32768 is outside"},
+        {"too small", "a,-32769\n", 1, "-32769 is outside"},
+        {"no ticket", "a,1\nb\n", 2, "no ticket number"},
+        {"too many fields", tooManyFields, 1, "more than 152 fields"},
+        {"too many rows", tooManyRows, 303, "more than 301 rows"},
+        {"unclosed quote", "\"a,1\n", 1, "not closed"},
+        {"text after quote", "\"a\"b,1\n", 1, "text follows the closing quote"},
+        {"stray quote", "a\"b,1\n", 1, "a quote inside an unquoted field"},
+        {"outside cp932", "a,1\nb😀,2\n", 2, "U+1F600"},
+        {"control character", "a\tb,1\n", 1, "U+0009"},
+        {"invalid utf-8", "a,1\n\xFF\xFE,2\n", 2, "not valid UTF-8"},
+        {"name too long", longName, 1, "needs 65536 bytes"},
+        {"no rows", "\xEF\xBB\xBF\r\n  \n", 0, "no rows"},
+    };
+    for (const BadCsv& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FareRow> rows;
+        routecsv::Problem problem;
+        EXPECT_FALSE(routecsv::ParseCsv(c.text, rows, problem));
+        EXPECT_EQ(problem.line, c.line);
+        EXPECT_TRUE(problem.message.contains(QString::fromUtf8(c.message)))
+            << problem.message.toStdString();
+    }
+}
+
+TEST(RouteCsvTest, FailedBuildLeavesTheOutputAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csvPath = dir.filePath("bad.csv");
+    writeAll(csvPath, "a,1\nb,2\nc,3,abc\n");
+
+    const QString fresh = dir.filePath("new.hy3");
+    RunResult r = run({"build", csvPath, fresh});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("bad.csv:3: column 1 (field 3)"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(fresh));
+
+    const QString existing = dir.filePath("old.hy3");
+    writeAll(existing, "old bytes");
+    EXPECT_EQ(run({"build", csvPath, existing}).code, 1);
+    EXPECT_EQ(readAll(existing), "old bytes");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+}
+
+struct BadRouteFile {
+    const char* what;
+    QByteArray data;
+    const char* message;
+};
+
+TEST(RouteCsvTest, BadRouteFilesAreRefused) {
+    const QByteArray row = record("ab", 1);
+    const BadRouteFile cases[] = {
+        {"empty", {}, "too short"},
+        {"one byte", QByteArray(1, '\x01'), "too short"},
+        {"no rows", le16(0) + row, "row count is 0"},
+        {"302 rows", le16(302) + row, "row count is 302"},
+        {"negative", le16(-1) + row, "row count is -1"},
+        {"most negative", le16(-32768), "row count is -32768"},
+        {"row missing", le16(1), "row 1 of 1: the file ends before the row"},
+        {"second row missing", le16(2) + row, "row 2 of 2: the file ends before the row"},
+        {"name past the end", le16(1) + le16(10) + "abc", "name length 10 runs past the end"},
+        {"name length cut", le16(1) + QByteArray(1, '\x05'), "ends before the row"},
+        {"columns cut", le16(1) + row.chopped(1), "ends inside the ticket number"},
+        {"line break in name", le16(1) + record("a\nb", 1), "line break"},
+    };
+    for (const BadRouteFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FareRow> rows;
+        QString error;
+        EXPECT_FALSE(routecsv::ReadRouteFile(c.data, rows, error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_TRUE(rows.empty());
+    }
+}
+
+TEST(RouteCsvTest, DumpWarnsAboutWhatTheLoaderIgnores) {
+    std::vector<FareRow> rows;
+    QString error;
+    QStringList warnings;
+    const QByteArray data = le16(1) + record("\xFF\x41", 7) + "xyz";
+    ASSERT_TRUE(routecsv::ReadRouteFile(data, rows, error, &warnings));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].TicketNumber, 7);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].contains("not code page 932"));
+    EXPECT_TRUE(warnings[1].contains("3 bytes after the last row"));
+}
+
+TEST(RouteCsvTest, RandomBytesNeverCrash) {
+    std::mt19937 gen(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 1400);
+    for (int i = 0; i < 400; ++i) {
+        QByteArray data(length(gen), '\0');
+        for (char& b : data) {
+            b = char(byte(gen));
+        }
+        // Half of them start with a believable row count so that the rows are read.
+        if (i % 2 == 0 && data.size() >= 2) {
+            data[0] = char(1 + i % 3);
+            data[1] = 0;
+        }
+        std::vector<FareRow> rows;
+        QString error;
+        QStringList warnings;
+        if (routecsv::ReadRouteFile(data, rows, error, &warnings)) {
+            EXPECT_GE(rows.size(), 1u);
+            EXPECT_LE(rows.size(), size_t(FareTableRows));
+            EXPECT_FALSE(routecsv::ToCsv(rows).isEmpty());
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_TRUE(rows.empty());
+        }
+    }
+}
+
+TEST(RouteCsvTest, BadArgumentsPrintUsage) {
+    const QStringList cases[] = {
+        {}, {"build"}, {"build", "a.csv"}, {"build", "a", "b", "c"},
+        {"dump"}, {"dump", "a", "b", "c"}, {"convert", "a", "b"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        RunResult r = run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("usage: routecsv"), std::string::npos);
+    }
+}
+
+TEST(RouteCsvTest, MissingInputIsAnError) {
+    RunResult r = run({"dump", "/nonexistent/9.hy3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("/nonexistent/9.hy3: cannot open"), std::string::npos);
+}
+
+struct Sample {
+    const char* route;
+    size_t rows;
+};
+
+TEST(RouteCsvTest, CommittedSamplesMatchTheirSources) {
+    const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/");
+    for (const Sample& s : {Sample{"1", 12}, Sample{"25", 30}}) {
+        SCOPED_TRACE(s.route);
+        const QByteArray csv = readAll(samples + s.route + ".csv");
+        const QByteArray committed = readAll(samples + s.route + ".hy3");
+        ASSERT_FALSE(committed.isEmpty());
+
+        QByteArray built;
+        routecsv::Problem problem;
+        ASSERT_TRUE(routecsv::BuildRouteFile(csv, built, problem)) << problem.message.toStdString();
+        EXPECT_EQ(built, committed);
+
+        std::vector<FareRow> rows;
+        QString error;
+        ASSERT_TRUE(routecsv::ReadRouteFile(committed, rows, error)) << error.toStdString();
+        EXPECT_EQ(routecsv::ToCsv(rows), csv) << "the CSV is in the form dump writes";
+        ASSERT_EQ(rows.size(), s.rows);
+
+        bool scrolls = false;
+        int16_t previous = 0;
+        for (const FareRow& row : rows) {
+            SCOPED_TRACE(row.StopName.toStdString());
+            scrolls = scrolls || row.StopName.size() > 8;
+            // Ticket numbers run 1, 2, ... along the route; neighbours may share one.
+            EXPECT_GE(row.TicketNumber, 1);
+            EXPECT_LE(row.TicketNumber, 24);
+            EXPECT_TRUE(row.TicketNumber == previous || row.TicketNumber == previous + 1);
+            previous = row.TicketNumber;
+            // Fares only under tickets issued earlier; boarding earlier never costs less.
+            for (int t = 1; t <= FareColumnCount; ++t) {
+                const int16_t fare = row.Fares[size_t(t)];
+                if (t < row.TicketNumber) {
+                    EXPECT_GE(fare, 170);
+                    EXPECT_EQ(fare % 10, 0);
+                    EXPECT_GE(fare, row.Fares[size_t(t + 1)]);
+                } else {
+                    EXPECT_EQ(fare, 0) << "column " << t;
+                }
+            }
+        }
+        EXPECT_TRUE(scrolls);
+        EXPECT_EQ(previous, std::string(s.route) == "1" ? 12 : 24);
+    }
+}

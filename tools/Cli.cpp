@@ -1,0 +1,116 @@
+#include "RouteCsv.h"
+
+#include "fare/RouteFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <ostream>
+
+namespace routecsv {
+namespace {
+
+constexpr const char* Usage =
+    "usage: routecsv build <in.csv> <out.hy3>   CSV -> route file\n"
+    "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n";
+
+std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+// Reads the whole file, or its first limit bytes when limit is positive.
+bool readFile(const QString& path, qint64 limit, QByteArray& data, bool& cut, std::ostream& err) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << path << ": cannot open: " << file.errorString() << '\n';
+        return false;
+    }
+    data = limit > 0 ? file.read(limit) : file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        err << path << ": cannot read: " << file.errorString() << '\n';
+        return false;
+    }
+    cut = !file.atEnd();
+    return true;
+}
+
+// Written beside the target and renamed over it, so a failed run leaves
+// whatever was there before.
+bool writeFile(const QString& path, const QByteArray& data, std::ostream& err) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err << path << ": cannot write: " << file.errorString() << '\n';
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        err << path << ": cannot write: " << file.errorString() << '\n';
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+int build(const QString& inPath, const QString& outPath, std::ostream& err) {
+    QByteArray csv;
+    bool cut = false;
+    if (!readFile(inPath, 0, csv, cut, err)) {
+        return 1;
+    }
+    QByteArray routeFile;
+    Problem problem;
+    if (!BuildRouteFile(csv, routeFile, problem)) {
+        err << inPath;
+        if (problem.line > 0) {
+            err << ':' << problem.line;
+        }
+        err << ": " << problem.message << '\n';
+        return 1;
+    }
+    return writeFile(outPath, routeFile, err) ? 0 : 1;
+}
+
+int dump(const QString& inPath, const QString& outPath, std::ostream& out, std::ostream& err) {
+    // No more than the program itself would read of the file.
+    const qint64 limit = RouteFile::MaxBytes(FareTableRows);
+    QByteArray data;
+    bool cut = false;
+    if (!readFile(inPath, limit, data, cut, err)) {
+        return 1;
+    }
+    std::vector<FareRow> rows;
+    QString error;
+    QStringList warnings;
+    if (!ReadRouteFile(data, rows, error, &warnings)) {
+        err << inPath << ": " << error << '\n';
+        return 1;
+    }
+    if (cut) {
+        warnings.append(QStringLiteral("only the first %1 bytes are read").arg(limit));
+    }
+    for (const QString& w : warnings) {
+        err << inPath << ": warning: " << w << '\n';
+    }
+    const QByteArray csv = ToCsv(rows);
+    if (outPath.isEmpty()) {
+        out.write(csv.constData(), std::streamsize(csv.size()));
+        out.flush();
+        return out ? 0 : 1;
+    }
+    return writeFile(outPath, csv, err) ? 0 : 1;
+}
+
+} // namespace
+
+int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help")) {
+        out << Usage;
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == u"build") {
+        return build(args[1], args[2], err);
+    }
+    if ((args.size() == 2 || args.size() == 3) && args[0] == u"dump") {
+        return dump(args[1], args.size() == 3 ? args[2] : QString(), out, err);
+    }
+    err << Usage;
+    return 2;
+}
+
+} // namespace routecsv

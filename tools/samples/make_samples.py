@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the sample routes' CSV sources (samples/1.csv, samples/25.csv).
+
+Stop names and distances are made up. Fares are distance based: 170 yen up to
+2 km, then 32 yen for each further started km, rounded up to 10 yen. Build the
+route files afterwards with:
+
+    routecsv build samples/1.csv samples/1.hy3
+    routecsv build samples/25.csv samples/25.hy3
+"""
+
+import math
+import pathlib
+
+BASE_FARE = 170
+BASE_KM = 2
+PER_KM = 32
+
+
+def fare(tenths):
+    km = math.ceil(tenths / 10)
+    raw = BASE_FARE + PER_KM * max(0, km - BASE_KM)
+    return math.ceil(raw / 10) * 10
+
+
+# Route 1: every stop is its own fare section. (name, km from the first stop)
+ROUTE_1 = [
+    ("駅前", 0.0),
+    ("本町一丁目", 0.6),
+    ("本町二丁目", 1.1),
+    ("市役所前", 1.7),
+    ("中央公園", 2.4),
+    ("市民文化会館・図書館前", 3.2),
+    ("県立病院前", 4.1),
+    ("桜ヶ丘", 5.3),
+    ("東小学校前", 6.0),
+    ("緑町三丁目", 7.2),
+    ("北高校前", 8.5),
+    ("北団地", 9.6),
+]
+
+# Route 25: neighbouring stops of one fare section share a ticket number.
+# (name, km, section); a section's distance is that of its first stop.
+ROUTE_25 = [
+    ("ＪＲ北口", 0.0, 1),
+    ("北口商店街", 0.5, 2),
+    ("錦町", 1.0, 3),
+    ("市民病院・保健センター前", 1.6, 4),
+    ("天神橋", 2.3, 5),
+    ("天神橋北", 2.7, 5),
+    ("中学校前", 3.1, 6),
+    ("若葉台入口", 3.8, 7),
+    ("若葉台", 4.2, 7),
+    ("第2団地", 4.9, 8),
+    ("第2団地A棟前", 5.2, 8),
+    ("国道12号入口", 5.9, 9),
+    ("上川原", 6.6, 10),
+    ("川原公民館前", 7.4, 11),
+    ("県立総合運動公園入口", 8.3, 12),
+    ("総合運動公園", 8.8, 12),
+    ("新田", 9.6, 13),
+    ("新田東", 10.3, 14),
+    ("工業団地第二工場前", 11.2, 15),
+    ("工業団地中央", 12.0, 16),
+    ("工業団地東", 12.5, 16),
+    ("松原", 13.4, 17),
+    ("松原小学校前", 14.1, 18),
+    ("南台一丁目", 14.9, 19),
+    ("南台三丁目", 15.6, 20),
+    ("みどり野", 16.5, 21),
+    ("みどり野ニュータウン入口", 17.3, 22),
+    ("大池", 18.4, 23),
+    ("大池温泉", 18.9, 23),
+    ("森林公園", 20.1, 24),
+]
+
+
+def rows_for(stops):
+    """stops: (name, km, ticket). Returns (name, ticket, columns 1..24)."""
+    section_km = {}
+    for _, km, ticket in stops:
+        section_km.setdefault(ticket, round(km * 10))
+    rows = []
+    for name, _, ticket in stops:
+        here = section_km[ticket]
+        cols = [fare(here - section_km[t]) if t < ticket else 0 for t in range(1, 25)]
+        rows.append((name, ticket, cols))
+    return rows
+
+
+def to_csv(rows):
+    # The layout routecsv dump writes: columns up to the last non-zero one anywhere.
+    last = max((i + 1 for _, _, cols in rows for i, v in enumerate(cols) if v), default=0)
+    lines = []
+    for name, ticket, cols in rows:
+        assert "," not in name and '"' not in name
+        lines.append(",".join([name, str(ticket)] + [str(v) for v in cols[:last]]))
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    out = pathlib.Path(__file__).resolve().parents[2] / "samples"
+    route_1 = [(name, km, k + 1) for k, (name, km) in enumerate(ROUTE_1)]
+    for number, stops in (("1", route_1), ("25", ROUTE_25)):
+        (out / f"{number}.csv").write_text(to_csv(rows_for(stops)), encoding="utf-8", newline="\n")
+
+
+if __name__ == "__main__":
+    main()
