@@ -20,8 +20,9 @@ bool ReadRecord(platform::BinaryReader& in, FareRow& row);
 // Writes one row record; false when the name needs more than 65535 bytes.
 bool WriteRecord(platform::BinaryWriter& out, const FareRow& row);
 
-// A whole file of these rows; false when a row cannot be written or there
-// are more rows than a file may hold.
+// A whole file of these rows; false when a row cannot be written or the
+// count does not fit its 16 bits. How many rows a route may have is the
+// loader's business.
 bool Serialize(const std::vector<FareRow>& rows, QByteArray& out);
 
 } // namespace RouteFile
