@@ -88,6 +88,9 @@ struct Entry {
     QString route;
     int section;
 };
+void PrintTo(const Entry& e, std::ostream* os) {
+    *os << e.name;
+}
 class ResetEntry : public RouteSettingTest, public ::testing::WithParamInterface<Entry> {};
 } // namespace
 

@@ -165,6 +165,10 @@ QByteArray nameRunsPastTheEnd() {
 const QString TruncatedMessage = QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
                                                 "8 件のデータのうち 8 件目が欠けています。");
 
+void PrintTo(const BadFile& b, std::ostream* os) {
+    *os << b.name;
+}
+
 class BadRouteFile : public LoadRouteFileTest, public ::testing::WithParamInterface<BadFile> {};
 
 } // namespace

@@ -15,6 +15,10 @@ struct Mapping {
     const char* bytes;
 };
 
+void PrintTo(const Mapping& m, std::ostream* os) {
+    *os << m.bytes;
+}
+
 class Cp932Mapping : public ::testing::TestWithParam<Mapping> {};
 
 } // namespace
@@ -33,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(MicrosoftTable, Cp932Mapping,
                                            Mapping{u"①", "8740"}, Mapping{u"Ⅷ", "875b"},
                                            Mapping{u"㈱", "878a"}, Mapping{u"髙", "fbfc"},
                                            Mapping{u"﨑", "fab1"}, Mapping{u"\\", "5c"},
-                                           Mapping{u"ｱ", "b1"}));
+                                           Mapping{u"ｱ", "b1"}),
+                         [](const auto& p) { return std::string("x") + p.param.bytes; });
 
 TEST(Cp932, JisFormsReachTheMicrosoftBytes) {
     // Text typed on other systems carries the JIS code points.
