@@ -12,7 +12,8 @@ public:
     MsgResult show(QWidget* owner, const MsgRequest& r) override {
         QMessageBox box(owner ? owner : QApplication::activeWindow());
         box.setWindowTitle(r.title);
-        box.setText(r.text);
+        // Texts carry CR LF line breaks; the box wants plain newlines.
+        box.setText(QString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         switch (r.icon) {
         case MsgIcon::None:
             box.setIcon(QMessageBox::NoIcon);
