@@ -1,22 +1,19 @@
 #include "panel/BuiltInPanel.h"
 
+#include "panel/PanelLayout.h"
 #include "platform/Fonts.h"
+#include "platform/Twips.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
-// Everything here is laid out around the widgets that Form1 places over the
-// picture: the stop-name strip at (80, 18, 432 x 56), the fare digits
-// (57 x 29) and the ticket-number labels (52 x 16) above them.
+// Everything here is laid out around the widgets that the panel window places
+// over the picture: the stop-name strip, the fare digits and the
+// ticket-number labels above them (PanelLayout).
 constexpr int PictureWidth = 544;
 constexpr int PictureHeight = 282;
-
-constexpr int DigitWidth = 57;
-constexpr int DigitHeight = 29;
-constexpr int DigitLeft[8] = {35, 97, 160, 222, 285, 347, 409, 472};
-constexpr int DigitTop[3] = {121, 172, 224};
 
 // Outer frame of the fare grid (2 px wide, drawn inwards from these edges)
 // and its 1-px inner rules, each in the gap between neighbouring cells.
@@ -84,15 +81,17 @@ void DrawFareGrid(QPainter& p) {
     seg.setPixelSize(26);
     const QString unlit = QStringLiteral("888");
     const QRectF ink = QFontMetricsF(seg).tightBoundingRect(unlit);
-    const qreal squeeze = qMin(1.0, (DigitWidth - 4) / ink.width());
+    const int digitWidth = platform::Px(PanelLayout::DigitWidth);
+    const int digitHeight = platform::Px(PanelLayout::DigitHeight);
+    const qreal squeeze = qMin(1.0, (digitWidth - 4) / ink.width());
     p.setFont(seg);
     p.setPen(UnlitSegment);
-    for (int top : DigitTop) {
-        for (int left : DigitLeft) {
-            const QRect window(left, top, DigitWidth, DigitHeight);
+    for (int top : PanelLayout::DigitTop) {
+        for (int left : PanelLayout::DigitLeft) {
+            const QRect window(platform::Px(left), platform::Px(top), digitWidth, digitHeight);
             p.fillRect(window, DigitWindow);
             p.save();
-            p.translate(window.right() + 1 - 2, window.top() + (DigitHeight - ink.height()) / 2);
+            p.translate(window.right() + 1 - 2, window.top() + (digitHeight - ink.height()) / 2);
             p.scale(squeeze, 1.0);
             p.drawText(QPointF(-ink.right(), -ink.top()), unlit);
             p.restore();

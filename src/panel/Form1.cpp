@@ -1,6 +1,7 @@
 #include "panel/Form1.h"
 
 #include "panel/BuiltInPanel.h"
+#include "panel/PanelLayout.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
@@ -9,16 +10,7 @@
 
 using platform::TwipsRect;
 
-namespace {
-constexpr int DigitLeft[8] = {525, 1461, 2397, 3333, 4269, 5205, 6141, 7080};
-constexpr int DigitTop[3] = {1815, 2580, 3360};
-constexpr int LabelTop[3] = {1545, 2310, 3090};
-constexpr int LabelLeft[3][8] = {
-    {562, 1498, 2434, 3370, 4306, 5242, 6178, 7117},
-    {555, 1500, 2430, 3375, 4305, 5235, 6180, 7110},
-    {562, 1498, 2434, 3370, 4306, 5242, 6178, 7117},
-};
-} // namespace
+using namespace PanelLayout;
 
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
@@ -30,7 +22,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_picture = imgRes[0];
 
     ChimeiCtl = new ChimeiCtl_DX(this);
-    ChimeiCtl->setGeometry(TwipsRect(1200, 277, 6480, 840));
+    ChimeiCtl->setGeometry(TwipsRect(StripLeft, StripTop, StripWidth, StripHeight));
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
 
     for (int i = 0; i < 2; ++i) {
@@ -52,14 +44,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         l->setFont(platform::VbFont(QStringLiteral("Q_NumC2"), 12));
         l->hide();
         if (k == 0) {
-            d->setGeometry(TwipsRect(0, 0, 855, 435));
+            d->setGeometry(TwipsRect(0, 0, DigitWidth, DigitHeight));
             d->hide();
-            l->setGeometry(TwipsRect(0, 0, 780, 240));
+            l->setGeometry(TwipsRect(0, 0, LabelWidth, LabelHeight));
         } else {
             const int row = (k - 1) / 8;
             const int col = (k - 1) % 8;
-            d->setGeometry(TwipsRect(DigitLeft[col], DigitTop[row], 855, 435));
-            l->setGeometry(TwipsRect(LabelLeft[row][col], LabelTop[row], 780, 240));
+            d->setGeometry(TwipsRect(DigitLeft[col], DigitTop[row], DigitWidth, DigitHeight));
+            l->setGeometry(TwipsRect(LabelLeft[row][col], LabelTop[row], LabelWidth, LabelHeight));
         }
         d->setObjectName(QStringLiteral("Degit%1").arg(k));
         l->setObjectName(QStringLiteral("lblSeiriNum%1").arg(k));
