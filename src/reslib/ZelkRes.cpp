@@ -52,7 +52,7 @@ int ZkrChooseColor(QWidget* owner, uint32_t& color, CustomColorTable& custom) {
 QString QtFilterFromPairs(const QString& filter) {
     // A doubled NUL ends the list; anything after it is ignored.
     QString list = filter;
-    const int end = list.indexOf(QStringLiteral("\0\0", 2));
+    const qsizetype end = list.indexOf(QString(2, QChar(u'\0')));
     if (end >= 0)
         list.truncate(end);
     const QStringList parts = list.split(QChar(u'\0'));
