@@ -26,16 +26,20 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
 
     for (int i = 0; i < 2; ++i) {
-        TimeDegit[i] = new Q_Degit(this);
-        TimeDegit[i]->setKeta(2);
+        DegitProperties clock;
+        clock.Keta = 2;
+        TimeDegit[i] = new Q_Degit(clock, this);
         TimeDegit[i]->setGeometry(TwipsRect(i == 0 ? 5445 : 5850, 30, 390, 300));
         TimeDegit[i]->hide();
     }
     Timer1.setInterval(1000);
 
     for (int k = 0; k < 25; ++k) {
-        auto* d = new Q_Degit(this);
-        d->setKeta(3);
+        DegitProperties fare;
+        fare.Keta = 3;
+        fare.DegitSize = 2;
+        fare.DegitStyle = 1;
+        auto* d = new Q_Degit(fare, this);
         auto* l = new platform::VbLabel(QString(), this);
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(false);

@@ -1,37 +1,115 @@
 #pragma once
-// A row of seven-segment digits.
+// A row of seven-segment digits: every position shows an unlit "8" and the
+// value is printed over them, right-aligned, in the lit colour.
 
+#include <QImage>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 #include <cstdint>
 
+// The eleven properties a saved instance carries, with their defaults.
+struct DegitProperties {
+    uint32_t BaseForeColor = 0x969696;
+    uint32_t DegitForeColor = 0x72D2F8;
+    int16_t FillZero = 0;
+    int16_t ZeroMode = 0;
+    int16_t Shift = 0;
+    int16_t Keta = 4;
+    int16_t DegitSize = 0;
+    int16_t DegitStyle = 0;
+    QVariant Value = 0;
+    bool UserSet = true;
+    uint32_t BackColor = 0x808080;
+};
+
 class Q_Degit : public QWidget {
     Q_OBJECT
 public:
+    // A new instance: default properties at the design size, not yet drawn.
     explicit Q_Degit(QWidget* parent = nullptr);
+    // A saved instance: the properties are taken as stored, without limits,
+    // and nothing is resized or drawn until a caller assigns a value or colour.
+    Q_Degit(const DegitProperties& saved, QWidget* parent);
 
-    // A number or a text; the type travels with the value.
+    uint32_t BaseForeColor() const { return m_baseForeColor; }
+    void setBaseForeColor(uint32_t color);
+    uint32_t DegitForeColor() const { return m_degitForeColor; }
+    void setDegitForeColor(uint32_t color);
+    int16_t FillZero() const { return m_fillZero; }
+    void setFillZero(int16_t v);
+    int16_t ZeroMode() const { return m_zeroMode; }
+    void setZeroMode(int16_t v);
+    int16_t Shift() const { return m_shift; }
+    void setShift(int16_t v);
+    int16_t Keta() const { return m_keta; }
+    void setKeta(int16_t v);
+    int16_t DegitSize() const { return m_degitSize; }
+    void setDegitSize(int16_t v);
+    int16_t DegitStyle() const { return m_degitStyle; }
+    void setDegitStyle(int16_t v);
+    // A number or a text; the kind travels with the value.
     QVariant Value() const { return m_value; }
     void setValue(const QVariant& v);
-
-    int16_t Keta() const { return m_keta; }
-    void setKeta(int16_t keta);
-
+    bool UserSet() const { return m_userSet; }
+    void setUserSet(bool v);
     uint32_t BackColor() const { return m_backColor; }
-    void setBackColor(uint32_t vbColor);
+    void setBackColor(uint32_t color);
 
-    // All segments lit (true) or the blank display (false).
+    void ReadProperties(const DegitProperties& saved);
+    DegitProperties WriteProperties() const;
+
+    // Opens the format dialog for this digit; returns its result (1 = OK).
+    int ShowSetDlg();
+    // All segments lit (true) or the blank display, whatever the format.
     void ResetDegit(bool lit);
+
+    // The persistent drawing surface, as last drawn.
+    QImage surface() const { return m_surface; }
+
+    // Spacing and weight of the digit font, fixed by the platform.
+    struct Profile {
+        int charExtra = 0;
+        bool digitBold = true;
+    };
+    static Profile PlatformProfile();
+
+    // Face, cell and nominal font size of a style and size class.
+    static QString FaceName(int16_t style);
+    static QSize CellTwips(int16_t size);
+    static int FontPoints(int16_t size);
+    // The text a value is shown as, after zero handling, leading zeros, the
+    // shift and the cut to the rightmost positions.
+    QString ShownText(const QVariant& value) const;
 
 signals:
     void DblClick();
+    // A property was set (the host's persistence listens to this).
+    void PropertyChanged(const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    QVariant m_value = 0;
-    int16_t m_keta = 4;
+    void DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit);
+    void applySize();
+    void clearSurface();
+    void fitSurface();
+
+    Profile m_profile;
+    uint32_t m_baseForeColor = 0;
+    uint32_t m_degitForeColor = 0;
+    int16_t m_fillZero = 0;
+    int16_t m_zeroMode = 0;
+    int16_t m_shift = 0;
+    int16_t m_keta = 0;
+    int16_t m_degitSize = 0;
+    int16_t m_degitStyle = 0;
+    QVariant m_value;
+    bool m_userSet = true;
     uint32_t m_backColor = 0x808080;
+    QImage m_surface;
 };

@@ -12,8 +12,8 @@ void InstallFontSubstitutions() {
     };
     static const Map maps[] = {
         {u"ＭＳ ゴシック", "IPAGothic"},    {u"ＭＳ 明朝", "IPAMincho"},
-        {u"ＭＳ Ｐゴシック", "IPAPGothic"}, {u"Q_DegitA", "DSEG7 Classic"},
-        {u"Q_DegitB", "DSEG7 Classic"},     {u"Q_DegitC", "DSEG7 Modern"},
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"}, {u"Q_DegitA", "DSEG7 Modern"},
+        {u"Q_DegitB", "DSEG7 Classic"},     {u"Q_DegitC", "DSEG7 Classic Mini"},
         {u"Q_NumC2", "IPAPGothic"},
     };
     for (const Map& m : maps) {

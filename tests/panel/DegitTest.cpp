@@ -1,0 +1,350 @@
+#include "panel/Q_Degit.h"
+#include "platform/Twips.h"
+#include "reslib/ZelkRes.h"
+
+#include <QFontInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// Colours chosen so that unlit, lit and background pixels cannot be confused.
+constexpr uint32_t Back = 0x000000;
+constexpr uint32_t Unlit = 0x0000FF; // red
+constexpr uint32_t Lit = 0x00FF00;   // green
+
+void UseTestColours(Q_Degit& d) {
+    d.setBackColor(Back);
+    d.setBaseForeColor(Unlit);
+    d.setDegitForeColor(Lit);
+}
+
+int LitPixels(const QImage& img, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += (c.green() > 160 && c.red() < 90) ? 1 : 0;
+        }
+    return n;
+}
+
+int UnlitPixels(const QImage& img, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += (c.red() > 160 && c.green() < 90) ? 1 : 0;
+        }
+    return n;
+}
+
+int CellWidth(const Q_Degit& d) {
+    return platform::Px(Q_Degit::CellTwips(d.DegitSize()).width());
+}
+
+// One letter per position: L where the lit colour shows, _ where it does not.
+std::string LitCells(const Q_Degit& d) {
+    const QImage img = d.surface();
+    const int w = CellWidth(d);
+    std::string cells;
+    for (int k = 0; k < d.Keta(); ++k)
+        cells += LitPixels(img, k * w, (k + 1) * w) > 10 ? 'L' : '_';
+    return cells;
+}
+
+struct DrawCase {
+    const char* name;
+    int16_t keta;
+    int16_t zeroMode;
+    int16_t fillZero;
+    int16_t shift;
+    QVariant value;
+    const char* shown;
+    const char* cells;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DegitDrawTest : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(DegitDrawTest, LightsTheCellsOfTheShownText) {
+    const DrawCase& c = GetParam();
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(c.keta);
+    d.setZeroMode(c.zeroMode);
+    d.setFillZero(c.fillZero);
+    d.setShift(c.shift);
+    d.setValue(c.value);
+    EXPECT_EQ(d.ShownText(d.Value()).toStdString(), c.shown);
+    EXPECT_EQ(LitCells(d), c.cells);
+    // The value is never changed by drawing, and keeps its kind.
+    EXPECT_EQ(d.Value(), c.value);
+    EXPECT_EQ(d.Value().typeId(), c.value.typeId());
+}
+
+const QVariant Empty = QString();
+const QVariant Space = QStringLiteral(" ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DegitDrawTest,
+    ::testing::Values(
+        DrawCase{"LosesLeftmostDigit", 3, 0, 0, 0, 1234, "234", "LLL"},
+        DrawCase{"MinusInMiddle", 3, 0, 0, 0, -5, "-5", "_LL"},
+        DrawCase{"MinusBeforeZeros", 3, 0, 3, 0, -5, "005", "LLL"},
+        DrawCase{"MinusKeptWhenRoom", 4, 0, 3, 0, -5, "-005", "LLLL"},
+        DrawCase{"ShiftLeavesRightUnlit", 3, 0, 0, 1, 120, "20 ", "LL_"},
+        DrawCase{"NumericTextGetsZeros", 3, 0, 3, 0, QStringLiteral("7"), "007", "LLL"},
+        DrawCase{"RouteTextKeepsZeros", 3, 0, 0, 0, QStringLiteral("007"), "007", "LLL"},
+        DrawCase{"LongTextRightmost", 3, 0, 0, 0, QStringLiteral("12345"), "345", "LLL"},
+        DrawCase{"Mode0Zero", 3, 0, 0, 0, 0, "", "___"},
+        DrawCase{"Mode0ZeroText", 3, 0, 0, 0, QStringLiteral("0"), "", "___"},
+        DrawCase{"Mode0MinusOne", 3, 0, 0, 0, -1, "-1", "_LL"},
+        DrawCase{"Mode0Empty", 3, 0, 0, 0, Empty, "", "___"},
+        DrawCase{"Mode0Space", 3, 0, 0, 0, Space, " ", "___"},
+        DrawCase{"Mode1Zero", 3, 1, 0, 0, 0, "0", "__L"},
+        DrawCase{"Mode1ZeroFilled", 3, 1, 3, 0, 0, "000", "LLL"},
+        DrawCase{"Mode1MinusOne", 3, 1, 0, 0, -1, "-1", "_LL"},
+        DrawCase{"Mode1Empty", 3, 1, 0, 0, Empty, "0", "__L"},
+        DrawCase{"Mode1Space", 3, 1, 0, 0, Space, " ", "___"},
+        DrawCase{"Mode2Zero", 3, 2, 0, 0, 0, "", "___"},
+        DrawCase{"Mode2MinusOne", 3, 2, 0, 0, -1, "0", "__L"},
+        DrawCase{"Mode2MinusOneText", 3, 2, 0, 0, QStringLiteral("-1"), "0", "__L"},
+        DrawCase{"Mode2Empty", 3, 2, 0, 0, Empty, "", "___"},
+        DrawCase{"Mode2Space", 3, 2, 0, 0, Space, " ", "___"},
+        DrawCase{"Mode3Zero", 3, 3, 0, 0, 0, "0", "__L"},
+        DrawCase{"Mode3MinusOne", 3, 3, 0, 0, -1, "0", "__L"},
+        DrawCase{"Mode3Empty", 3, 3, 0, 0, Empty, "0", "__L"},
+        DrawCase{"Mode3Space", 3, 3, 0, 0, Space, " ", "___"},
+        DrawCase{"NegativeModeZero", 3, -1, 0, 0, 0, "0", "__L"},
+        DrawCase{"NegativeModeEmpty", 3, -1, 0, 0, Empty, "", "___"},
+        DrawCase{"WordIsNotZero", 3, 0, 0, 0, QStringLiteral("abc"), "abc", "LLL"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(DegitTest, UnlitEightsStandUnderEveryPosition) {
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(3);
+    d.setValue(QStringLiteral(" "));
+    const QImage img = d.surface();
+    const int w = CellWidth(d);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(UnlitPixels(img, k * w, (k + 1) * w), 20) << "cell " << k;
+    EXPECT_EQ(LitPixels(img, 0, img.width()), 0);
+}
+
+TEST(DegitTest, SettersApplyTheirLimits) {
+    Q_Degit d;
+    d.setKeta(3);
+    d.setShift(5);
+    EXPECT_EQ(d.Shift(), 2);
+    d.setShift(-3);
+    EXPECT_EQ(d.Shift(), 0);
+    d.setFillZero(9);
+    EXPECT_EQ(d.FillZero(), 3);
+    d.setFillZero(-2);
+    EXPECT_EQ(d.FillZero(), -2);
+    d.setZeroMode(4);
+    EXPECT_EQ(d.ZeroMode(), 0);
+    d.setZeroMode(-1);
+    EXPECT_EQ(d.ZeroMode(), -1);
+}
+
+TEST(DegitTest, KetaOutOfRangeBecomesFourAndResizes) {
+    for (int16_t keta : {int16_t(0), int16_t(20), int16_t(-1)}) {
+        Q_Degit d;
+        d.setDegitSize(2);
+        d.setKeta(keta);
+        EXPECT_EQ(d.Keta(), 4);
+        EXPECT_EQ(d.size(), QSize(platform::Px(285 * 4), platform::Px(435)));
+        EXPECT_EQ(d.surface().size(), d.size());
+    }
+}
+
+TEST(DegitTest, UnknownSizeClassBecomesZero) {
+    Q_Degit d;
+    d.setKeta(3);
+    d.setDegitSize(7);
+    EXPECT_EQ(d.DegitSize(), 0);
+    EXPECT_EQ(d.size(), QSize(13 * 3, 20));
+    EXPECT_EQ(Q_Degit::FontPoints(d.DegitSize()), 18);
+}
+
+TEST(DegitTest, FormatSettersAloneDoNotRedraw) {
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(3);
+    d.setValue(0);
+    ASSERT_EQ(LitCells(d), "___");
+    d.setZeroMode(1);
+    d.setFillZero(3);
+    EXPECT_EQ(LitCells(d), "___");
+    d.setValue(d.Value());
+    EXPECT_EQ(LitCells(d), "LLL");
+}
+
+TEST(DegitTest, LampTestLightsAllAndRestoresTheFormat) {
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(3);
+    d.setShift(1);
+    d.setZeroMode(2);
+    d.setFillZero(2);
+    d.ResetDegit(true);
+    EXPECT_EQ(d.Value().toString(), QStringLiteral("888"));
+    EXPECT_EQ(LitCells(d), "LLL");
+    EXPECT_EQ(d.Shift(), 1);
+    EXPECT_EQ(d.ZeroMode(), 2);
+    EXPECT_EQ(d.FillZero(), 2);
+    // The next redraw shows the stored 888 in the restored format.
+    d.setDegitForeColor(Lit);
+    EXPECT_EQ(LitCells(d), "LL_");
+
+    d.ResetDegit(false);
+    EXPECT_TRUE(d.Value().toString().isEmpty());
+    EXPECT_EQ(d.Value().typeId(), QMetaType::QString);
+    EXPECT_EQ(LitCells(d), "___");
+}
+
+TEST(DegitTest, NewAndSavedInstances) {
+    Q_Degit fresh;
+    EXPECT_EQ(fresh.Keta(), 4);
+    EXPECT_EQ(fresh.BaseForeColor(), 0x969696u);
+    EXPECT_EQ(fresh.DegitForeColor(), 0x72D2F8u);
+    EXPECT_EQ(fresh.BackColor(), 0x808080u);
+    EXPECT_EQ(fresh.Value(), QVariant(0));
+    EXPECT_TRUE(fresh.UserSet());
+    EXPECT_EQ(fresh.size(), QSize(52, 20));
+
+    // A saved instance keeps its values as stored and shows only its
+    // background until something is assigned.
+    DegitProperties saved;
+    saved.Keta = 3;
+    saved.DegitSize = 2;
+    saved.DegitStyle = 1;
+    saved.Shift = 9;
+    saved.BackColor = Back;
+    saved.BaseForeColor = Unlit;
+    saved.DegitForeColor = Lit;
+    Q_Degit d(saved, nullptr);
+    EXPECT_EQ(d.Shift(), 9);
+    EXPECT_EQ(UnlitPixels(d.surface(), 0, d.surface().width()), 0);
+    d.setShift(0);
+    d.setValue(120);
+    EXPECT_EQ(LitCells(d), "LLL");
+}
+
+// Every character the panel prints fills exactly its own cell, in every face
+// and size class, so a right-aligned value covers the unlit "8"s.
+class DegitFaceTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(DegitFaceTest, EachCharacterStaysInItsCell) {
+    const auto [style, size] = GetParam();
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(3);
+    d.setDegitSize(int16_t(size));
+    d.setDegitStyle(int16_t(style));
+    EXPECT_TRUE(QFontInfo(QFont(Q_Degit::FaceName(int16_t(style))))
+                    .family()
+                    .startsWith(QStringLiteral("DSEG7")));
+    d.setZeroMode(-1); // show 0 as it is
+    d.setShift(2);
+    const int w = CellWidth(d);
+    for (QChar ch : QStringLiteral("0123456789- ")) {
+        d.setValue(QString(ch));
+        const QImage img = d.surface();
+        EXPECT_EQ(LitPixels(img, w, 3 * w), 0) << "char " << int(ch.unicode());
+        if (ch != QLatin1Char(' '))
+            EXPECT_GT(LitPixels(img, 0, w), 3) << "char " << int(ch.unicode());
+        else
+            EXPECT_EQ(LitPixels(img, 0, w), 0);
+        // The unlit 8 beside it is whole.
+        EXPECT_GT(UnlitPixels(img, w, 2 * w), 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DegitFaceTest,
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::Values(0, 1, 2, 3)),
+                         [](const auto& p) {
+                             return "Style" + std::to_string(std::get<0>(p.param)) + "Size" +
+                                    std::to_string(std::get<1>(p.param));
+                         });
+
+// Answers the format dialog for the test.
+class ScriptedFormat : public ZelkRes::DialogService {
+public:
+    ScriptedFormat() { ZelkRes::InstallDialogService(this); }
+    ~ScriptedFormat() override { ZelkRes::InstallDialogService(nullptr); }
+    int formatDigit(QWidget*, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                    int16_t& fillZero) override {
+        seenKeta = keta;
+        seen = {zeroMode, shift, fillZero};
+        if (!answer)
+            return 2;
+        zeroMode = (*answer)[0];
+        shift = (*answer)[1];
+        fillZero = (*answer)[2];
+        return 1;
+    }
+    void showText(QWidget*, int, const QString&) override {}
+    int pickDate(QWidget*, ZelkRes::SystemTimeRecord&) override { return 0; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    int chooseColor(QWidget*, uint32_t&, ZelkRes::CustomColorTable&) override { return 0; }
+
+    std::optional<std::array<int16_t, 3>> answer;
+    int16_t seenKeta = 0;
+    std::array<int16_t, 3> seen{};
+};
+
+TEST(DegitTest, FormatDialogConfirmedTakesValuesAndRedraws) {
+    ScriptedFormat dialog;
+    dialog.answer = std::array<int16_t, 3>{1, 1, 3};
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(3);
+    d.setZeroMode(2);
+    d.setValue(5);
+    EXPECT_EQ(d.ShowSetDlg(), 1);
+    EXPECT_EQ(dialog.seenKeta, 3);
+    EXPECT_EQ(dialog.seen, (std::array<int16_t, 3>{2, 0, 0}));
+    EXPECT_EQ(d.ZeroMode(), 1);
+    EXPECT_EQ(d.Shift(), 1);
+    EXPECT_EQ(d.FillZero(), 3);
+    // 5 with three leading digits, moved one position left.
+    EXPECT_EQ(LitCells(d), "LL_");
+}
+
+TEST(DegitTest, FormatDialogCancelledChangesNothing) {
+    ScriptedFormat dialog;
+    Q_Degit d;
+    UseTestColours(d);
+    d.setKeta(3);
+    d.setZeroMode(3);
+    d.setFillZero(2);
+    d.setValue(-1);
+    const std::string before = LitCells(d);
+    EXPECT_EQ(d.ShowSetDlg(), 2);
+    EXPECT_EQ(d.ZeroMode(), 3);
+    EXPECT_EQ(d.Shift(), 0);
+    EXPECT_EQ(d.FillZero(), 2);
+    EXPECT_EQ(LitCells(d), before);
+}
+
+TEST(DegitTest, DoubleClickRaisesDblClick) {
+    Q_Degit d;
+    int clicks = 0;
+    QObject::connect(&d, &Q_Degit::DblClick, [&] { ++clicks; });
+    QTest::mouseDClick(&d, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
