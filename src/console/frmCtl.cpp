@@ -15,6 +15,7 @@ using platform::VbFont;
 using platform::VbFrame;
 using platform::VbLabel;
 using platform::VbListBox;
+using platform::VbPictureBox;
 
 namespace {
 
@@ -92,6 +93,11 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
     controls.List3 = List3;
     controls.Command2 = {Command2[0], Command2[1]};
     controls.Check1 = Check1;
+    controls.Check2 = Check2;
+    controls.grpQ_Tape = grpQ_Tape;
+    controls.Frame6 = Frame6;
+    controls.picSeirikenPrev = picSeirikenPrev;
+    controls.Combo1 = Combo1;
     m_fare = std::make_unique<FareEngine>(panel, options, controls);
 
     for (int i = 0; i < 2; ++i) {
@@ -104,6 +110,11 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
         connect(CommandButton1[size_t(k)], &QPushButton::clicked, this,
                 [this, k] { m_fare->CommandButton1_Click(k); });
     }
+    for (int k = 0; k < 2; ++k) {
+        connect(Command2[size_t(k)], &QPushButton::clicked, this,
+                [this, k] { m_fare->Command2_Click(k); });
+    }
+    connect(Check1, &QPushButton::clicked, this, [this] { m_fare->Check1_Click(); });
     for (int i = 0; i < 5; ++i) {
         connect(List2[size_t(i)], &VbListBox::Click, this, [this, i] { m_fare->List2_Click(i); });
     }
@@ -290,12 +301,9 @@ void frmCtl::buildPreview() {
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     Label4 =
         label(this, QStringLiteral("整理券プレビュー"), TwipsRect(5370, 135, 1350, 225), White);
-    picSeirikenPrev = new QLabel(this);
+    picSeirikenPrev = new VbPictureBox(this);
     picSeirikenPrev->setGeometry(TwipsRect(5415, 390, 3300, 1395));
-    picSeirikenPrev->setAutoFillBackground(true);
-    QPalette pal = picSeirikenPrev->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    picSeirikenPrev->setPalette(pal);
+    picSeirikenPrev->setBackColor(0xFFFFFF);
     Combo1 = new QComboBox(this);
     Combo1->setGeometry(TwipsRect(5430, 2160, 3000, 300));
 }

@@ -70,7 +70,7 @@ public:
     platform::VbButton* Command8 = nullptr;
     platform::VbButton* Check4 = nullptr;
     platform::VbLabel* Label4 = nullptr;
-    QLabel* picSeirikenPrev = nullptr;
+    platform::VbPictureBox* picSeirikenPrev = nullptr;
     QComboBox* Combo1 = nullptr;
 
 protected:

@@ -6,6 +6,8 @@
 #include "fare/FareTable.h"
 #include "platform/VbWidgets.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QString>
 #include <array>
@@ -24,6 +26,14 @@ struct FareControls {
     // "データ戻し", "データ送り" and "表示消去".
     std::array<QPushButton*, 2> Command2{};
     QPushButton* Check1 = nullptr;
+    // "深夜料金".
+    QCheckBox* Check2 = nullptr;
+    // What the display clear locks besides the entry frames and step buttons.
+    platform::VbFrame* grpQ_Tape = nullptr;
+    platform::VbFrame* Frame6 = nullptr;
+    // Ticket preview and the company chosen for it.
+    platform::VbPictureBox* picSeirikenPrev = nullptr;
+    QComboBox* Combo1 = nullptr;
 };
 
 class FareEngine {
@@ -43,6 +53,11 @@ public:
 
     // Puts row n of the table on the panel.
     void DispData(int16_t n);
+    // "データ戻し" (0) and "データ送り" (1): one row back or forward.
+    void Command2_Click(int k);
+    // "表示消去" pressed in blanks the panel and locks the console; released,
+    // it shows the current row again.
+    void Check1_Click();
 
     FareData Data;
     // The route as entered at the last reset, leading zeros kept.

@@ -229,4 +229,42 @@ void VbListBox::step(int delta) {
     emit Click();
 }
 
+VbPictureBox::VbPictureBox(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_image = QImage(size(), QImage::Format_RGB32);
+    Cls();
+}
+
+void VbPictureBox::Cls() {
+    m_image.fill(FromVbColor(m_backColor));
+    update();
+}
+
+void VbPictureBox::setBackColor(uint32_t vbColor) {
+    m_backColor = vbColor;
+    Cls();
+}
+
+void VbPictureBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, m_image);
+}
+
+void VbPictureBox::resizeEvent(QResizeEvent*) {
+    if (m_image.size() == size())
+        return;
+    QImage next(size(), QImage::Format_RGB32);
+    next.fill(FromVbColor(m_backColor));
+    QPainter p(&next);
+    p.drawImage(0, 0, m_image);
+    p.end();
+    m_image = next;
+}
+
+void VbPictureBox::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    emit MouseDown(e->button(), e->pos());
+}
+
 } // namespace platform
+

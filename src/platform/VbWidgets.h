@@ -2,6 +2,7 @@
 // Small stand-ins for the classic form controls: labels and frames that take
 // their colours, borders and transparency as the forms describe them.
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -98,6 +99,36 @@ protected:
 
 private:
     void step(int delta);
+};
+
+// A picture box with a persistent image: what is drawn into Image() stays
+// and is repainted from it; Cls() clears it to the back colour.
+class VbPictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit VbPictureBox(QWidget* parent);
+
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
+    void Cls();
+    // Shows what has been drawn into the image.
+    void Refresh() { update(); }
+
+    uint32_t BackColor() const { return m_backColor; }
+    void setBackColor(uint32_t vbColor);
+
+signals:
+    // A mouse button went down on the picture.
+    void MouseDown(Qt::MouseButton button, QPoint at);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    uint32_t m_backColor = 0xFFFFFF;
+    QImage m_image;
 };
 
 } // namespace platform

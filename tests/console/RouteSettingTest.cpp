@@ -150,6 +150,7 @@ TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
     panel.ChimeiCtl->setTsugiwaMode(1);
+    options.options().StopNameStyle.TsugiwaMode = 1;
     bool checked = false;
     pause.onSleep = [&](int ms) {
         EXPECT_EQ(ms, 3000);
