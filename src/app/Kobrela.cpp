@@ -53,6 +53,7 @@ void Kobrela::Form1_Load() {
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(panel, option());
         m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
+        panel.setConsoleWindow(m_console.get());
         frmCtl_Load();
     }
     m_console->show();

@@ -2,11 +2,15 @@
 
 #include "panel/BuiltInPanel.h"
 #include "panel/PanelLayout.h"
+#include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
+#include <cmath>
 
 using platform::TwipsRect;
 
@@ -33,6 +37,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         TimeDegit[i]->hide();
     }
     Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 
     for (int k = 0; k < 25; ++k) {
         DegitProperties fare;
@@ -61,6 +66,65 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         l->setObjectName(QStringLiteral("lblSeiriNum%1").arg(k));
         Degit[k] = d;
         lblSeiriNum[k] = l;
+        connect(d, &Q_Degit::DblClick, this, [this, k] { Degit_DblClick(k); });
+    }
+    setWindowIcon(BuiltInPanelIcon());
+}
+
+void Form1::GetFormInfo(PanelState& state) const {
+    state.PanelLeft = platform::Tw(x());
+    state.PanelTop = platform::Tw(y());
+}
+
+void Form1::SetFormInfo(const PanelState& state) {
+    // Applied as stored, on or off the screen.
+    move(platform::Px(state.PanelLeft), platform::Px(state.PanelTop));
+}
+
+void Form1::Degit_DblClick(int n) {
+    if (n < 1 || n > 24) {
+        return;
+    }
+    Q_Degit& source = *Degit[size_t(n)];
+    if (!source.UserSet()) {
+        return;
+    }
+    if (m_console) {
+        m_console->setEnabled(false);
+    }
+    if (source.ShowSetDlg() == 1) {
+        const int16_t zeroMode = source.ZeroMode();
+        const int16_t shift = source.Shift();
+        const int16_t fillZero = source.FillZero();
+        for (int i = 1; i <= 24; ++i) {
+            Q_Degit& d = *Degit[size_t(i)];
+            const QVariant value = d.Value();
+            d.setShift(shift);
+            d.setFillZero(fillZero);
+            d.setZeroMode(zeroMode);
+            d.setValue(value);
+        }
+    }
+    if (m_console) {
+        m_console->setEnabled(true);
+    }
+}
+
+void Form1::Timer1_Timer() {
+    const QString now = platform::TimeHhMmSs();
+    TimeDegit[0]->setValue(now.mid(0, 2).toInt());
+    TimeDegit[1]->setValue(now.mid(3, 2).toInt());
+}
+
+void Form1::mousePressEvent(QMouseEvent* e) {
+    // Only the window's own surface drags it; the digits, labels and the
+    // strip are controls of their own.
+    if (e->button() != Qt::LeftButton || childAt(e->pos()) != nullptr) {
+        return;
+    }
+    e->accept();
+    if (QWindow* w = windowHandle()) {
+        w->startSystemMove();
     }
 }
 

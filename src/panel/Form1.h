@@ -2,6 +2,7 @@
 // The panel window: the face of the fare display with its 24 fare digits,
 // ticket-number labels, stop-name strip and clock.
 
+#include "panel/PanelState.h"
 #include "panel/Q_Degit.h"
 #include "platform/VbWidgets.h"
 #include "stopname/ChimeiCtl_DX.h"
@@ -28,6 +29,19 @@ public:
     QPixmap Picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);
 
+    // The window's position, copied out for saving and applied after loading.
+    void GetFormInfo(PanelState& state) const;
+    void SetFormInfo(const PanelState& state);
+
+    // The window that is locked while a digit's format dialog is open.
+    void setConsoleWindow(QWidget* console) { m_console = console; }
+
+    // Double-click on fare digit n: its format dialog, then the same format
+    // on all 24 digits when confirmed.
+    void Degit_DblClick(int n);
+    // One tick of the clock.
+    void Timer1_Timer();
+
 signals:
     // Closing the panel is a request to close the program, which the console decides.
     void closeRequested();
@@ -35,7 +49,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     QPixmap m_picture;
+    QWidget* m_console = nullptr;
 };

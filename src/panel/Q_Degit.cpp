@@ -349,6 +349,7 @@ void Q_Degit::DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit) {
         platform::VbFont(FaceName(m_degitStyle), FontPoints(m_degitSize), m_profile.digitBold);
     const QString shown = ShownText(value);
 
+    fitSurface();
     clearSurface();
     const int keta = std::max<int>(0, m_keta);
     if (keta > 0) {

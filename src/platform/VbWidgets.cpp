@@ -267,4 +267,3 @@ void VbPictureBox::mousePressEvent(QMouseEvent* e) {
 }
 
 } // namespace platform
-

@@ -1,6 +1,8 @@
 #pragma once
 // The operator's settings as the program keeps them between runs.
 
+#include "panel/PanelState.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -118,10 +120,6 @@ struct ConsoleState {
     int32_t ConsoleTop = 0;
 };
 
-struct PanelState {
-    int32_t PanelLeft = 0;
-    int32_t PanelTop = 0;
-};
 
 struct DigitFormat {
     int16_t Shift = 0;

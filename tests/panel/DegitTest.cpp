@@ -1,11 +1,12 @@
 #include "panel/Q_Degit.h"
 #include "platform/Twips.h"
-#include "reslib/ZelkRes.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QFontInfo>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <optional>
+
+using testing_support::ScriptedDialogs;
 
 namespace {
 
@@ -276,38 +277,9 @@ INSTANTIATE_TEST_SUITE_P(Faces, DegitFaceTest,
                                     std::to_string(std::get<1>(p.param));
                          });
 
-// Answers the format dialog for the test.
-class ScriptedFormat : public ZelkRes::DialogService {
-public:
-    ScriptedFormat() { ZelkRes::InstallDialogService(this); }
-    ~ScriptedFormat() override { ZelkRes::InstallDialogService(nullptr); }
-    int formatDigit(QWidget*, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                    int16_t& fillZero) override {
-        seenKeta = keta;
-        seen = {zeroMode, shift, fillZero};
-        if (!answer)
-            return 2;
-        zeroMode = (*answer)[0];
-        shift = (*answer)[1];
-        fillZero = (*answer)[2];
-        return 1;
-    }
-    void showText(QWidget*, int, const QString&) override {}
-    int pickDate(QWidget*, ZelkRes::SystemTimeRecord&) override { return 0; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString chooseFolder(QWidget*, const QString&) override { return {}; }
-    int chooseColor(QWidget*, uint32_t&, ZelkRes::CustomColorTable&) override { return 0; }
-
-    std::optional<std::array<int16_t, 3>> answer;
-    int16_t seenKeta = 0;
-    std::array<int16_t, 3> seen{};
-};
-
 TEST(DegitTest, FormatDialogConfirmedTakesValuesAndRedraws) {
-    ScriptedFormat dialog;
-    dialog.answer = std::array<int16_t, 3>{1, 1, 3};
+    ScriptedDialogs dialog;
+    dialog.format = std::array<int16_t, 3>{1, 1, 3};
     Q_Degit d;
     UseTestColours(d);
     d.setKeta(3);
@@ -315,7 +287,7 @@ TEST(DegitTest, FormatDialogConfirmedTakesValuesAndRedraws) {
     d.setValue(5);
     EXPECT_EQ(d.ShowSetDlg(), 1);
     EXPECT_EQ(dialog.seenKeta, 3);
-    EXPECT_EQ(dialog.seen, (std::array<int16_t, 3>{2, 0, 0}));
+    EXPECT_EQ(dialog.seenFormat, (std::array<int16_t, 3>{2, 0, 0}));
     EXPECT_EQ(d.ZeroMode(), 1);
     EXPECT_EQ(d.Shift(), 1);
     EXPECT_EQ(d.FillZero(), 3);
@@ -324,7 +296,7 @@ TEST(DegitTest, FormatDialogConfirmedTakesValuesAndRedraws) {
 }
 
 TEST(DegitTest, FormatDialogCancelledChangesNothing) {
-    ScriptedFormat dialog;
+    ScriptedDialogs dialog;
     Q_Degit d;
     UseTestColours(d);
     d.setKeta(3);
