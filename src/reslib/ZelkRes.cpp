@@ -101,6 +101,8 @@ QString MidB_ASCII(const QString& text, int start, int count) {
 }
 
 QString GetOsInfo() {
+    // The tape is switched off for the exact text "Windows Vista"; the names
+    // that the toolkit gives on the systems we build for never equal it.
     return QSysInfo::prettyProductName();
 }
 
