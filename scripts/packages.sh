@@ -1,7 +1,7 @@
 # Debian packages the build, the program and the tests need; sourced by ./run and ./test.
 KOBRELA_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libicu-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   libmecab-dev mecab-ipadic-utf8 libespeak-ng-dev

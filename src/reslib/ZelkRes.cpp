@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "reslib/RealDialogs.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -49,6 +50,23 @@ int ZkrChooseColor(QWidget* owner, uint32_t& color, CustomColorTable& custom) {
     return Dialogs().chooseColor(owner, color, custom);
 }
 
+namespace {
+
+// True when the toolkit, which reads the patterns from the last parentheses
+// of an entry and splits them at blanks, would find exactly these patterns in
+// the description itself.
+bool ShowsOwnPatterns(const QString& description, const QStringList& patterns) {
+    if (!description.endsWith(u')'))
+        return false;
+    const qsizetype open = description.lastIndexOf(u'(');
+    if (open < 0)
+        return false;
+    const QString inside = description.mid(open + 1, description.size() - open - 2);
+    return inside.split(u' ', Qt::SkipEmptyParts) == patterns;
+}
+
+} // namespace
+
 QString QtFilterFromPairs(const QString& filter) {
     // A doubled NUL ends the list; anything after it is ignored.
     QString list = filter;
@@ -57,20 +75,19 @@ QString QtFilterFromPairs(const QString& filter) {
         list.truncate(end);
     const QStringList parts = list.split(QChar(u'\0'));
     QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        patterns = patterns.simplified();
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+        const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);
         if (patterns.isEmpty())
             continue;
-        // The toolkit reads the patterns from the last parentheses, so a
-        // description that already shows them is kept as it is.
-        if (description.contains(u'(') && description.endsWith(u')') &&
-            description.contains(patterns))
+        // A description such as "Waveサウンド(*.wav)" already names its
+        // patterns; any other gets them appended, so that what is shown
+        // always matches the files that are listed.
+        if (ShowsOwnPatterns(description, patterns))
             entries << description;
         else
-            entries << QStringLiteral("%1 (%2)").arg(description, patterns);
+            entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
     }
     return entries.join(QStringLiteral(";;"));
 }
@@ -84,6 +101,8 @@ QString MidB_ASCII(const QString& text, int start, int count) {
 }
 
 QString GetOsInfo() {
+    // The tape is switched off for the exact text "Windows Vista"; the names
+    // that the toolkit gives on the systems we build for never equal it.
     return QSysInfo::prettyProductName();
 }
 
