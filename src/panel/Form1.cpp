@@ -123,6 +123,7 @@ void Form1::mousePressEvent(QMouseEvent* e) {
         return;
     }
     e->accept();
+    emit dragStarted();
     if (QWindow* w = windowHandle()) {
         w->startSystemMove();
     }

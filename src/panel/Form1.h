@@ -45,6 +45,8 @@ public:
 signals:
     // Closing the panel is a request to close the program, which the console decides.
     void closeRequested();
+    // A press on the background hands the window to the window system to move.
+    void dragStarted();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -1,0 +1,118 @@
+#include "panel/Form1.h"
+#include "support/Fakes.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::FixedClock;
+using testing_support::ScriptedDialogs;
+
+namespace {
+
+class PanelWindowTest : public ::testing::Test {
+protected:
+    PanelWindowTest() {
+        panel.setConsoleWindow(&console);
+        for (int k = 1; k <= 24; ++k)
+            panel.Degit[size_t(k)]->setValue(k * 10);
+    }
+    Form1 panel;
+    QWidget console;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(PanelWindowTest, OnlyALeftPressOnTheBackgroundDrags) {
+    QSignalSpy drags(&panel, &Form1::dragStarted);
+    const QPoint background(300, 275);
+    ASSERT_EQ(panel.childAt(background), nullptr);
+    QTest::mousePress(&panel, Qt::RightButton, {}, background);
+    EXPECT_EQ(drags.count(), 0);
+    QTest::mousePress(panel.Degit[5], Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(drags.count(), 0);
+    panel.lblSeiriNum[5]->show();
+    QTest::mousePress(panel.lblSeiriNum[5], Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(drags.count(), 0);
+    QTest::mousePress(&panel, Qt::LeftButton, Qt::ShiftModifier, background);
+    EXPECT_EQ(drags.count(), 1);
+}
+
+TEST_F(PanelWindowTest, ConfirmedFormatGoesToAllDigitsWhichKeepTheirValues) {
+    dialogs.format = std::array<int16_t, 3>{3, 1, 2};
+    bool consoleLocked = false;
+    dialogs.whileFormatOpen = [&] { consoleLocked = !console.isEnabled(); };
+    QTest::mouseDClick(panel.Degit[5], Qt::LeftButton);
+    EXPECT_EQ(dialogs.formatCalls, 1);
+    EXPECT_TRUE(consoleLocked);
+    EXPECT_TRUE(console.isEnabled());
+    for (int k = 1; k <= 24; ++k) {
+        const Q_Degit& d = *panel.Degit[size_t(k)];
+        EXPECT_EQ(d.ZeroMode(), 3);
+        EXPECT_EQ(d.Shift(), 1);
+        EXPECT_EQ(d.FillZero(), 2);
+        EXPECT_EQ(d.Value(), QVariant(k * 10));
+        // Redrawn in the new format: 10 with two digits, moved one left.
+        EXPECT_EQ(d.ShownText(d.Value()), QString::number(k * 10).right(2) + ' ');
+    }
+    // The clock keeps its own format.
+    EXPECT_EQ(panel.TimeDegit[0]->Shift(), 0);
+}
+
+TEST_F(PanelWindowTest, CancelledFormatChangesNoOtherDigit) {
+    panel.Degit[9]->setZeroMode(2);
+    QTest::mouseDClick(panel.Degit[5], Qt::LeftButton);
+    EXPECT_EQ(dialogs.formatCalls, 1);
+    EXPECT_TRUE(console.isEnabled());
+    EXPECT_EQ(panel.Degit[9]->ZeroMode(), 2);
+    EXPECT_EQ(panel.Degit[6]->ZeroMode(), 0);
+}
+
+TEST_F(PanelWindowTest, DigitWithoutUserSetOpensNoDialog) {
+    panel.Degit[5]->setUserSet(false);
+    QTest::mouseDClick(panel.Degit[5], Qt::LeftButton);
+    EXPECT_EQ(dialogs.formatCalls, 0);
+}
+
+TEST_F(PanelWindowTest, ClockShowsHoursAndMinutes) {
+    FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 59))};
+    panel.Timer1_Timer();
+    EXPECT_EQ(panel.TimeDegit[0]->Value(), QVariant(9));
+    EXPECT_EQ(panel.TimeDegit[1]->Value(), QVariant(5));
+    clock.at = QDateTime(QDate(2026, 12, 21), QTime(0, 0, 0));
+    panel.Timer1_Timer();
+    EXPECT_EQ(panel.TimeDegit[0]->Value(), QVariant(0));
+    EXPECT_EQ(panel.TimeDegit[1]->Value(), QVariant(0));
+}
+
+TEST_F(PanelWindowTest, PositionRoundTripsEvenOffScreen) {
+    for (QPoint at : {QPoint(120, 45), QPoint(-3000, 9000)}) {
+        panel.move(at);
+        PanelState state;
+        panel.GetFormInfo(state);
+        EXPECT_EQ(state.PanelLeft, at.x() * 15);
+        EXPECT_EQ(state.PanelTop, at.y() * 15);
+        panel.move(0, 0);
+        panel.SetFormInfo(state);
+        EXPECT_EQ(panel.pos(), at);
+    }
+}
+
+TEST_F(PanelWindowTest, FareDigitsAndLabelsStandInTheirGrid) {
+    EXPECT_EQ(panel.size(), QSize(543, 282));
+    EXPECT_EQ(panel.Degit[1]->geometry(), QRect(35, 121, 57, 29));
+    EXPECT_EQ(panel.Degit[24]->geometry(), QRect(472, 224, 57, 29));
+    EXPECT_EQ(panel.lblSeiriNum[9]->geometry(), QRect(37, 154, 52, 16));
+    EXPECT_TRUE(panel.Degit[0]->isHidden());
+    for (int k = 1; k <= 24; ++k) {
+        const Q_Degit& d = *panel.Degit[size_t(k)];
+        EXPECT_EQ(d.Keta(), 3);
+        EXPECT_EQ(d.DegitSize(), 2);
+        EXPECT_EQ(d.DegitStyle(), 1);
+    }
+    EXPECT_TRUE(panel.TimeDegit[0]->isHidden());
+    EXPECT_FALSE(panel.Timer1.isActive());
+    EXPECT_FALSE(panel.windowIcon().isNull());
+}
