@@ -104,10 +104,14 @@ public:
         fluid_synth_write_float(m_synth, frames, interleaved, 0, 2, interleaved, 1, 2);
     }
 
-    // The file has played out and no note rings on.
-    bool finished() const {
-        return !m_player || (fluid_player_get_status(m_player) == FLUID_PLAYER_DONE &&
-                             fluid_synth_get_active_voice_count(m_synth) == 0);
+    // The tune has played out and no note rings on. The player itself only
+    // reports its end some seconds after the last event.
+    bool finished(bool pastEnd) const {
+        if (!m_player) {
+            return true;
+        }
+        const bool done = pastEnd || fluid_player_get_status(m_player) == FLUID_PLAYER_DONE;
+        return done && fluid_synth_get_active_voice_count(m_synth) == 0;
     }
 
 private:
@@ -133,6 +137,7 @@ struct Voice {
     QByteArray smf;
     long long pos = 0;
     long long length = 0;
+    long long tuneEnd = 0; // MIDI: where the last event falls
     bool awaitingFirst = false;
     std::optional<SteadyClock::time_point> first;
 };
@@ -196,7 +201,8 @@ struct AudioEngine::Impl final : AudioRenderer {
             v.awaitingFirst = false;
         }
         v.pos += n;
-        if (v.pos >= v.length || (v.source == Source::Midi && v.synth->finished())) {
+        if (v.pos >= v.length ||
+            (v.source == Source::Midi && v.synth->finished(v.pos >= v.tuneEnd))) {
             v.playing = false;
         }
     }
@@ -250,6 +256,7 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
     std::shared_ptr<const std::vector<float>> pcm;
     QByteArray smf;
     long long length = 0;
+    long long tuneEnd = 0;
     std::unique_ptr<MidiSynth> newSynth;
 
     QByteArray bytes;
@@ -268,7 +275,8 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
         MidiFile midi = InspectMidi(bytes);
         info = midi.info;
         if (info.playable) {
-            length = (long long)std::ceil((info.seconds + MidiTailSeconds) * m->rate);
+            tuneEnd = (long long)std::ceil(info.seconds * m->rate);
+            length = tuneEnd + (long long)std::ceil(MidiTailSeconds * m->rate);
             if (!v.synth) {
                 newSynth = MidiSynth::Create(m->rate, m->soundFont, info.problem);
             }
@@ -278,7 +286,7 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
             } else {
                 // Without a SoundFont the tune keeps its length in silence.
                 info.playable = false;
-                length = (long long)std::ceil(info.seconds * m->rate);
+                length = tuneEnd;
                 source = Source::Silence;
             }
         }
@@ -295,6 +303,7 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
         v.smf = std::move(smf);
         v.source = source;
         v.length = length;
+        v.tuneEnd = tuneEnd;
         v.pos = 0;
         v.open = true;
         v.first.reset();

@@ -25,7 +25,8 @@ QByteArray LevelWav(double level, int ms, int rate = platform::DefaultAudioRate)
 // A standard MIDI file of one track of raw events (delta times included),
 // end of track appended.
 QByteArray SmfFile(const QByteArray& events, int division = 480, int format = 0);
-// One note held for the given ticks at the default tempo (480 ticks a second).
+// One note held for the given ticks: 960 ticks a second at the default
+// division of 480 and the default tempo.
 QByteArray NoteSmf(int ticks);
 
 bool WriteFile(const QString& path, const QByteArray& bytes);
