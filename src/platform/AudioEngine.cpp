@@ -53,6 +53,8 @@ public:
         fluid_settings_setint(s->m_settings, "synth.lock-memory", 0);
         fluid_settings_setint(s->m_settings, "synth.cpu-cores", 1);
         fluid_settings_setstr(s->m_settings, "player.timing-source", "sample");
+        // The default gain of 0.2 leaves a tune far below the WAV chimes.
+        fluid_settings_setnum(s->m_settings, "synth.gain", 0.8);
         s->m_synth = new_fluid_synth(s->m_settings);
         if (!s->m_synth) {
             problem = QStringLiteral("cannot start the synthesizer");

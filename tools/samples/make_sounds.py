@@ -89,7 +89,7 @@ def write_midi(path, melody, division=480, tempo_us=500000, program=10):
     eighth = division // 2
     for name, eighths in melody:
         key = round(69 + 12 * math.log2(note(name) / 440.0))
-        events += b"\x00" + bytes([0x90, key, 90])
+        events += b"\x00" + bytes([0x90, key, 100])
         events += var_len(eighths * eighth) + bytes([0x80, key, 64])
     events += b"\x00\xff\x2f\x00"
     header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, division)
