@@ -116,7 +116,8 @@ public:
     // When the mixer first took a frame of the channel's latest play.
     std::optional<std::chrono::steady_clock::time_point> firstFrameTime(int channel) const;
 
-    // The speech voice: PCM is queued behind what is still to be spoken.
+    // The speech voice: interleaved 16-bit PCM, queued behind what is still
+    // to be spoken; one call takes at most MaxSoundSeconds.
     void queueSpeech(const int16_t* samples, size_t frames, int channels, int rate);
     void stopSpeech();
     bool isSpeaking() const;

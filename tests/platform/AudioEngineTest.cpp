@@ -77,3 +77,16 @@ TEST_F(AudioEngineTest, SpeechIsQueuedAndMixedWithTheChannels) {
     output.advanceMs(20);
     EXPECT_NEAR(level(210), 0.25, 1e-4);
 }
+
+TEST(SilentAudioOutput, KeepsTimeSoThatABlockingPlayLastsItsSound) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(testing_support::WriteFile(path, testing_support::LevelWav(0.5, 200)));
+    platform::AudioEngine engine(platform::MakeSilentAudioOutput());
+    engine.open(0, path, SoundKind::Wave);
+    const auto start = std::chrono::steady_clock::now();
+    engine.playAndWait(0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(190));
+    EXPECT_FALSE(engine.isPlaying(0));
+}
