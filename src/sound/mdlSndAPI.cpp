@@ -1,10 +1,76 @@
 #include "sound/mdlSndAPI.h"
 
+#include "platform/AppInfo.h"
+#include "platform/Audio.h"
+#include "platform/Files.h"
+#include "platform/Pause.h"
+
+#include <optional>
+
 namespace mdlSndAPI {
+namespace {
 
-// The audio engine is not wired yet: the channels stay silent.
-void SndPlay(const QString&, const QString&, int16_t, int16_t) {}
+const QString Channels[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+                            QStringLiteral("S4")};
 
-void SndCloseAll() {}
+// The engine's channel behind an alias; aliases compare without case.
+int EngineChannel(const QString& alias) {
+    for (int c = 0; c < platform::AudioEngine::ChannelCount; ++c) {
+        if (alias.compare(ChannelAlias(Channels[c]), Qt::CaseInsensitive) == 0) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+// The kind of sound is told by the last three characters of the name.
+std::optional<platform::SoundKind> KindOf(const QString& path) {
+    const QString ending = path.right(3).toUpper().trimmed();
+    if (ending == QLatin1String("WAV")) {
+        return platform::SoundKind::Wave;
+    }
+    if (ending == QLatin1String("MID")) {
+        return platform::SoundKind::Midi;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ChannelAlias(const QString& channel) {
+    return platform::ExeBaseName() + channel;
+}
+
+void SndPlay(const QString& path, const QString& channel, int16_t synchronous, int16_t waitMs) {
+    if (!platform::FileExists(path)) {
+        return;
+    }
+    const int c = EngineChannel(ChannelAlias(channel));
+    if (c < 0) {
+        return;
+    }
+    platform::AudioEngine& audio = platform::Audio();
+    audio.close(c);
+    const auto kind = KindOf(path);
+    if (!kind) {
+        return;
+    }
+    audio.open(c, path, *kind);
+    if (synchronous != 0) {
+        audio.playAndWait(c);
+        platform::Sleep(waitMs);
+    } else {
+        audio.stop(c);
+        audio.play(c);
+        platform::Sleep(0);
+    }
+}
+
+void SndCloseAll() {
+    platform::AudioEngine& audio = platform::Audio();
+    for (const QString& channel : Channels) {
+        audio.close(EngineChannel(ChannelAlias(channel)));
+    }
+}
 
 } // namespace mdlSndAPI

@@ -12,4 +12,8 @@ void SndPlay(const QString& path, const QString& channel, int16_t synchronous, i
 // Closes all four channels.
 void SndCloseAll();
 
+// The channel's alias: the executable's base name followed by the channel,
+// unique to this program.
+QString ChannelAlias(const QString& channel);
+
 } // namespace mdlSndAPI

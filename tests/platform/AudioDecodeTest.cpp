@@ -1,0 +1,247 @@
+#include "platform/AudioDecode.h"
+#include "support/SoundFiles.h"
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+using platform::DecodeWave;
+using platform::InspectMidi;
+using testing_support::Pcm16Wav;
+using testing_support::SmfFile;
+using testing_support::WavFile;
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr int Frames = 200;
+
+QByteArray Repeat(const QByteArray& unit, int times) {
+    QByteArray out;
+    for (int i = 0; i < times; ++i) {
+        out += unit;
+    }
+    return out;
+}
+
+QByteArray Le16(int v) {
+    QByteArray b;
+    b.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF));
+    return b;
+}
+
+// Every sample is +0.5 of full scale, in each layout.
+QByteArray HalfPcm8() {
+    return WavFile(1, 1, Rate, 8, 1, QByteArray(Frames, char(192)));
+}
+QByteArray HalfPcm16() {
+    return Pcm16Wav(Rate, 1, std::vector<int16_t>(Frames, 16384));
+}
+QByteArray HalfPcm24() {
+    return WavFile(1, 1, Rate, 24, 3, Repeat(QByteArray::fromHex("000040"), Frames));
+}
+QByteArray HalfPcm32() {
+    return WavFile(1, 1, Rate, 32, 4, Repeat(QByteArray::fromHex("00000040"), Frames));
+}
+QByteArray HalfFloat32() {
+    return WavFile(3, 1, Rate, 32, 4, Repeat(QByteArray::fromHex("0000003f"), Frames));
+}
+QByteArray HalfFloat64() {
+    return WavFile(3, 1, Rate, 64, 8, Repeat(QByteArray::fromHex("000000000000e03f"), Frames));
+}
+QByteArray HalfExtensible16() {
+    // cbSize 22, valid bits, channel mask, then the PCM sub-format GUID.
+    const QByteArray extra = QByteArray::fromHex("1600"
+                                                 "1000"
+                                                 "04000000"
+                                                 "0100000000001000800000aa00389b71");
+    return WavFile(0xFFFE, 1, Rate, 16, 2, Repeat(Le16(16384), Frames), extra);
+}
+QByteArray HalfImaAdpcm() {
+    // One block: the first sample in the header, then 64 nibbles of 0, which
+    // keep the predictor where it is.
+    const QByteArray block = QByteArray::fromHex("00400000") + QByteArray(32, '\0');
+    return WavFile(0x11, 1, Rate, 4, 36, Repeat(block, 4), Le16(2) + Le16(65));
+}
+QByteArray HalfMsAdpcm() {
+    // Predictor 0 (coefficients 256, 0) repeats the last sample for nibble 0.
+    QByteArray extra = Le16(32) + Le16(66) + Le16(7);
+    const int coef[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
+                            {240, 0}, {460, -208}, {392, -232}};
+    for (const auto& c : coef) {
+        extra += Le16(c[0] & 0xFFFF) + Le16(c[1] & 0xFFFF);
+    }
+    const QByteArray block = QByteArray::fromHex("00"
+                                                 "1000"
+                                                 "0040"
+                                                 "0040") +
+                             QByteArray(32, '\0');
+    return WavFile(2, 1, Rate, 4, 39, Repeat(block, 3), extra);
+}
+
+struct LayoutCase {
+    const char* name;
+    std::function<QByteArray()> file;
+    int frames;
+};
+
+class EveryLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(EveryLayout, DecodesToTheSameLevelOnBothSides) {
+    const auto wave = DecodeWave(GetParam().file(), Rate);
+    ASSERT_TRUE(wave.info.playable) << wave.info.problem.toStdString();
+    ASSERT_EQ(wave.frames.size(), size_t(GetParam().frames) * 2);
+    for (float s : wave.frames) {
+        ASSERT_NEAR(s, 0.5f, 0.002f);
+    }
+    EXPECT_NEAR(wave.info.seconds, double(GetParam().frames) / Rate, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioDecode, EveryLayout,
+                         ::testing::Values(LayoutCase{"Pcm8", HalfPcm8, Frames},
+                                           LayoutCase{"Pcm16", HalfPcm16, Frames},
+                                           LayoutCase{"Pcm24", HalfPcm24, Frames},
+                                           LayoutCase{"Pcm32", HalfPcm32, Frames},
+                                           LayoutCase{"Float32", HalfFloat32, Frames},
+                                           LayoutCase{"Float64", HalfFloat64, Frames},
+                                           LayoutCase{"Extensible", HalfExtensible16, Frames},
+                                           LayoutCase{"ImaAdpcm", HalfImaAdpcm, 4 * 65},
+                                           LayoutCase{"MsAdpcm", HalfMsAdpcm, 3 * 66}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AudioDecode, StereoKeepsItsSides) {
+    const auto wave = DecodeWave(Pcm16Wav(Rate, 2, {16384, -8192, 16384, -8192}), Rate);
+    ASSERT_TRUE(wave.info.playable);
+    EXPECT_EQ(wave.info.channels, 2);
+    ASSERT_EQ(wave.frames.size(), 4u);
+    EXPECT_FLOAT_EQ(wave.frames[0], 0.5f);
+    EXPECT_FLOAT_EQ(wave.frames[1], -0.25f);
+}
+
+TEST(AudioDecode, ResamplesToTheOutputRate) {
+    const auto wave = DecodeWave(testing_support::LevelWav(0.5, 1000, 22050), Rate);
+    ASSERT_TRUE(wave.info.playable);
+    EXPECT_EQ(wave.info.rate, 22050);
+    EXPECT_NEAR(double(wave.frames.size() / 2), Rate, Rate / 100.0);
+    EXPECT_NEAR(wave.frames[Rate], 0.5f, 0.01f);
+}
+
+struct BadCase {
+    const char* name;
+    std::function<QByteArray()> file;
+};
+
+class BadWave : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadWave, IsRefusedWithAReason) {
+    const auto wave = DecodeWave(GetParam().file(), Rate);
+    EXPECT_FALSE(wave.info.playable);
+    EXPECT_FALSE(wave.info.problem.isEmpty());
+    EXPECT_TRUE(wave.frames.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioDecode, BadWave,
+    ::testing::Values(
+        BadCase{"Empty", [] { return QByteArray(); }},
+        BadCase{"Garbage", [] { return QByteArray("this is not a sound file at all"); }},
+        BadCase{"NoFormat", [] { return QByteArray("RIFF\x04\0\0\0WAVE", 12); }},
+        BadCase{"NoData",
+                [] {
+                    QByteArray f = HalfPcm16();
+                    return f.left(f.indexOf("data"));
+                }},
+        BadCase{"TruncatedData", [] { return HalfPcm16().chopped(100); }},
+        BadCase{"UnknownTag", [] { return WavFile(0x55, 1, Rate, 0, 1, QByteArray(400, 'x')); }},
+        BadCase{"NoChannels", [] { return WavFile(1, 0, Rate, 16, 2, QByteArray(400, 0)); }},
+        BadCase{"NoRate", [] { return WavFile(1, 1, 0, 16, 2, QByteArray(400, 0)); }},
+        BadCase{"NoBlockAlign", [] { return WavFile(1, 1, Rate, 16, 0, QByteArray(400, 0)); }},
+        BadCase{
+            "ImaBlockMismatch",
+            [] { return WavFile(0x11, 1, Rate, 4, 36, QByteArray(72, 0), Le16(2) + Le16(99)); }},
+        // 8-bit mono at 8 kHz: 181 seconds in 1.4 MB.
+        BadCase{"TooLong",
+                [] { return WavFile(1, 1, 8000, 8, 1, QByteArray(181 * 8000, char(128))); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AudioDecode, RefusesFilesAboveTheSizeLimit) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("huge.wav")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(HalfPcm16());
+    ASSERT_TRUE(f.resize(platform::MaxWaveFileBytes + 1));
+    f.close();
+    QByteArray bytes;
+    QString problem;
+    EXPECT_FALSE(platform::ReadSoundFile(f.fileName(), platform::MaxWaveFileBytes, bytes, problem));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_FALSE(problem.isEmpty());
+}
+
+TEST(AudioDecode, MeasuresMidiThroughTempoChanges) {
+    // 480 ticks a quarter: one quarter at 0.5 s, then tempo 1 s a quarter for
+    // two quarters.
+    const QByteArray events = QByteArray::fromHex("00ff510307a120"
+                                                  "00903c64"
+                                                  "8360ff51030f4240"
+                                                  "8740803c40");
+    const auto midi = InspectMidi(SmfFile(events));
+    ASSERT_TRUE(midi.info.playable) << midi.info.problem.toStdString();
+    EXPECT_NEAR(midi.info.seconds, 2.5, 1e-9);
+    EXPECT_EQ(midi.info.kind, platform::SoundKind::Midi);
+}
+
+TEST(AudioDecode, MidiRunningStatusAndRmidWrapper) {
+    // Two notes with running status, 1 s in all at the default tempo.
+    const QByteArray smf = SmfFile(QByteArray::fromHex("00903c64"
+                                                       "83603c00"
+                                                       "003e64"
+                                                       "83603e00"));
+    EXPECT_NEAR(InspectMidi(smf).info.seconds, 1.0, 1e-9);
+
+    QByteArray riff("RIFF");
+    const qint64 body = 4 + 8 + smf.size();
+    riff += char(body & 0xFF);
+    riff += char(body >> 8 & 0xFF);
+    riff += QByteArray(2, '\0');
+    riff += "RMIDdata";
+    riff += char(smf.size() & 0xFF);
+    riff += char(smf.size() >> 8 & 0xFF);
+    riff += QByteArray(2, '\0');
+    riff += smf;
+    const auto wrapped = InspectMidi(riff);
+    ASSERT_TRUE(wrapped.info.playable);
+    EXPECT_EQ(wrapped.smf, smf);
+}
+
+class BadMidi : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadMidi, IsRefusedWithAReason) {
+    const auto midi = InspectMidi(GetParam().file());
+    EXPECT_FALSE(midi.info.playable);
+    EXPECT_FALSE(midi.info.problem.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioDecode, BadMidi,
+    ::testing::Values(
+        BadCase{"Garbage", [] { return QByteArray("MThx not a midi file"); }},
+        BadCase{"TruncatedTrack", [] { return testing_support::NoteSmf(480).chopped(3); }},
+        BadCase{"DataWithoutStatus", [] { return SmfFile(QByteArray::fromHex("003c64")); }},
+        BadCase{"UnendedLength", [] { return SmfFile(QByteArray::fromHex("00f0ffffffff")); }},
+        BadCase{"MissingTrack",
+                [] {
+                    QByteArray f = testing_support::NoteSmf(480);
+                    f[11] = 2;
+                    return f;
+                }},
+        // The slowest tempo and a delta of 2^28 - 1 ticks: years.
+        BadCase{"TooLong",
+                [] {
+                    return SmfFile(QByteArray::fromHex("00ff5103ffffff"
+                                                       "ffffff7f903c64"));
+                }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace

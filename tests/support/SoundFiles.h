@@ -1,0 +1,55 @@
+#pragma once
+// Sound files made in memory for the tests, and the audio engine on an
+// in-memory capture whose time is the pause service's.
+
+#include "platform/Audio.h"
+#include "platform/Pause.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace testing_support {
+
+// A WAV file of the given format tag with a plain "fmt " chunk (extra bytes
+// appended after the 16 common ones) and data chunk.
+QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlign,
+                   const QByteArray& data, const QByteArray& fmtExtra = {});
+// 16-bit PCM, interleaved samples.
+QByteArray Pcm16Wav(int rate, int channels, const std::vector<int16_t>& samples);
+// A constant level in 16-bit mono PCM: level 0.5 is the sample 16384.
+QByteArray LevelWav(double level, int ms, int rate = platform::DefaultAudioRate);
+
+// A standard MIDI file of one track of raw events (delta times included),
+// end of track appended.
+QByteArray SmfFile(const QByteArray& events, int division = 480, int format = 0);
+// One note held for the given ticks: 960 ticks a second at the default
+// division of 480 and the default tempo.
+QByteArray NoteSmf(int ticks);
+
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// Installs an engine on a capture output and sits over the pause service in
+// force: every pause renders as many frames as it lasts.
+class CapturedAudio : public platform::PauseService {
+public:
+    CapturedAudio() : CapturedAudio(std::make_unique<platform::CaptureAudioOutput>()) {}
+    ~CapturedAudio() override;
+
+    void sleep(int ms) override;
+    void processEvents() override;
+
+    // Level of the left side at a captured frame.
+    float at(long long frame) const;
+
+    platform::CaptureAudioOutput& output;
+    platform::AudioEngine engine;
+
+private:
+    explicit CapturedAudio(std::unique_ptr<platform::CaptureAudioOutput> out);
+    platform::PauseService* m_inner;
+};
+
+} // namespace testing_support

@@ -1,0 +1,141 @@
+#include "SoundPlayer.h"
+
+#include "platform/Pause.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace sndplay {
+namespace {
+
+constexpr int WaitStepMs = 10;
+// Allowed beyond the longest sound before the player gives up waiting.
+constexpr long long WaitSlackMs = 5000;
+
+const char* const Usage =
+    "usage: sndplay [--one-by-one] [--soundfont FILE.sf2] FILE...\n"
+    "  Plays WAV (.wav) and MIDI (.mid) files, up to four at once, each on its own\n"
+    "  channel (S1 to S4), the way the simulator plays its chimes.\n"
+    "  --one-by-one  play the files one after another\n"
+    "  --soundfont   General MIDI SoundFont for MIDI files\n";
+
+// The same rule as the simulator's: the name's last three characters.
+std::optional<platform::SoundKind> KindOf(const QString& path) {
+    const QString ending = path.right(3).toUpper().trimmed();
+    if (ending == QLatin1String("WAV")) {
+        return platform::SoundKind::Wave;
+    }
+    if (ending == QLatin1String("MID")) {
+        return platform::SoundKind::Midi;
+    }
+    return std::nullopt;
+}
+
+std::string Describe(const platform::SoundInfo& info) {
+    QString text;
+    if (info.kind == platform::SoundKind::Wave) {
+        text = QStringLiteral("WAV %1, %2 Hz, %3, %4-bit")
+                   .arg(info.format)
+                   .arg(info.rate)
+                   .arg(info.channels == 1   ? QStringLiteral("mono")
+                        : info.channels == 2 ? QStringLiteral("stereo")
+                                             : QStringLiteral("%1 channels").arg(info.channels))
+                   .arg(info.bits);
+    } else {
+        text = info.format;
+    }
+    if (info.playable) {
+        text += QStringLiteral(", %1 s").arg(info.seconds, 0, 'f', 2);
+    }
+    return text.toStdString();
+}
+
+// Plays what is open on the first count channels to the end.
+void PlayTogether(platform::AudioEngine& engine, int count, double longestSeconds) {
+    for (int c = 0; c < count; ++c) {
+        engine.play(c);
+    }
+    const long long budget = (long long)std::ceil(longestSeconds * 1000) + WaitSlackMs;
+    long long waited = 0;
+    auto anyPlaying = [&] {
+        for (int c = 0; c < count; ++c) {
+            if (engine.isPlaying(c)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (anyPlaying() && waited < budget) {
+        platform::Sleep(WaitStepMs);
+        waited += WaitStepMs;
+    }
+    engine.closeAll();
+}
+
+} // namespace
+
+int Run(const QStringList& args, platform::AudioEngine& engine, std::ostream& out,
+        std::ostream& err) {
+    bool oneByOne = false;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--one-by-one")) {
+            oneByOne = true;
+        } else if (a == QLatin1String("--soundfont") && i + 1 < args.size()) {
+            engine.setSoundFontPath(args[++i]);
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out << Usage;
+            return 0;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err << Usage;
+            return 2;
+        } else {
+            files.append(a);
+        }
+    }
+    if (files.isEmpty()) {
+        err << Usage;
+        return 2;
+    }
+
+    out << "output: " << engine.output().name().toStdString() << ", " << engine.sampleRate()
+        << " Hz\n";
+    bool allPlayed = true;
+    const int group = oneByOne ? 1 : platform::AudioEngine::ChannelCount;
+    for (int first = 0; first < files.size(); first += group) {
+        const int count = std::min<int>(group, int(files.size()) - first);
+        double longest = 0;
+        for (int c = 0; c < count; ++c) {
+            const QString& path = files[first + c];
+            out << 'S' << c + 1 << "  " << path.toStdString() << ": ";
+            const auto kind = KindOf(path);
+            if (!QFileInfo(path).isFile()) {
+                out << "not played: no such file\n";
+                allPlayed = false;
+                continue;
+            }
+            if (!kind) {
+                out << "not played: the simulator plays only names ending in WAV or MID\n";
+                allPlayed = false;
+                continue;
+            }
+            const platform::SoundInfo info = engine.open(c, path, *kind);
+            out << Describe(info);
+            if (!info.playable) {
+                out << (info.seconds > 0 ? ", silent: " : ": plays as silence: ")
+                    << info.problem.toStdString();
+                allPlayed = false;
+            }
+            out << '\n';
+            longest = std::max(longest, info.seconds);
+        }
+        out.flush();
+        PlayTogether(engine, count, longest);
+    }
+    return allPlayed ? 0 : 1;
+}
+
+} // namespace sndplay

@@ -1,0 +1,14 @@
+// sndplay: plays WAV and MIDI files through the simulator's audio engine.
+
+#include "SoundPlayer.h"
+
+#include <QCoreApplication>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    platform::AudioEngine engine(platform::OpenSystemAudioOutput());
+    return sndplay::Run(args, engine, std::cout, std::cerr);
+}
