@@ -82,3 +82,90 @@ TEST_F(ChimeTest, RouteEntrySoundsTheRouteChimeThroughTheResetPause) {
     EXPECT_NEAR(audio.at(10 * PerMs), RouteSetLevel, 1e-4);
     EXPECT_NEAR(audio.at(2990 * PerMs), RouteSetLevel, 1e-4);
 }
+
+namespace {
+
+constexpr double FixedStepLevel = 0.1;
+constexpr double StepLevels[3] = {0.2, 0.3, 0.4};
+constexpr int DataColumn = 30;
+
+// Steps on route 2, whose column 30 holds 0, 1, 2, 3, 4, 1 from row 1 on.
+class StepChimeTest : public ChimeTest {
+protected:
+    StepChimeTest() {
+        Options& o = options.options();
+        o.RouteSetSound.clear();
+        StepSoundSetting& s = o.StepSound;
+        s.File = dir.filePath(QStringLiteral("step.wav"));
+        testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 50));
+        QString* files[3] = {&s.File1, &s.File2, &s.File3};
+        for (int i = 0; i < 3; ++i) {
+            *files[i] = dir.filePath(QStringLiteral("step%1.wav").arg(i + 1));
+            testing_support::WriteFile(*files[i], LevelWav(StepLevels[i], 50));
+        }
+        s.Column = DataColumn - 1;
+
+        const int16_t column[] = {0, 1, 2, 3, 4, 1};
+        std::vector<FareRow> rows(6);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            rows[r].StopName = QStringLiteral("停留所%1").arg(r + 1);
+            rows[r].Fares[DataColumn] = column[r];
+        }
+        QByteArray bytes;
+        RouteFile::Serialize(rows, bytes);
+        testing_support::WriteFile(dir.filePath(QStringLiteral("2.hy3")), bytes);
+        console.Label2[0]->setText(QStringLiteral("2"));
+        console.Label2[2]->setText(QStringLiteral("1"));
+        console.Fare().Command1_Click(1);
+    }
+    void step(int k) {
+        platform::Sleep(100); // the previous chime has ended
+        QTest::mouseClick(console.Command2[size_t(k)], Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(StepChimeTest, FixedChimeOnEveryStepButNoneAtTheEnds) {
+    ASSERT_TRUE(messages.shown.empty());
+    step(1);
+    EXPECT_NEAR(heard(), FixedStepLevel, 1e-4);
+    step(0);
+    EXPECT_NEAR(heard(), FixedStepLevel, 1e-4);
+    step(0); // first row: nothing moves, nothing sounds
+    EXPECT_NEAR(heard(), 0.0, 1e-4);
+}
+
+TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
+    StepSoundSetting& s = options.options().StepSound;
+    s.Always = 0;
+    s.ByColumn = -1;
+    // Rows 2 to 6 hold 1, 2, 3, 4 and 1.
+    const double expected[] = {StepLevels[0], StepLevels[1], StepLevels[2], 0.0, StepLevels[0]};
+    for (double level : expected) {
+        step(1);
+        EXPECT_NEAR(heard(), level, 1e-4);
+    }
+    // Back onto the row holding 0: silent.
+    for (int i = 0; i < 4; ++i)
+        step(0);
+    step(0);
+    EXPECT_EQ(console.Fare().Data.RowCursor, 0);
+    EXPECT_NEAR(heard(), 0.0, 1e-4);
+}
+
+TEST_F(StepChimeTest, SynchronousChimeChangesTheStopAfterItHasPlayed) {
+    StepSoundSetting& s = options.options().StepSound;
+    s.Sync = -1;
+    s.Async = 0;
+    testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 500));
+    platform::Sleep(100);
+    QStringList shownDuringChime;
+    pause.onSleep = [&](int) { shownDuringChime << panel.ChimeiCtl->text(); };
+    const long long before = pause.elapsedMs;
+    QTest::mouseClick(console.Command2[1], Qt::LeftButton);
+    EXPECT_GE(pause.elapsedMs - before, 500);
+    ASSERT_FALSE(shownDuringChime.isEmpty());
+    EXPECT_EQ(shownDuringChime.first(), QStringLiteral("停留所1"));
+    EXPECT_EQ(panel.ChimeiCtl->text(), QStringLiteral("停留所2"));
+}
