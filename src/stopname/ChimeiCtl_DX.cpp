@@ -38,7 +38,7 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
 
     Picture2->setBackColor(Picture1->BackColor());
 
-    m_timer->timeout = [this] { scrollTimeout(); };
+    m_timer->timeout = [this] { UpdateScroll(); };
 }
 
 ChimeiCtl_DX::~ChimeiCtl_DX() {
@@ -195,33 +195,72 @@ void ChimeiCtl_DX::startScroll() {
     if (m_speed == 0) {
         setSpeed(1);
     }
-    m_position = Picture2->width();
     m_scrolling = true;
+    m_steps = 1;
+    const long long now = m_timer->nowMs();
     // A pass starts at once.
-    scrollStep();
+    m_scroll = {double(Picture2->width()), 0, now};
+    moveOn(m_scroll);
+    setStripLeft(m_scroll.left);
+    scheduleWake(now);
 }
 
-void ChimeiCtl_DX::scrollStep() {
-    m_position -= m_speed / 200;
-    setStripLeft(m_position);
-    if (m_stripLeft <= -Picture1->width()) {
-        // The whole strip has left the window: it waits beyond the right edge
-        // for the next pass.
-        setStripLeft(Picture2->width());
-        m_position = Picture2->width();
-        m_timer->start(std::max(0, m_scrollStartWait));
+// The part of a step after the previous one's pause: the whole quotient, and
+// either the wait of 1 ms or, once the whole strip has left the window to the
+// left, the pause with the strip beyond the right edge.
+void ChimeiCtl_DX::moveOn(ScrollState& s) const {
+    s.position -= m_speed / 200;
+    s.left = s.position;
+    if (s.left <= -Picture1->width()) {
+        s.left = Picture2->width();
+        s.position = Picture2->width();
+        s.nextStepAt += std::max(0, m_scrollStartWait);
     } else {
-        m_timer->start(1);
+        s.nextStepAt += 1;
     }
 }
 
-void ChimeiCtl_DX::scrollTimeout() {
-    if (!m_scrolling || m_stopScroll) {
-        endScroll();
+// Every step after the first also takes the exact quotient.
+void ChimeiCtl_DX::step(ScrollState& s) const {
+    s.position -= m_speed / 200.0;
+    moveOn(s);
+}
+
+void ChimeiCtl_DX::UpdateScroll() {
+    if (!m_scrolling) {
         return;
     }
-    m_position -= m_speed / 200.0;
-    scrollStep();
+    const long long now = m_timer->nowMs();
+    // Time the thread spent blocked elsewhere is not made up at once: the
+    // strip would jump.
+    constexpr int maxBacklogMs = 100;
+    m_scroll.nextStepAt = std::max(m_scroll.nextStepAt, now - maxBacklogMs);
+    while (m_scroll.nextStepAt <= now) {
+        step(m_scroll);
+        ++m_steps;
+    }
+    setStripLeft(m_scroll.left);
+    scheduleWake(now);
+}
+
+void ChimeiCtl_DX::scheduleWake(long long now) {
+    // Waking for every step would cost more than moving the strip: wake when
+    // the strip's pixel position next changes, but not more often than the
+    // screen can show.
+    constexpr int frameMs = 16;
+    constexpr int lookaheadSteps = 1000;
+    ScrollState ahead = m_scroll;
+    const long x = std::lround(ahead.left);
+    long long changeAt = ahead.nextStepAt;
+    for (int k = 0; k < lookaheadSteps; ++k) {
+        changeAt = ahead.nextStepAt;
+        step(ahead);
+        if (std::lround(ahead.left) != x) {
+            break;
+        }
+    }
+    const long long wait = std::max(changeAt, now + frameMs) - now;
+    m_timer->start(int(std::min<long long>(wait, 60'000)));
 }
 
 void ChimeiCtl_DX::endScroll() {
@@ -249,12 +288,22 @@ void ChimeiCtl_DX::setForeColor(uint32_t vbColor) {
 }
 
 void ChimeiCtl_DX::setSpeed(int16_t speed) {
+    // Steps already due keep the old speed.
+    UpdateScroll();
     m_speed = speed;
+    if (m_scrolling) {
+        scheduleWake(m_timer->nowMs());
+    }
     emit PropertyChanged(QStringLiteral("Speed"));
 }
 
 void ChimeiCtl_DX::setScrollStartWait(int32_t ms) {
+    // A pause already begun keeps its length.
+    UpdateScroll();
     m_scrollStartWait = ms;
+    if (m_scrolling) {
+        scheduleWake(m_timer->nowMs());
+    }
     emit PropertyChanged(QStringLiteral("ScrollStartWait"));
 }
 

@@ -69,6 +69,13 @@ public:
     // The strip's left edge in the frame as last set; Picture1 stands at it
     // rounded to the pixel.
     double StripLeft() const { return m_stripLeft; }
+    // Steps of the current scroll so far.
+    long long ScrollSteps() const { return m_steps; }
+
+    // Brings a running scroll up to the present: runs every step that has
+    // fallen due, one a millisecond on the scroll clock, and moves the strip
+    // there. The scroll timer calls it; anyone may.
+    void UpdateScroll();
 
     // The frame (the visible window), the strip that carries the dots and
     // moves inside the frame, and the hidden buffer each glyph is rendered in.
@@ -83,9 +90,17 @@ signals:
 private:
     void printToBuffer(const QString& text);
     void sampleBuffer(int x, int y, uint32_t vbColor);
+    // Where a scroll stands: the position, the strip's left edge, and when
+    // the next step is due.
+    struct ScrollState {
+        double position = 0;
+        double left = 0;
+        long long nextStepAt = 0;
+    };
     void startScroll();
-    void scrollStep();
-    void scrollTimeout();
+    void moveOn(ScrollState& s) const;
+    void step(ScrollState& s) const;
+    void scheduleWake(long long now);
     void endScroll();
     void setStripLeft(double left);
 
@@ -110,7 +125,8 @@ private:
 
     bool m_stopScroll = true;
     bool m_scrolling = false;
-    double m_position = 0;
+    ScrollState m_scroll;
+    long long m_steps = 0;
     double m_stripLeft = 0;
     // Counts the non-empty names, so that a call overtaken by a newer one
     // while it let events run leaves the strip to the newer one.

@@ -1,5 +1,6 @@
 #include "stopname/ScrollTimer.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace stopname {
@@ -8,25 +9,24 @@ namespace {
 class QtScrollTimer final : public ScrollTimer {
 public:
     QtScrollTimer() {
-        // A coarse timer would round the 1 ms step up to several.
+        // A coarse timer may fire up to 5 % late, which shows as jerks.
         m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (timeout) {
                 timeout();
             }
         });
+        m_clock.start();
     }
-    void start(int ms) override {
-        // Restarting at every step would let the steps drift later and later.
-        if (!m_timer.isActive() || m_timer.interval() != ms) {
-            m_timer.start(ms);
-        }
-    }
+    void start(int ms) override { m_timer.start(ms); }
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
+    long long nowMs() const override { return m_clock.elapsed(); }
 
 private:
     QTimer m_timer;
+    QElapsedTimer m_clock;
 };
 
 ScrollTimerFactory& installed() {

@@ -1,6 +1,6 @@
 #pragma once
-// The clock that drives the strip's scroll. The program uses a precise
-// toolkit timer; tests install one that they advance by hand.
+// The clock that drives the strip's scroll. The program uses the toolkit's
+// timer and a monotonic clock; tests install one that they advance by hand.
 
 #include <functional>
 #include <memory>
@@ -10,11 +10,13 @@ namespace stopname {
 class ScrollTimer {
 public:
     virtual ~ScrollTimer() = default;
-    // Calls timeout ms milliseconds from now, and keeps calling it at that
-    // interval until stopped or started again with another interval.
+    // Calls timeout once, ms milliseconds from now; starting again replaces
+    // the earlier call.
     virtual void start(int ms) = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
+    // Milliseconds on a clock that never goes back.
+    virtual long long nowMs() const = 0;
 
     std::function<void()> timeout;
 };

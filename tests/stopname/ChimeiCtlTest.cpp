@@ -26,6 +26,12 @@ protected:
         }
         return ExpectedStrip(width, 56, strip.BackColor(), cells);
     }
+    // Lets ms pass on the scroll clock and reads the left edge it leads to.
+    double leftAfter(long long ms) {
+        timers.advance(ms);
+        strip.UpdateScroll();
+        return strip.StripLeft();
+    }
     bool blank() const {
         return strip.Picture1->image() ==
                ExpectedStrip(strip.Picture1->width(), 56, strip.BackColor(), {});
@@ -234,11 +240,11 @@ TEST_P(Steps, MoveByTheWholeAndTheExactQuotient) {
     strip.SetChimei(Nine);
     EXPECT_DOUBLE_EQ(strip.StripLeft(), c.firstLeft);
     for (int k = 1; k <= 40; ++k) {
-        timers.advance(1);
         const double left = c.firstLeft - c.perStep * k;
-        ASSERT_NEAR(strip.StripLeft(), left, 1e-9) << "step " << k;
+        ASSERT_NEAR(leftAfter(1), left, 1e-9) << "step " << k;
         ASSERT_NEAR(strip.Picture1->x(), left, 0.5 + 1e-9) << "step " << k;
     }
+    EXPECT_EQ(strip.ScrollSteps(), 41);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, Steps,
@@ -251,8 +257,7 @@ TEST_F(ChimeiCtlTest, SpeedZeroBecomesOneWhenAScrollStarts) {
     EXPECT_EQ(strip.Speed(), 0);
     strip.SetChimei(Nine);
     EXPECT_EQ(strip.Speed(), 1);
-    timers.advance(100);
-    EXPECT_NEAR(strip.StripLeft(), 431.5, 1e-9);
+    EXPECT_NEAR(leftAfter(100), 431.5, 1e-9);
 }
 
 TEST_F(ChimeiCtlTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
@@ -261,40 +266,55 @@ TEST_F(ChimeiCtlTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
     strip.setScrollStartWait(300);
     strip.SetChimei(Nine);
     ASSERT_EQ(strip.StripLeft(), 422);
-    timers.advance(45);
-    EXPECT_EQ(strip.StripLeft(), 422 - 20 * 45);
-    timers.advance(1);
+    EXPECT_EQ(leftAfter(45), 422 - 20 * 45);
     // Past -486: the strip waits hidden for the next pass.
-    EXPECT_EQ(strip.StripLeft(), 432);
-    timers.advance(299);
-    EXPECT_EQ(strip.StripLeft(), 432);
+    EXPECT_EQ(leftAfter(1), 432);
+    EXPECT_EQ(leftAfter(299), 432);
     EXPECT_EQ(strip.Picture1->x(), 432);
     strip.setScrollStartWait(50);
-    timers.advance(1);
-    EXPECT_EQ(strip.StripLeft(), 412);
-    timers.advance(45);
-    EXPECT_EQ(strip.StripLeft(), 432);
+    EXPECT_EQ(leftAfter(1), 412);
+    EXPECT_EQ(leftAfter(45), 432);
     // The new pause applies from the next pass on.
-    timers.advance(49);
-    EXPECT_EQ(strip.StripLeft(), 432);
-    timers.advance(1);
-    EXPECT_EQ(strip.StripLeft(), 412);
+    EXPECT_EQ(leftAfter(49), 432);
+    EXPECT_EQ(leftAfter(1), 412);
     EXPECT_TRUE(strip.isScrolling());
     EXPECT_TRUE(strip.Picture1->image() == expected(486, row(Nine, 0, 54)));
+}
+
+TEST_F(ChimeiCtlTest, TheStripMovesOnItsOwnWithoutWakingForEveryStep) {
+    // At 0.025 pixels a step the picture changes every 40 ms.
+    strip.SetChimei(Nine);
+    timers.advance(400);
+    EXPECT_EQ(strip.Picture1->x(), 422);
+    EXPECT_LE(timers.fired, 10);
+
+    // At 2 pixels a step it changes every step; the strip still wakes only
+    // about once a screen refresh.
+    strip.setSpeed(200);
+    const long long before = timers.fired;
+    const double from = strip.StripLeft();
+    timers.advance(400);
+    EXPECT_NEAR(strip.Picture1->x(), from - 800, 2 * 16);
+    EXPECT_LE(timers.fired - before, 26);
+}
+
+TEST_F(ChimeiCtlTest, TimeTheThreadSpentBlockedIsNotMadeUpAtOnce) {
+    strip.setSpeed(200);
+    strip.SetChimei(Nine);
+    timers.block(5000);
+    EXPECT_EQ(leftAfter(1), 431 - 2 * 101);
 }
 
 TEST_F(ChimeiCtlTest, ANewerNameEndsTheScrollAtOnce) {
     strip.setSpeed(200);
     strip.SetChimei(Nine);
-    timers.advance(50);
-    ASSERT_EQ(strip.StripLeft(), 331);
+    ASSERT_EQ(leftAfter(50), 331);
 
     // A long name starts its own pass from the right edge.
     const QString other = QStringLiteral("かきくけこさしすせ");
     strip.SetChimei(other);
     EXPECT_EQ(strip.StripLeft(), 431);
-    timers.advance(1);
-    EXPECT_EQ(strip.StripLeft(), 429);
+    EXPECT_EQ(leftAfter(1), 429);
 
     // A short one stops all scrolling and stands.
     strip.SetChimei(QStringLiteral("駅"));
@@ -330,8 +350,7 @@ TEST_F(ChimeiCtlTest, AnEmptyNameBlanksTheStripAndLeavesTheScroll) {
     EXPECT_TRUE(blank());
     EXPECT_EQ(strip.Picture1->width(), 486);
     EXPECT_FALSE(strip.StopScroll());
-    timers.advance(10);
-    EXPECT_EQ(strip.StripLeft(), 431 - 2 * 20);
+    EXPECT_EQ(leftAfter(10), 431 - 2 * 20);
 }
 
 TEST_F(ChimeiCtlTest, BackColorErasesTheStripUntilTheNextName) {

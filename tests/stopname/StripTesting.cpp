@@ -11,15 +11,14 @@ struct VirtualScrollTimers::Timer final : stopname::ScrollTimer {
     ~Timer() override { std::erase(clock.m_timers, this); }
     void start(int ms) override {
         active = true;
-        interval = ms;
         due = clock.now + ms;
     }
     void stop() override { active = false; }
     bool isActive() const override { return active; }
+    long long nowMs() const override { return clock.now; }
 
     VirtualScrollTimers& clock;
     bool active = false;
-    int interval = 0;
     long long due = 0;
 };
 
@@ -40,10 +39,9 @@ void VirtualScrollTimers::advance(long long ms) {
         ++now;
         for (size_t k = 0; k < m_timers.size(); ++k) {
             Timer* timer = m_timers[k];
-            while (timer->active && timer->due <= now) {
-                // Repeats unless the handler starts it anew; a zero interval
-                // still waits for the next millisecond.
-                timer->due = now + std::max(timer->interval, 1);
+            if (timer->active && timer->due <= now) {
+                timer->active = false;
+                ++fired;
                 if (timer->timeout) {
                     timer->timeout();
                 }

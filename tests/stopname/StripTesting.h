@@ -18,8 +18,11 @@ public:
     VirtualScrollTimers();
     ~VirtualScrollTimers();
     void advance(long long ms);
+    // The clock moves on while no timer can fire, as when the thread blocks.
+    void block(long long ms) { now += ms; }
 
     long long now = 0;
+    long long fired = 0;
 
 private:
     struct Timer;
