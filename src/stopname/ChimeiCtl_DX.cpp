@@ -1,33 +1,350 @@
 #include "stopname/ChimeiCtl_DX.h"
 
+#include "platform/Fonts.h"
 #include "platform/Pause.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
+#include "stopname/GlyphText.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
-ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent) : QWidget(parent) {
+using platform::Px;
+using stopname::PictureSurface;
+
+ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
+    : QWidget(parent), m_bufferFace(stopname::GothicFace()), m_timer(stopname::MakeScrollTimer()) {
     resize(platform::TwipsSize(6480, 840));
+
+    constexpr uint32_t designBack = 0x404040;
+    Picture2 = new PictureSurface(this, designBack);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->move(0, 0);
+    Picture2->resizeSurface(Px(6480), Px(870));
+
+    // One pixel above the frame's top.
+    Picture1 = new PictureSurface(Picture2, designBack);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->move(0, -Px(15));
+    Picture1->resizeSurface(Px(6480), Px(840));
+
+    // Outside the visible area: only its image is of use.
+    Picture3 = new PictureSurface(this, 0xFFFFFF);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->move(platform::TwipsPoint(6645, 180));
+    Picture3->resizeSurface(Px(270), Px(270));
+
+    Picture2->setBackColor(Picture1->BackColor());
+
+    m_timer->timeout = [this] { UpdateScroll(); };
+}
+
+ChimeiCtl_DX::~ChimeiCtl_DX() {
+    m_timer->stop();
 }
 
 void ChimeiCtl_DX::SetChimei(QString& name) {
+    const bool replaces = !name.isEmpty();
+    if (replaces) {
+        // The newest name ends a scroll at once, whatever it was showing.
+        ++m_nameCount;
+        endScroll();
+    }
+    const uint64_t mine = m_nameCount;
+
     platform::DoEvents();
+    if (replaces && m_nameCount != mine) {
+        return;
+    }
+
     m_text = name;
-    update();
+    Picture1->Cls();
+    Picture2->setBackColor(BackColor());
+    if (!replaces) {
+        // A running scroll carries the blank strip on.
+        return;
+    }
+
+    const QStringList units = stopname::GlyphUnits(name);
+    const int u = int(units.size());
+    const bool prefix = m_tsugiwaMode != 0;
+    const int cells = prefix ? u + 2 : u;
+    const stopname::StripLayout layout = stopname::LayoutFor(u, prefix);
+
+    // A name that will scroll waits hidden beyond the right edge.
+    setStripLeft(u < 9 ? 0 : Picture2->width());
+    Picture1->resizeSurface(layout.width, Picture1->height());
+
+    if (prefix) {
+        DrawTsugiwa();
+    }
+    for (int k = 0; k < u; ++k) {
+        int32_t x = layout.start + layout.pitch * k;
+        int32_t y = 0;
+        QString unit = units[k];
+        DrawDot54(x, y, unit);
+    }
+
+    platform::DoEvents();
+    if (m_nameCount != mine) {
+        return;
+    }
+    m_stopScroll = true;
+    if (cells >= 9) {
+        m_stopScroll = false;
+        startScroll();
+    }
 }
 
-void ChimeiCtl_DX::setTsugiwaMode(int16_t mode) {
-    m_tsugiwaMode = (mode < 0 || mode > 2) ? 0 : mode;
+void ChimeiCtl_DX::Refresh() {
+    Picture1->repaint();
+}
+
+void ChimeiCtl_DX::DrawDot54(int32_t& x, int32_t& y, QString& text) {
+    Picture3->Cls();
+    if (text.isEmpty()) {
+        return;
+    }
+    text = stopname::SubstituteGlyph(text);
+    m_bufferFace = stopname::NameFace(m_fontMode, text);
+    m_bufferBold = m_fontBold;
+    printToBuffer(text);
+    sampleBuffer(x, y, m_foreColor);
+}
+
+void ChimeiCtl_DX::DrawTsugiwa() {
+    Picture3->Cls();
+    m_bufferPoints = 14;
+    m_bufferTop = 0;
+    m_bufferBold = m_tsugiwaBold;
+    if (m_tsugiwaFontMode == 0 || m_tsugiwaFontMode == 1) {
+        m_bufferFace = stopname::GothicFace();
+    } else if (m_tsugiwaFontMode == 2 || m_tsugiwaFontMode == 3) {
+        m_bufferFace = stopname::MinchoFace();
+    }
+    printToBuffer(QStringLiteral("次"));
+    sampleBuffer(0, 0, m_tsugiwaColor);
+
+    Picture3->Cls();
+    if (m_tsugiwaMode == 1) {
+        // The small "は" sits four dots lower than "次".
+        m_bufferPoints = 12;
+        m_bufferTop = 4;
+    } else {
+        m_bufferPoints = 14;
+        m_bufferTop = 0;
+    }
+    if (m_tsugiwaFontMode == 0 || m_tsugiwaFontMode == 3) {
+        m_bufferFace = stopname::GothicFace();
+    } else if (m_tsugiwaFontMode == 1 || m_tsugiwaFontMode == 2) {
+        m_bufferFace = stopname::MinchoFace();
+    }
+    m_bufferBold = m_tsugiwaBold;
+    printToBuffer(QStringLiteral("は"));
+    sampleBuffer(stopname::CellWidth, 0, m_tsugiwaColor);
+
+    m_bufferPoints = 14;
+    m_bufferTop = 0;
+    m_bufferBold = false;
+}
+
+void ChimeiCtl_DX::printToBuffer(const QString& text) {
+    QFont font = platform::VbFont(m_bufferFace, m_bufferPoints, m_bufferBold);
+    // Only pure black pixels light a dot; smoothing would thin the strokes.
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter p(&Picture3->image());
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(0, m_bufferTop + QFontMetrics(font).ascent()), text);
+}
+
+void ChimeiCtl_DX::sampleBuffer(int x, int y, uint32_t vbColor) {
+    const QImage& buffer = Picture3->image();
+    QImage& strip = Picture1->image();
+    const QRgb dot = platform::FromVbColor(vbColor).rgb();
+    // The grid is 19 x 19 buffer pixels; the last row and column lie outside
+    // the 18-pixel buffer and stay dark.
+    for (int i = 0; i <= 18; ++i) {
+        for (int j = 0; j <= 18; ++j) {
+            if (!buffer.valid(i, j) || (buffer.pixel(i, j) & 0xFFFFFF) != 0) {
+                continue;
+            }
+            for (int dy = 0; dy < 2; ++dy) {
+                const int py = y + 3 * j + dy;
+                if (py < 0 || py >= strip.height()) {
+                    continue;
+                }
+                auto* line = reinterpret_cast<QRgb*>(strip.scanLine(py));
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int px = x + 3 * i + dx;
+                    if (px >= 0 && px < strip.width()) {
+                        line[px] = dot;
+                    }
+                }
+            }
+        }
+    }
+    Picture1->update();
+}
+
+void ChimeiCtl_DX::startScroll() {
+    Picture1->update();
+    Picture2->update();
+    if (m_speed == 0) {
+        setSpeed(1);
+    }
+    m_scrolling = true;
+    m_steps = 1;
+    const long long now = m_timer->nowMs();
+    // A pass starts at once.
+    m_scroll = {double(Picture2->width()), 0, now};
+    moveOn(m_scroll);
+    setStripLeft(m_scroll.left);
+    scheduleWake(now);
+}
+
+// The part of a step after the previous one's pause: the whole quotient, and
+// either the wait of 1 ms or, once the whole strip has left the window to the
+// left, the pause with the strip beyond the right edge.
+void ChimeiCtl_DX::moveOn(ScrollState& s) const {
+    s.position -= m_speed / 200;
+    s.left = s.position;
+    if (s.left <= -Picture1->width()) {
+        s.left = Picture2->width();
+        s.position = Picture2->width();
+        s.nextStepAt += std::max(0, m_scrollStartWait);
+    } else {
+        s.nextStepAt += 1;
+    }
+}
+
+// Every step after the first also takes the exact quotient.
+void ChimeiCtl_DX::step(ScrollState& s) const {
+    s.position -= m_speed / 200.0;
+    moveOn(s);
+}
+
+void ChimeiCtl_DX::UpdateScroll() {
+    if (!m_scrolling) {
+        return;
+    }
+    const long long now = m_timer->nowMs();
+    // Time the thread spent blocked elsewhere is not made up at once: the
+    // strip would jump.
+    constexpr int maxBacklogMs = 100;
+    m_scroll.nextStepAt = std::max(m_scroll.nextStepAt, now - maxBacklogMs);
+    while (m_scroll.nextStepAt <= now) {
+        step(m_scroll);
+        ++m_steps;
+    }
+    setStripLeft(m_scroll.left);
+    scheduleWake(now);
+}
+
+void ChimeiCtl_DX::scheduleWake(long long now) {
+    // Waking for every step would cost more than moving the strip: wake when
+    // the strip's pixel position next changes, but not more often than the
+    // screen can show.
+    constexpr int frameMs = 16;
+    constexpr int lookaheadSteps = 1000;
+    ScrollState ahead = m_scroll;
+    const long x = std::lround(ahead.left);
+    long long changeAt = ahead.nextStepAt;
+    for (int k = 0; k < lookaheadSteps; ++k) {
+        changeAt = ahead.nextStepAt;
+        step(ahead);
+        if (std::lround(ahead.left) != x) {
+            break;
+        }
+    }
+    const long long wait = std::max(changeAt, now + frameMs) - now;
+    m_timer->start(int(std::min<long long>(wait, 60'000)));
+}
+
+void ChimeiCtl_DX::endScroll() {
+    m_timer->stop();
+    m_scrolling = false;
+}
+
+void ChimeiCtl_DX::setStripLeft(double left) {
+    m_stripLeft = left;
+    const int x = int(std::lround(left));
+    if (x != Picture1->x()) {
+        Picture1->move(x, Picture1->y());
+    }
 }
 
 void ChimeiCtl_DX::setBackColor(uint32_t vbColor) {
-    m_backColor = vbColor;
-    update();
+    Picture1->setBackColor(vbColor);
+    Picture2->setBackColor(vbColor);
+    emit PropertyChanged(QStringLiteral("BackColor"));
 }
 
-void ChimeiCtl_DX::paintEvent(QPaintEvent*) {
-    // The dot drawing of the name comes with the glyph renderer; until then
-    // the strip shows its background only.
-    QPainter p(this);
-    p.fillRect(rect(), platform::FromVbColor(m_backColor));
+void ChimeiCtl_DX::setForeColor(uint32_t vbColor) {
+    m_foreColor = vbColor;
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
+void ChimeiCtl_DX::setSpeed(int16_t speed) {
+    // Steps already due keep the old speed.
+    UpdateScroll();
+    m_speed = speed;
+    if (m_scrolling) {
+        scheduleWake(m_timer->nowMs());
+    }
+    emit PropertyChanged(QStringLiteral("Speed"));
+}
+
+void ChimeiCtl_DX::setScrollStartWait(int32_t ms) {
+    // A pause already begun keeps its length.
+    UpdateScroll();
+    m_scrollStartWait = ms;
+    if (m_scrolling) {
+        scheduleWake(m_timer->nowMs());
+    }
+    emit PropertyChanged(QStringLiteral("ScrollStartWait"));
+}
+
+void ChimeiCtl_DX::setMode(int16_t mode) {
+    m_mode = mode;
+    emit PropertyChanged(QStringLiteral("Mode"));
+}
+
+void ChimeiCtl_DX::setAppearance(int16_t appearance) {
+    // The frame has no border, so the look changes nothing visible.
+    m_appearance = appearance;
+    emit PropertyChanged(QStringLiteral("Appearance"));
+}
+
+void ChimeiCtl_DX::setFontMode(int16_t mode) {
+    m_fontMode = mode;
+    emit PropertyChanged(QStringLiteral("FontMode"));
+}
+
+void ChimeiCtl_DX::setFontBold(bool bold) {
+    m_fontBold = bold;
+    m_bufferBold = bold;
+    emit PropertyChanged(QStringLiteral("FontBold"));
+}
+
+void ChimeiCtl_DX::setTsugiwaMode(int16_t mode) {
+    m_tsugiwaMode = (mode < 0 || mode > 2) ? int16_t(0) : mode;
+    emit PropertyChanged(QStringLiteral("TsugiwaMode"));
+}
+
+void ChimeiCtl_DX::setTsugiwaColor(uint32_t vbColor) {
+    m_tsugiwaColor = vbColor;
+    emit PropertyChanged(QStringLiteral("TsugiwaColor"));
+}
+
+void ChimeiCtl_DX::setTsugiwaFontMode(int16_t mode) {
+    m_tsugiwaFontMode = mode;
+    emit PropertyChanged(QStringLiteral("TsugiwaFontMode"));
+}
+
+void ChimeiCtl_DX::setTsugiwaBold(bool bold) {
+    m_tsugiwaBold = bold;
+    emit PropertyChanged(QStringLiteral("TsugiwaBold"));
 }

@@ -1,0 +1,364 @@
+#include "StripTesting.h"
+#include "stopname/ChimeiCtl_DX.h"
+#include "stopname/GlyphText.h"
+#include "support/Fakes.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace strip_testing;
+using testing_support::VirtualPause;
+
+namespace {
+
+class ChimeiCtlTest : public ::testing::Test {
+protected:
+    // The dots the strip should carry: the prefix, if on, then each unit.
+    QImage expected(int width, const std::vector<std::pair<int, QString>>& units) const {
+        std::vector<Cell> cells;
+        if (strip.TsugiwaMode() != 0) {
+            const PrefixDots p = PrefixGlyphs(strip.TsugiwaMode());
+            cells.push_back({0, p.tsugi, strip.TsugiwaColor()});
+            cells.push_back({54, p.ha, strip.TsugiwaColor()});
+        }
+        for (const auto& [x, unit] : units) {
+            cells.push_back({x, GlyphDots(unit), strip.ForeColor()});
+        }
+        return ExpectedStrip(width, 56, strip.BackColor(), cells);
+    }
+    // Lets ms pass on the scroll clock and reads the left edge it leads to.
+    double leftAfter(long long ms) {
+        timers.advance(ms);
+        strip.UpdateScroll();
+        return strip.StripLeft();
+    }
+    bool blank() const {
+        return strip.Picture1->image() ==
+               ExpectedStrip(strip.Picture1->width(), 56, strip.BackColor(), {});
+    }
+
+    VirtualPause pause;
+    VirtualScrollTimers timers;
+    ChimeiCtl_DX strip;
+};
+
+} // namespace
+
+TEST_F(ChimeiCtlTest, NewInstanceHasTheDesignValues) {
+    EXPECT_EQ(strip.BackColor(), 0x404040u);
+    EXPECT_EQ(strip.Picture2->BackColor(), 0x404040u);
+    EXPECT_EQ(strip.ForeColor(), 0x80C0FFu);
+    EXPECT_EQ(strip.Speed(), 5);
+    EXPECT_EQ(strip.ScrollStartWait(), 1500);
+    EXPECT_EQ(strip.Mode(), 0);
+    EXPECT_EQ(strip.Appearance(), 1);
+    EXPECT_EQ(strip.FontMode(), 0);
+    EXPECT_FALSE(strip.FontBold());
+    EXPECT_EQ(strip.TsugiwaMode(), 0);
+    EXPECT_EQ(strip.TsugiwaColor(), 0x79B9FFu);
+    EXPECT_EQ(strip.TsugiwaFontMode(), 0);
+    EXPECT_FALSE(strip.TsugiwaBold());
+    EXPECT_TRUE(strip.StopScroll());
+
+    EXPECT_EQ(strip.size(), QSize(432, 56));
+    EXPECT_EQ(strip.Picture2->geometry(), QRect(0, 0, 432, 58));
+    EXPECT_EQ(strip.Picture1->geometry(), QRect(0, -1, 432, 56));
+    EXPECT_EQ(strip.Picture3->geometry(), QRect(443, 12, 18, 18));
+}
+
+TEST_F(ChimeiCtlTest, SettersReportThePropertyAndLimitThePrefixMode) {
+    QSignalSpy changed(&strip, &ChimeiCtl_DX::PropertyChanged);
+    strip.setTsugiwaMode(2);
+    EXPECT_EQ(strip.TsugiwaMode(), 2);
+    strip.setTsugiwaMode(3);
+    EXPECT_EQ(strip.TsugiwaMode(), 0);
+    strip.setTsugiwaMode(1);
+    strip.setTsugiwaMode(-1);
+    EXPECT_EQ(strip.TsugiwaMode(), 0);
+    strip.setSpeed(-3);
+    EXPECT_EQ(strip.Speed(), -3);
+    ASSERT_EQ(changed.count(), 5);
+    EXPECT_EQ(changed.last().at(0).toString(), QStringLiteral("Speed"));
+}
+
+namespace {
+struct LayoutCase {
+    const char* label;
+    QString name;
+    int16_t tsugiwa;
+    std::vector<std::pair<int, QString>> units;
+    int width;
+    bool scrolls;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.label;
+}
+class Layout : public ChimeiCtlTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+std::vector<std::pair<int, QString>> row(const QString& chars, int start, int pitch) {
+    std::vector<std::pair<int, QString>> units;
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        units.emplace_back(start + pitch * int(k), chars.mid(k, 1));
+    }
+    return units;
+}
+
+const QString Eight = QStringLiteral("あいうえおかきく");
+const QString Nine = QStringLiteral("あいうえおかきくけ");
+} // namespace
+
+TEST_P(Layout, DrawsEachUnitInItsCell) {
+    const LayoutCase& c = GetParam();
+    strip.setTsugiwaMode(c.tsugiwa);
+    strip.SetChimei(c.name);
+
+    EXPECT_EQ(strip.Picture1->width(), c.width);
+    EXPECT_TRUE(strip.Picture1->image() == expected(c.width, c.units));
+    EXPECT_EQ(strip.isScrolling(), c.scrolls);
+    EXPECT_EQ(strip.StopScroll(), !c.scrolls);
+    // A long name enters from the right edge; a short one stands.
+    EXPECT_EQ(strip.Picture1->pos(), QPoint(c.scrolls ? 432 : 0, -1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Layout,
+                         ::
+                             testing::Values(LayoutCase{"routeSelection",
+                                                        QStringLiteral("系統選別中"), 0,
+                                                        row(QStringLiteral("系統選別中"), 27, 81),
+                                                        432, false},
+                                             LayoutCase{"routeSelectionBehindPrefix",
+                                                        QStringLiteral("系統選別中"), 1,
+                                                        row(QStringLiteral("系統選別中"), 135, 54),
+                                                        432, false},
+                                             LayoutCase{"one",
+                                                        QStringLiteral("駅"),
+                                                        0,
+                                                        {{188, QStringLiteral("駅")}},
+                                                        432,
+                                                        false},
+                                             LayoutCase{"oneBehindPrefix",
+                                                        QStringLiteral("駅"),
+                                                        2,
+                                                        {{242, QStringLiteral("駅")}},
+                                                        432,
+                                                        false},
+                                             LayoutCase{"twoHalfWidthShareACell",
+                                                        QStringLiteral("AB"),
+                                                        0,
+                                                        {{188, QStringLiteral("AB")}},
+                                                        432,
+                                                        false},
+                                             LayoutCase{"two", QStringLiteral("上野"), 0,
+                                                        row(QStringLiteral("上野"), 135, 108), 432,
+                                                        false},
+                                             LayoutCase{"twoBehindPrefix", QStringLiteral("上野"),
+                                                        1, row(QStringLiteral("上野"), 188, 108),
+                                                        432, false},
+                                             LayoutCase{"three", QStringLiteral("上野駅"), 0,
+                                                        row(QStringLiteral("上野駅"), 81, 108), 432,
+                                                        false},
+                                             LayoutCase{"threeBehindPrefix",
+                                                        QStringLiteral("上野駅"), 1,
+                                                        row(QStringLiteral("上野駅"), 162, 81), 432,
+                                                        false},
+                                             LayoutCase{"four", QStringLiteral("東京駅前"), 0,
+                                                        row(QStringLiteral("東京駅前"), 67, 81),
+                                                        432, false},
+                                             LayoutCase{"fourBehindPrefix",
+                                                        QStringLiteral("東京駅前"), 1,
+                                                        row(QStringLiteral("東京駅前"), 135, 72),
+                                                        432, false},
+                                             LayoutCase{"six", QStringLiteral("あいうえおか"), 0,
+                                                        row(QStringLiteral("あいうえおか"), 21, 66),
+                                                        432, false},
+                                             LayoutCase{
+                                                 "sixFillBehindPrefix",
+                                                 QStringLiteral("あいうえおか"), 1,
+                                                 row(QStringLiteral("あいうえおか"), 108, 54), 432,
+                                                 false},
+                                             LayoutCase{
+                                                 "seven", QStringLiteral("あいうえおかき"), 0,
+                                                 row(QStringLiteral("あいうえおかき"), 18, 57), 432,
+                                                 false},
+                                             LayoutCase{
+                                                 "sevenScrollBehindPrefix",
+                                                 QStringLiteral("あいうえおかき"), 1,
+                                                 row(QStringLiteral("あいうえおかき"), 108, 54),
+                                                 486, true},
+                                             LayoutCase{"eightStand", Eight, 0,
+                                                        row(Eight, 0, 54), 432, false},
+                                             LayoutCase{"eightScrollBehindPrefix", Eight,
+                                                        2, row(Eight, 108, 54), 540, true},
+                                             LayoutCase{"nineScroll", Nine,
+                                                        0, row(Nine, 0, 54), 486, true},
+                                             // A trailing half-width character takes a cell of its
+                                             // own.
+                                             LayoutCase{
+                                                 "oddBytes", QStringLiteral("ABC"), 0, {{135, QStringLiteral("AB")}, {243, QStringLiteral("C")}}, 432, false},
+                                             LayoutCase{
+                                                 "eightAndAHalfScroll", Eight + QStringLiteral("A"), 0,
+                                                 [] {
+                                                     auto u = row(Eight, 0, 54);
+                                                     u.emplace_back(432, QStringLiteral("A"));
+                                                     return u;
+                                                 }(),
+                                                 486, true},
+                                             // A full-width character after an odd number of
+                                             // half-width ones is not split between cells.
+                                             LayoutCase{"halfWidthBeforeFullWidth",
+                                                        QStringLiteral("1丁目"),
+                                                        0,
+                                                        {{81, QStringLiteral("1")},
+                                                         {189, QStringLiteral("丁")},
+                                                         {297, QStringLiteral("目")}},
+                                                        432,
+                                                        false}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(ChimeiCtlTest, UnitsNeverSplitACharacter) {
+    EXPECT_EQ(stopname::GlyphUnits(QStringLiteral("AB駅CDEｱ")),
+              QStringList({"AB", "駅", "CD", "Eｱ"}));
+    EXPECT_EQ(stopname::GlyphUnits(QStringLiteral("A駅")), QStringList({"A", "駅"}));
+    EXPECT_EQ(stopname::GlyphUnits(QString()), QStringList());
+}
+
+namespace {
+struct StepCase {
+    int16_t speed;
+    double firstLeft;
+    double perStep;
+};
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "Speed " << c.speed;
+}
+class Steps : public ChimeiCtlTest, public ::testing::WithParamInterface<StepCase> {};
+} // namespace
+
+TEST_P(Steps, MoveByTheWholeAndTheExactQuotient) {
+    const StepCase& c = GetParam();
+    strip.setSpeed(c.speed);
+    strip.SetChimei(Nine);
+    EXPECT_DOUBLE_EQ(strip.StripLeft(), c.firstLeft);
+    for (int k = 1; k <= 40; ++k) {
+        const double left = c.firstLeft - c.perStep * k;
+        ASSERT_NEAR(leftAfter(1), left, 1e-9) << "step " << k;
+        ASSERT_NEAR(strip.Picture1->x(), left, 0.5 + 1e-9) << "step " << k;
+    }
+    EXPECT_EQ(strip.ScrollSteps(), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, Steps,
+                         ::testing::Values(StepCase{5, 432, 0.025}, StepCase{199, 432, 0.995},
+                                           StepCase{200, 431, 2.0}, StepCase{1000, 427, 10}));
+
+TEST_F(ChimeiCtlTest, SpeedZeroBecomesOneWhenAScrollStarts) {
+    strip.setSpeed(0);
+    strip.SetChimei(QStringLiteral("あ"));
+    EXPECT_EQ(strip.Speed(), 0);
+    strip.SetChimei(Nine);
+    EXPECT_EQ(strip.Speed(), 1);
+    EXPECT_NEAR(leftAfter(100), 431.5, 1e-9);
+}
+
+TEST_F(ChimeiCtlTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
+    // 20 pixels a step: 10 whole and 10 exact.
+    strip.setSpeed(2000);
+    strip.setScrollStartWait(300);
+    strip.SetChimei(Nine);
+    ASSERT_EQ(strip.StripLeft(), 422);
+    EXPECT_EQ(leftAfter(45), 422 - 20 * 45);
+    // Past -486: the strip waits hidden for the next pass.
+    EXPECT_EQ(leftAfter(1), 432);
+    EXPECT_EQ(leftAfter(299), 432);
+    EXPECT_EQ(strip.Picture1->x(), 432);
+    strip.setScrollStartWait(50);
+    EXPECT_EQ(leftAfter(1), 412);
+    EXPECT_EQ(leftAfter(45), 432);
+    // The new pause applies from the next pass on.
+    EXPECT_EQ(leftAfter(49), 432);
+    EXPECT_EQ(leftAfter(1), 412);
+    EXPECT_TRUE(strip.isScrolling());
+    EXPECT_TRUE(strip.Picture1->image() == expected(486, row(Nine, 0, 54)));
+}
+
+TEST_F(ChimeiCtlTest, TheStripMovesOnItsOwnWithoutWakingForEveryStep) {
+    // At 0.025 pixels a step the picture changes every 40 ms.
+    strip.SetChimei(Nine);
+    timers.advance(400);
+    EXPECT_EQ(strip.Picture1->x(), 422);
+    EXPECT_LE(timers.fired, 10);
+
+    // At 2 pixels a step it changes every step; the strip still wakes only
+    // about once a screen refresh.
+    strip.setSpeed(200);
+    const long long before = timers.fired;
+    const double from = strip.StripLeft();
+    timers.advance(400);
+    EXPECT_NEAR(strip.Picture1->x(), from - 800, 2 * 16);
+    EXPECT_LE(timers.fired - before, 26);
+}
+
+TEST_F(ChimeiCtlTest, TimeTheThreadSpentBlockedIsNotMadeUpAtOnce) {
+    strip.setSpeed(200);
+    strip.SetChimei(Nine);
+    timers.block(5000);
+    EXPECT_EQ(leftAfter(1), 431 - 2 * 101);
+}
+
+TEST_F(ChimeiCtlTest, ANewerNameEndsTheScrollAtOnce) {
+    strip.setSpeed(200);
+    strip.SetChimei(Nine);
+    ASSERT_EQ(leftAfter(50), 331);
+
+    // A long name starts its own pass from the right edge.
+    const QString other = QStringLiteral("かきくけこさしすせ");
+    strip.SetChimei(other);
+    EXPECT_EQ(strip.StripLeft(), 431);
+    EXPECT_EQ(leftAfter(1), 429);
+
+    // A short one stops all scrolling and stands.
+    strip.SetChimei(QStringLiteral("駅"));
+    EXPECT_FALSE(strip.isScrolling());
+    EXPECT_TRUE(strip.StopScroll());
+    timers.advance(5000);
+    EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
+    EXPECT_TRUE(strip.Picture1->image() == expected(432, {{188, QStringLiteral("駅")}}));
+}
+
+TEST_F(ChimeiCtlTest, ANameGivenWhileAnotherIsBeingDrawnWins) {
+    // The newer call arrives from the events that SetChimei lets run.
+    QMetaObject::invokeMethod(
+        &strip, [this] { strip.SetChimei(QStringLiteral("駅")); }, Qt::QueuedConnection);
+    strip.SetChimei(Nine);
+    EXPECT_GE(pause.eventPumps, 1);
+    EXPECT_EQ(strip.text(), QStringLiteral("駅"));
+    EXPECT_FALSE(strip.isScrolling());
+    EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
+    EXPECT_TRUE(strip.Picture1->image() == expected(432, {{188, QStringLiteral("駅")}}));
+}
+
+TEST_F(ChimeiCtlTest, AnEmptyNameBlanksTheStripAndLeavesTheScroll) {
+    strip.SetChimei(QStringLiteral("上野"));
+    strip.SetChimei(QString());
+    EXPECT_TRUE(blank());
+    EXPECT_TRUE(strip.StopScroll());
+
+    strip.setSpeed(200);
+    strip.SetChimei(Nine);
+    timers.advance(10);
+    strip.SetChimei(QString());
+    EXPECT_TRUE(blank());
+    EXPECT_EQ(strip.Picture1->width(), 486);
+    EXPECT_FALSE(strip.StopScroll());
+    EXPECT_EQ(leftAfter(10), 431 - 2 * 20);
+}
+
+TEST_F(ChimeiCtlTest, BackColorErasesTheStripUntilTheNextName) {
+    strip.SetChimei(QStringLiteral("上野"));
+    strip.setBackColor(0x102030);
+    EXPECT_EQ(strip.BackColor(), 0x102030u);
+    EXPECT_TRUE(blank());
+    EXPECT_TRUE(strip.Picture2->image() == ExpectedStrip(432, 58, 0x102030, {}));
+    strip.SetChimei(QStringLiteral("上野"));
+    EXPECT_TRUE(strip.Picture1->image() == expected(432, row(QStringLiteral("上野"), 135, 108)));
+}

@@ -1,0 +1,163 @@
+#include "StripTesting.h"
+
+#include "platform/VbColor.h"
+
+#include <algorithm>
+
+namespace strip_testing {
+
+struct VirtualScrollTimers::Timer final : stopname::ScrollTimer {
+    explicit Timer(VirtualScrollTimers& c) : clock(c) {}
+    ~Timer() override { std::erase(clock.m_timers, this); }
+    void start(int ms) override {
+        active = true;
+        due = clock.now + ms;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    long long nowMs() const override { return clock.now; }
+
+    VirtualScrollTimers& clock;
+    bool active = false;
+    long long due = 0;
+};
+
+VirtualScrollTimers::VirtualScrollTimers() {
+    stopname::InstallScrollTimerFactory([this] {
+        auto t = std::make_unique<Timer>(*this);
+        m_timers.push_back(t.get());
+        return t;
+    });
+}
+
+VirtualScrollTimers::~VirtualScrollTimers() {
+    stopname::InstallScrollTimerFactory({});
+}
+
+void VirtualScrollTimers::advance(long long ms) {
+    for (long long t = 0; t < ms; ++t) {
+        ++now;
+        for (size_t k = 0; k < m_timers.size(); ++k) {
+            Timer* timer = m_timers[k];
+            if (timer->active && timer->due <= now) {
+                timer->active = false;
+                ++fired;
+                if (timer->timeout) {
+                    timer->timeout();
+                }
+            }
+        }
+    }
+}
+
+int Dots::count() const {
+    int n = 0;
+    for (const auto& row : lit) {
+        n += int(std::count(row.begin(), row.end(), true));
+    }
+    return n;
+}
+
+int Dots::top() const {
+    for (int j = 0; j < 18; ++j) {
+        for (int i = 0; i < 18; ++i) {
+            if (lit[j][i]) {
+                return j;
+            }
+        }
+    }
+    return -1;
+}
+
+int Dots::bottom() const {
+    for (int j = 17; j >= 0; --j) {
+        for (int i = 0; i < 18; ++i) {
+            if (lit[j][i]) {
+                return j;
+            }
+        }
+    }
+    return -1;
+}
+
+int Dots::left() const {
+    for (int i = 0; i < 18; ++i) {
+        for (int j = 0; j < 18; ++j) {
+            if (lit[j][i]) {
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+int Dots::right() const {
+    for (int i = 17; i >= 0; --i) {
+        for (int j = 0; j < 18; ++j) {
+            if (lit[j][i]) {
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+Dots DotsAt(const QImage& image, int x, int y, uint32_t vbColor) {
+    const QRgb c = platform::FromVbColor(vbColor).rgb();
+    auto on = [&](int px, int py) { return image.valid(px, py) && image.pixel(px, py) == c; };
+    Dots d;
+    for (int j = 0; j < 18; ++j) {
+        for (int i = 0; i < 18; ++i) {
+            const int px = x + 3 * i;
+            const int py = y + 3 * j;
+            d.lit[j][i] = on(px, py) && on(px + 1, py) && on(px, py + 1) && on(px + 1, py + 1);
+        }
+    }
+    return d;
+}
+
+QImage ExpectedStrip(int width, int height, uint32_t back, const std::vector<Cell>& cells) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(platform::FromVbColor(back));
+    for (const Cell& cell : cells) {
+        const QRgb c = platform::FromVbColor(cell.color).rgb();
+        for (int j = 0; j < 18; ++j) {
+            for (int i = 0; i < 18; ++i) {
+                if (!cell.dots.lit[j][i]) {
+                    continue;
+                }
+                for (int d = 0; d < 4; ++d) {
+                    const int px = cell.x + 3 * i + d % 2;
+                    const int py = 3 * j + d / 2;
+                    if (img.valid(px, py)) {
+                        img.setPixel(px, py, c);
+                    }
+                }
+            }
+        }
+    }
+    return img;
+}
+
+Dots GlyphDots(const QString& unit, int16_t fontMode, bool bold) {
+    ChimeiCtl_DX scratch;
+    scratch.setFontMode(fontMode);
+    scratch.setFontBold(bold);
+    int32_t x = 0;
+    int32_t y = 0;
+    QString text = unit;
+    scratch.DrawDot54(x, y, text);
+    return DotsAt(scratch.Picture1->image(), 0, 0, scratch.ForeColor());
+}
+
+PrefixDots PrefixGlyphs(int16_t tsugiwaMode, int16_t tsugiwaFontMode, bool bold) {
+    ChimeiCtl_DX scratch;
+    scratch.setTsugiwaMode(tsugiwaMode);
+    scratch.setTsugiwaFontMode(tsugiwaFontMode);
+    scratch.setTsugiwaBold(bold);
+    scratch.DrawTsugiwa();
+    const QImage& img = scratch.Picture1->image();
+    return {DotsAt(img, 0, 0, scratch.TsugiwaColor()), DotsAt(img, 54, 0, scratch.TsugiwaColor())};
+}
+
+} // namespace strip_testing
