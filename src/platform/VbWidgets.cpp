@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -229,9 +230,19 @@ void VbListBox::step(int delta) {
     emit Click();
 }
 
-VbPictureBox::VbPictureBox(QWidget* parent) : QWidget(parent) {
+VbPictureBox::VbPictureBox(QWidget* parent, uint32_t backColor)
+    : QWidget(parent), m_backColor(backColor) {
+    // The image covers the whole window, so nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_image = QImage(size(), QImage::Format_RGB32);
+    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    Cls();
+}
+
+void VbPictureBox::resizeSurface(int width, int height) {
+    resize(width, height);
+    if (m_image.width() != width || m_image.height() != height) {
+        m_image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    }
     Cls();
 }
 
@@ -245,13 +256,14 @@ void VbPictureBox::setBackColor(uint32_t vbColor) {
     Cls();
 }
 
-void VbPictureBox::paintEvent(QPaintEvent*) {
+void VbPictureBox::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    const QRect r = e->rect();
+    p.drawImage(r.topLeft(), m_image, r);
 }
 
 void VbPictureBox::resizeEvent(QResizeEvent*) {
-    if (m_image.size() == size())
+    if (m_image.size() == size() || size().isEmpty())
         return;
     QImage next(size(), QImage::Format_RGB32);
     next.fill(FromVbColor(m_backColor));

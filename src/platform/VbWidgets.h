@@ -106,11 +106,14 @@ private:
 class VbPictureBox : public QWidget {
     Q_OBJECT
 public:
-    explicit VbPictureBox(QWidget* parent);
+    explicit VbPictureBox(QWidget* parent, uint32_t backColor = 0xFFFFFF);
 
     QImage& Image() { return m_image; }
     const QImage& Image() const { return m_image; }
     void Cls();
+    // Resizes the window and its image at once (a hidden window would get its
+    // resize event only when shown); the image starts blank.
+    void resizeSurface(int width, int height);
     // Shows what has been drawn into the image.
     void Refresh() { update(); }
 
@@ -127,7 +130,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    uint32_t m_backColor = 0xFFFFFF;
+    uint32_t m_backColor;
     QImage m_image;
 };
 

@@ -12,26 +12,26 @@
 #include <cmath>
 
 using platform::Px;
-using stopname::PictureSurface;
+using platform::VbPictureBox;
 
 ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
     : QWidget(parent), m_bufferFace(stopname::GothicFace()), m_timer(stopname::MakeScrollTimer()) {
     resize(platform::TwipsSize(6480, 840));
 
     constexpr uint32_t designBack = 0x404040;
-    Picture2 = new PictureSurface(this, designBack);
+    Picture2 = new platform::VbPictureBox(this, designBack);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->move(0, 0);
     Picture2->resizeSurface(Px(6480), Px(870));
 
     // One pixel above the frame's top.
-    Picture1 = new PictureSurface(Picture2, designBack);
+    Picture1 = new platform::VbPictureBox(Picture2, designBack);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->move(0, -Px(15));
     Picture1->resizeSurface(Px(6480), Px(840));
 
     // Outside the visible area: only its image is of use.
-    Picture3 = new PictureSurface(this, 0xFFFFFF);
+    Picture3 = new platform::VbPictureBox(this, 0xFFFFFF);
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->move(platform::TwipsPoint(6645, 180));
     Picture3->resizeSurface(Px(270), Px(270));
@@ -154,15 +154,15 @@ void ChimeiCtl_DX::printToBuffer(const QString& text) {
     QFont font = platform::VbFont(m_bufferFace, m_bufferPoints, m_bufferBold);
     // Only pure black pixels light a dot; smoothing would thin the strokes.
     font.setStyleStrategy(QFont::NoAntialias);
-    QPainter p(&Picture3->image());
+    QPainter p(&Picture3->Image());
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QPoint(0, m_bufferTop + QFontMetrics(font).ascent()), text);
 }
 
 void ChimeiCtl_DX::sampleBuffer(int x, int y, uint32_t vbColor) {
-    const QImage& buffer = Picture3->image();
-    QImage& strip = Picture1->image();
+    const QImage& buffer = Picture3->Image();
+    QImage& strip = Picture1->Image();
     const QRgb dot = platform::FromVbColor(vbColor).rgb();
     // The grid is 19 x 19 buffer pixels; the last row and column lie outside
     // the 18-pixel buffer and stay dark.

@@ -1,7 +1,7 @@
 #pragma once
 // The dot-matrix strip that shows the next stop's name.
 
-#include "stopname/PictureSurface.h"
+#include "platform/VbWidgets.h"
 #include "stopname/ScrollTimer.h"
 
 #include <QString>
@@ -79,9 +79,9 @@ public:
 
     // The frame (the visible window), the strip that carries the dots and
     // moves inside the frame, and the hidden buffer each glyph is rendered in.
-    stopname::PictureSurface* Picture2 = nullptr;
-    stopname::PictureSurface* Picture1 = nullptr;
-    stopname::PictureSurface* Picture3 = nullptr;
+    platform::VbPictureBox* Picture2 = nullptr;
+    platform::VbPictureBox* Picture1 = nullptr;
+    platform::VbPictureBox* Picture3 = nullptr;
 
 signals:
     // A property was set through its setter.

@@ -33,7 +33,7 @@ protected:
         return strip.StripLeft();
     }
     bool blank() const {
-        return strip.Picture1->image() ==
+        return strip.Picture1->Image() ==
                ExpectedStrip(strip.Picture1->width(), 56, strip.BackColor(), {});
     }
 
@@ -113,7 +113,7 @@ TEST_P(Layout, DrawsEachUnitInItsCell) {
     strip.SetChimei(c.name);
 
     EXPECT_EQ(strip.Picture1->width(), c.width);
-    EXPECT_TRUE(strip.Picture1->image() == expected(c.width, c.units));
+    EXPECT_TRUE(strip.Picture1->Image() == expected(c.width, c.units));
     EXPECT_EQ(strip.isScrolling(), c.scrolls);
     EXPECT_EQ(strip.StopScroll(), !c.scrolls);
     // A long name enters from the right edge; a short one stands.
@@ -278,7 +278,7 @@ TEST_F(ChimeiCtlTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
     EXPECT_EQ(leftAfter(49), 432);
     EXPECT_EQ(leftAfter(1), 412);
     EXPECT_TRUE(strip.isScrolling());
-    EXPECT_TRUE(strip.Picture1->image() == expected(486, row(Nine, 0, 54)));
+    EXPECT_TRUE(strip.Picture1->Image() == expected(486, row(Nine, 0, 54)));
 }
 
 TEST_F(ChimeiCtlTest, TheStripMovesOnItsOwnWithoutWakingForEveryStep) {
@@ -322,7 +322,7 @@ TEST_F(ChimeiCtlTest, ANewerNameEndsTheScrollAtOnce) {
     EXPECT_TRUE(strip.StopScroll());
     timers.advance(5000);
     EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
-    EXPECT_TRUE(strip.Picture1->image() == expected(432, {{188, QStringLiteral("駅")}}));
+    EXPECT_TRUE(strip.Picture1->Image() == expected(432, {{188, QStringLiteral("駅")}}));
 }
 
 TEST_F(ChimeiCtlTest, ANameGivenWhileAnotherIsBeingDrawnWins) {
@@ -334,7 +334,7 @@ TEST_F(ChimeiCtlTest, ANameGivenWhileAnotherIsBeingDrawnWins) {
     EXPECT_EQ(strip.text(), QStringLiteral("駅"));
     EXPECT_FALSE(strip.isScrolling());
     EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
-    EXPECT_TRUE(strip.Picture1->image() == expected(432, {{188, QStringLiteral("駅")}}));
+    EXPECT_TRUE(strip.Picture1->Image() == expected(432, {{188, QStringLiteral("駅")}}));
 }
 
 TEST_F(ChimeiCtlTest, AnEmptyNameBlanksTheStripAndLeavesTheScroll) {
@@ -358,7 +358,7 @@ TEST_F(ChimeiCtlTest, BackColorErasesTheStripUntilTheNextName) {
     strip.setBackColor(0x102030);
     EXPECT_EQ(strip.BackColor(), 0x102030u);
     EXPECT_TRUE(blank());
-    EXPECT_TRUE(strip.Picture2->image() == ExpectedStrip(432, 58, 0x102030, {}));
+    EXPECT_TRUE(strip.Picture2->Image() == ExpectedStrip(432, 58, 0x102030, {}));
     strip.SetChimei(QStringLiteral("上野"));
-    EXPECT_TRUE(strip.Picture1->image() == expected(432, row(QStringLiteral("上野"), 135, 108)));
+    EXPECT_TRUE(strip.Picture1->Image() == expected(432, row(QStringLiteral("上野"), 135, 108)));
 }

@@ -147,7 +147,7 @@ Dots GlyphDots(const QString& unit, int16_t fontMode, bool bold) {
     int32_t y = 0;
     QString text = unit;
     scratch.DrawDot54(x, y, text);
-    return DotsAt(scratch.Picture1->image(), 0, 0, scratch.ForeColor());
+    return DotsAt(scratch.Picture1->Image(), 0, 0, scratch.ForeColor());
 }
 
 PrefixDots PrefixGlyphs(int16_t tsugiwaMode, int16_t tsugiwaFontMode, bool bold) {
@@ -156,7 +156,7 @@ PrefixDots PrefixGlyphs(int16_t tsugiwaMode, int16_t tsugiwaFontMode, bool bold)
     scratch.setTsugiwaFontMode(tsugiwaFontMode);
     scratch.setTsugiwaBold(bold);
     scratch.DrawTsugiwa();
-    const QImage& img = scratch.Picture1->image();
+    const QImage& img = scratch.Picture1->Image();
     return {DotsAt(img, 0, 0, scratch.TsugiwaColor()), DotsAt(img, 54, 0, scratch.TsugiwaColor())};
 }
 
