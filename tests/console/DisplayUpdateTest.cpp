@@ -1,6 +1,7 @@
 #include "console/frmCtl.h"
 #include "fare/RouteFile.h"
 #include "panel/Form1.h"
+#include "platform/VbColor.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/frmOption.h"
 #include "support/Fakes.h"
@@ -270,3 +271,36 @@ TEST_F(DisplayUpdateTest, ReleaseRestartsAVisibleClock) {
     QTest::mouseClick(console.Check1, Qt::LeftButton);
     EXPECT_TRUE(panel.Timer1.isActive());
 }
+
+namespace {
+
+bool ShowsPrefix(const ChimeiCtl_DX& strip) {
+    const QImage& img = strip.Picture1->Image();
+    const QRgb prefix = platform::FromVbColor(strip.TsugiwaColor()).rgb();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < std::min(img.width(), 108); ++x)
+            if (img.pixel(x, y) == prefix)
+                return true;
+    return false;
+}
+
+class PrefixTest : public DisplayUpdateTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(PrefixTest, FirstRowNeverCarriesTheNextPrefix) {
+    const int16_t setting = int16_t(GetParam());
+    opt().StopNameStyle.TsugiwaMode = setting;
+    panel.ChimeiCtl->setTsugiwaColor(0x0000FF);
+    panel.ChimeiCtl->setForeColor(0x00FF00);
+    resetRoute(4, 1);
+    EXPECT_FALSE(ShowsPrefix(*panel.ChimeiCtl));
+    // The setting is back in force once the first name is shown.
+    EXPECT_EQ(panel.ChimeiCtl->TsugiwaMode(), setting);
+    forward();
+    EXPECT_EQ(ShowsPrefix(*panel.ChimeiCtl), setting != 0);
+    back();
+    EXPECT_FALSE(ShowsPrefix(*panel.ChimeiCtl));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PrefixTest, ::testing::Values(0, 1, 2));
