@@ -246,8 +246,8 @@ void ChimeiCtl_DX::UpdateScroll() {
 void ChimeiCtl_DX::scheduleWake(long long now) {
     // Waking for every step would cost more than moving the strip: wake when
     // the strip's pixel position next changes, but not more often than the
-    // screen can show.
-    constexpr int frameMs = 16;
+    // eye needs for a smooth strip (50 times a second).
+    constexpr int frameMs = 20;
     constexpr int lookaheadSteps = 1000;
     ScrollState ahead = m_scroll;
     const long x = std::lround(ahead.left);
