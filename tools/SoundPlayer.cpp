@@ -21,18 +21,6 @@ const char* const Usage =
     "  --one-by-one  play the files one after another\n"
     "  --soundfont   General MIDI SoundFont for MIDI files\n";
 
-// The same rule as the simulator's: the name's last three characters.
-std::optional<platform::SoundKind> KindOf(const QString& path) {
-    const QString ending = path.right(3).toUpper().trimmed();
-    if (ending == QLatin1String("WAV")) {
-        return platform::SoundKind::Wave;
-    }
-    if (ending == QLatin1String("MID")) {
-        return platform::SoundKind::Midi;
-    }
-    return std::nullopt;
-}
-
 std::string Describe(const platform::SoundInfo& info) {
     QString text;
     if (info.kind == platform::SoundKind::Wave) {
@@ -111,7 +99,7 @@ int Run(const QStringList& args, platform::AudioEngine& engine, std::ostream& ou
         for (int c = 0; c < count; ++c) {
             const QString& path = files[first + c];
             out << 'S' << c + 1 << "  " << path.toStdString() << ": ";
-            const auto kind = KindOf(path);
+            const auto kind = platform::SoundKindOfName(path);
             if (!QFileInfo(path).isFile()) {
                 out << "not played: no such file\n";
                 allPlayed = false;

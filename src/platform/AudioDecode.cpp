@@ -10,6 +10,18 @@
 #include <mutex>
 
 namespace platform {
+
+std::optional<SoundKind> SoundKindOfName(const QString& path) {
+    const QString ending = path.right(3).toUpper().trimmed();
+    if (ending == QLatin1String("WAV")) {
+        return SoundKind::Wave;
+    }
+    if (ending == QLatin1String("MID")) {
+        return SoundKind::Midi;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 constexpr int MinRate = 1000;

@@ -7,11 +7,16 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
 
 enum class SoundKind { Wave, Midi };
+
+// The kind a file's name asks for: its last three characters, upper-cased and
+// trimmed, "WAV" or "MID"; nothing for any other ending.
+std::optional<SoundKind> SoundKindOfName(const QString& path);
 
 // Longer sounds are refused; chimes last seconds.
 constexpr int MaxSoundSeconds = 180;

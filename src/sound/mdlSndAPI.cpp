@@ -23,18 +23,6 @@ int EngineChannel(const QString& alias) {
     return -1;
 }
 
-// The kind of sound is told by the last three characters of the name.
-std::optional<platform::SoundKind> KindOf(const QString& path) {
-    const QString ending = path.right(3).toUpper().trimmed();
-    if (ending == QLatin1String("WAV")) {
-        return platform::SoundKind::Wave;
-    }
-    if (ending == QLatin1String("MID")) {
-        return platform::SoundKind::Midi;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QString ChannelAlias(const QString& channel) {
@@ -51,7 +39,7 @@ void SndPlay(const QString& path, const QString& channel, int16_t synchronous, i
     }
     platform::AudioEngine& audio = platform::Audio();
     audio.close(c);
-    const auto kind = KindOf(path);
+    const auto kind = platform::SoundKindOfName(path);
     if (!kind) {
         return;
     }
