@@ -138,10 +138,10 @@ int Q_Degit::FontPoints(int16_t size) {
     }
 }
 
-Q_Degit::Q_Degit(QWidget* parent) : QWidget(parent) {
+Q_Degit::Q_Degit(QWidget* parent) : VbPictureBox(parent, DegitProperties().BackColor) {
     m_profile = PlatformProfile();
     resize(platform::TwipsSize(DesignWidthTw, DesignHeightTw));
-    m_surface = QImage(size(), QImage::Format_RGB32);
+    fitImage();
     // With no positions yet this only clears the surface.
     DrawDegit(QStringLiteral("0"), m_baseForeColor, m_degitForeColor);
     const DegitProperties defaults;
@@ -157,10 +157,11 @@ Q_Degit::Q_Degit(QWidget* parent) : QWidget(parent) {
     m_userSet = defaults.UserSet;
 }
 
-Q_Degit::Q_Degit(const DegitProperties& saved, QWidget* parent) : QWidget(parent) {
+Q_Degit::Q_Degit(const DegitProperties& saved, QWidget* parent)
+    : VbPictureBox(parent, DegitProperties().BackColor) {
     m_profile = PlatformProfile();
     resize(platform::TwipsSize(DesignWidthTw, DesignHeightTw));
-    m_surface = QImage(size(), QImage::Format_RGB32);
+    fitImage();
     DrawDegit(QStringLiteral("0"), m_baseForeColor, m_degitForeColor);
     ReadProperties(saved);
 }
@@ -176,9 +177,7 @@ void Q_Degit::ReadProperties(const DegitProperties& saved) {
     m_degitStyle = saved.DegitStyle;
     m_value = saved.Value;
     m_userSet = saved.UserSet;
-    m_backColor = saved.BackColor;
-    clearSurface();
-    update();
+    VbPictureBox::setBackColor(saved.BackColor);
 }
 
 DegitProperties Q_Degit::WriteProperties() const {
@@ -193,7 +192,7 @@ DegitProperties Q_Degit::WriteProperties() const {
     p.DegitStyle = m_degitStyle;
     p.Value = m_value;
     p.UserSet = m_userSet;
-    p.BackColor = m_backColor;
+    p.BackColor = BackColor();
     return p;
 }
 
@@ -260,8 +259,7 @@ void Q_Degit::setUserSet(bool v) {
 }
 
 void Q_Degit::setBackColor(uint32_t color) {
-    m_backColor = color;
-    clearSurface();
+    VbPictureBox::setBackColor(color);
     emit PropertyChanged(QStringLiteral("BackColor"));
     DrawDegit(m_value, m_baseForeColor, m_degitForeColor);
 }
@@ -295,13 +293,7 @@ void Q_Degit::ResetDegit(bool lit) {
 void Q_Degit::applySize() {
     const QSize cell = CellTwips(m_degitSize);
     resize(platform::TwipsSize(cell.width() * m_keta, cell.height()));
-    // A hidden widget gets its resize event only when shown; the surface
-    // follows at once.
-    fitSurface();
-}
-
-void Q_Degit::clearSurface() {
-    m_surface.fill(platform::FromVbColor(m_backColor));
+    fitImage();
 }
 
 QString Q_Degit::ShownText(const QVariant& value) const {
@@ -349,8 +341,8 @@ void Q_Degit::DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit) {
         platform::VbFont(FaceName(m_degitStyle), FontPoints(m_degitSize), m_profile.digitBold);
     const QString shown = ShownText(value);
 
-    fitSurface();
-    clearSurface();
+    fitImage();
+    Cls();
     const int keta = std::max<int>(0, m_keta);
     if (keta > 0) {
         // The faces are wider and taller than the cells they were chosen
@@ -368,7 +360,7 @@ void Q_Degit::DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit) {
         const double sy = ink.height() > 0 ? std::max(1.0, cellH - 2.0) / ink.height() : 1.0;
         const double baseline = (cellH - ink.height() * sy) / 2.0 - ink.top() * sy;
 
-        QPainter p(&m_surface);
+        QPainter p(&Image());
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(font);
@@ -392,31 +384,6 @@ void Q_Degit::DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit) {
             glyph(shown[j], width() - w + static_cast<double>(j) * pitch, litColor);
     }
     update();
-}
-
-void Q_Degit::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawImage(0, 0, m_surface);
-}
-
-void Q_Degit::resizeEvent(QResizeEvent*) {
-    fitSurface();
-}
-
-void Q_Degit::fitSurface() {
-    if (m_surface.size() == size())
-        return;
-    QImage next(size(), QImage::Format_RGB32);
-    next.fill(platform::FromVbColor(m_backColor));
-    QPainter p(&next);
-    p.drawImage(0, 0, m_surface);
-    p.end();
-    m_surface = next;
-}
-
-void Q_Degit::mousePressEvent(QMouseEvent* e) {
-    // A press on a digit never drags the panel behind it.
-    e->accept();
 }
 
 void Q_Degit::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -2,6 +2,8 @@
 // A row of seven-segment digits: every position shows an unlit "8" and the
 // value is printed over them, right-aligned, in the lit colour.
 
+#include "platform/VbWidgets.h"
+
 #include <QImage>
 #include <QString>
 #include <QVariant>
@@ -23,7 +25,7 @@ struct DegitProperties {
     uint32_t BackColor = 0x808080;
 };
 
-class Q_Degit : public QWidget {
+class Q_Degit : public platform::VbPictureBox {
     Q_OBJECT
 public:
     // A new instance: default properties at the design size, not yet drawn.
@@ -53,7 +55,7 @@ public:
     void setValue(const QVariant& v);
     bool UserSet() const { return m_userSet; }
     void setUserSet(bool v);
-    uint32_t BackColor() const { return m_backColor; }
+    uint32_t BackColor() const { return VbPictureBox::BackColor(); }
     void setBackColor(uint32_t color);
 
     void ReadProperties(const DegitProperties& saved);
@@ -65,7 +67,7 @@ public:
     void ResetDegit(bool lit);
 
     // The persistent drawing surface, as last drawn.
-    QImage surface() const { return m_surface; }
+    QImage surface() const { return Image(); }
 
     // Spacing and weight of the digit font, fixed by the platform.
     struct Profile {
@@ -88,16 +90,11 @@ signals:
     void PropertyChanged(const QString& name);
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     void DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit);
     void applySize();
-    void clearSurface();
-    void fitSurface();
 
     Profile m_profile;
     uint32_t m_baseForeColor = 0;
@@ -110,6 +107,4 @@ private:
     int16_t m_degitStyle = 0;
     QVariant m_value;
     bool m_userSet = true;
-    uint32_t m_backColor = 0x808080;
-    QImage m_surface;
 };

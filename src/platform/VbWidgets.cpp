@@ -263,6 +263,10 @@ void VbPictureBox::paintEvent(QPaintEvent* e) {
 }
 
 void VbPictureBox::resizeEvent(QResizeEvent*) {
+    fitImage();
+}
+
+void VbPictureBox::fitImage() {
     if (m_image.size() == size() || size().isEmpty())
         return;
     QImage next(size(), QImage::Format_RGB32);

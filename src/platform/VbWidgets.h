@@ -114,6 +114,9 @@ public:
     // Resizes the window and its image at once (a hidden window would get its
     // resize event only when shown); the image starts blank.
     void resizeSurface(int width, int height);
+    // Brings the image to the window's size, keeping what is drawn; a hidden
+    // window's resize event comes only when it is shown.
+    void fitImage();
     // Shows what has been drawn into the image.
     void Refresh() { update(); }
 
