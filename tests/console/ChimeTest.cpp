@@ -1,5 +1,5 @@
+#include "RouteFiles.h"
 #include "console/frmCtl.h"
-#include "fare/RouteFile.h"
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
 #include "support/Fakes.h"
@@ -35,9 +35,7 @@ protected:
         testing_support::WriteFile(o.ResetSound, LevelWav(ResetLevel, 5000));
 
         std::vector<FareRow> rows(3);
-        QByteArray bytes;
-        RouteFile::Serialize(rows, bytes);
-        testing_support::WriteFile(dir.filePath(QStringLiteral("1.hy3")), bytes);
+        WriteRouteFile(dir.filePath(QStringLiteral("1.hy3")), rows);
     }
     // The level S1 sounds a little after the action.
     float heard() {
@@ -111,9 +109,7 @@ protected:
             rows[r].StopName = QStringLiteral("停留所%1").arg(r + 1);
             rows[r].Fares[DataColumn] = column[r];
         }
-        QByteArray bytes;
-        RouteFile::Serialize(rows, bytes);
-        testing_support::WriteFile(dir.filePath(QStringLiteral("2.hy3")), bytes);
+        WriteRouteFile(dir.filePath(QStringLiteral("2.hy3")), rows);
         console.Label2[0]->setText(QStringLiteral("2"));
         console.Label2[2]->setText(QStringLiteral("1"));
         console.Fare().Command1_Click(1);

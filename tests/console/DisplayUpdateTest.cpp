@@ -1,5 +1,5 @@
+#include "RouteFiles.h"
 #include "console/frmCtl.h"
-#include "fare/RouteFile.h"
 #include "panel/Form1.h"
 #include "platform/VbColor.h"
 #include "reslib/TicketPlugin.h"
@@ -56,12 +56,8 @@ protected:
                 row.Fares[size_t(c)] = fare ? fare(r, c) : int16_t(0);
             data.push_back(row);
         }
-        QByteArray bytes;
-        ASSERT_TRUE(RouteFile::Serialize(data, bytes));
-        QFile f(dir.filePath(QString::number(route.toInt()) + QStringLiteral(".hy3")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        ASSERT_TRUE(WriteRouteFile(
+            dir.filePath(QString::number(route.toInt()) + QStringLiteral(".hy3")), data));
         console.Label2[0]->setText(route);
         console.Label2[2]->setText(QString::number(section));
         console.Fare().Command1_Click(1);

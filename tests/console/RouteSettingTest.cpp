@@ -1,5 +1,5 @@
+#include "RouteFiles.h"
 #include "console/frmCtl.h"
-#include "fare/RouteFile.h"
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
 #include "support/Fakes.h"
@@ -27,11 +27,7 @@ protected:
             row.TicketNumber = int16_t(r);
             data.push_back(row);
         }
-        QByteArray bytes;
-        ASSERT_TRUE(RouteFile::Serialize(data, bytes));
-        QFile f(dir.filePath(route + QStringLiteral(".hy3")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        ASSERT_TRUE(WriteRouteFile(dir.filePath(route + QStringLiteral(".hy3")), data));
     }
     void keys(const std::vector<int>& ks) {
         for (int k : ks) {
