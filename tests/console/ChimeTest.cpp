@@ -18,7 +18,7 @@ using testing_support::VirtualPause;
 
 namespace {
 
-constexpr long long PerMs = platform::DefaultAudioRate / 1000;
+constexpr long long PerMs = audio::DefaultAudioRate / 1000;
 constexpr double RouteSetLevel = 0.25;
 constexpr double ResetLevel = 0.5;
 
