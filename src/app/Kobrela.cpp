@@ -85,8 +85,7 @@ void Kobrela::frmCtl_Load() {
         k->setMask(key);
     }
 
-    mdlQ_Tape::TapeInit({console.grpQ_Tape, console.cmdTapeBack, console.cmdTapeNext,
-                         console.cmdTapeStop, console.cmdTapeSet});
+    console.SetTapeAvailable(mdlQ_Tape::TapeInit());
 }
 
 bool Kobrela::frmCtl_QueryUnload() {

@@ -313,6 +313,11 @@ void frmCtl::Option4_Click(int) {
     // with the backlight work.
 }
 
+void frmCtl::SetTapeAvailable(bool available) {
+    grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+    grpQ_Tape->setEnabled(available);
+}
+
 void frmCtl::closeEvent(QCloseEvent* e) {
     if (QueryUnload && QueryUnload()) {
         e->ignore();

@@ -30,6 +30,9 @@ public:
     // Public operations of the console.
     void DispData(int16_t n) { m_fare->DispData(n); }
     void Option4_Click(int index);
+    // The tape frame's caption and state once the tape module knows whether
+    // announcements can be spoken.
+    void SetTapeAvailable(bool available);
 
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;

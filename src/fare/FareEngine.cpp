@@ -100,7 +100,10 @@ void FareEngine::Command1_Click(int i) {
     // At most five digits; the file is named without leading zeros.
     const QString routeName = QString::number(CurrentRoute.toLongLong());
 
-    mdlQ_Tape::TapeLoad(broadcastFolder, routeName);
+    const bool tapeLoaded = mdlQ_Tape::TapeLoad(broadcastFolder, routeName);
+    if (m_ui.grpQ_Tape) {
+        m_ui.grpQ_Tape->setEnabled(tapeLoaded);
+    }
 
     if (!DataIo::LoadRouteFile(Data, fareFolder, routeName, CurrentSection)) {
         return;
