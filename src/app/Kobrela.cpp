@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
@@ -39,15 +38,15 @@ void Kobrela::Form1_Load() {
     mdlSndAPI::SndCloseAll();
 
     for (int k = 1; k <= 24; ++k) {
-        panel.Degit[size_t(k)]->setValue(0);
+        panel.SetDegitValue(k, 0);
     }
 
     Options& opt = option().options();
     opt.AutoTicketNumbers = 1;
     opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
-    panel.setPicture(panel.imgRes[0]);
-    panel.imgRes[1] = panel.imgRes[0].copy();
-    panel.imgRes[2] = panel.imgRes[0].copy();
+    panel.setPicture(panel.imgRes(0));
+    panel.setImgRes(1, panel.imgRes(0).copy());
+    panel.setImgRes(2, panel.imgRes(0).copy());
     option().SetProp();
 
     if (!m_console) {
@@ -80,10 +79,7 @@ void Kobrela::frmCtl_Load() {
     frmCtl& console = *m_console;
     m_panel->setWindowTitle(QStringLiteral("Kobrela - 型番:") + platform::ExeBaseName());
 
-    const QRegion key = KeypadKey::KeyRegion();
-    for (KeypadKey* k : console.CommandButton1) {
-        k->setMask(key);
-    }
+    console.ShapeKeypadKeys();
 
     console.SetTapeAvailable(mdlQ_Tape::TapeInit());
 }
@@ -95,7 +91,7 @@ bool Kobrela::frmCtl_QueryUnload() {
     if (answer != platform::MsgResult::Yes) {
         return true;
     }
-    m_panel->ChimeiCtl->SetChimei(QString());
+    m_panel->ChimeiCtl().SetChimei(QString());
     mdlSndAPI::SndCloseAll();
     mdlQ_Tape::TapeRelease();
     mdlIniIoEx::SaveSettings();

@@ -2,7 +2,6 @@
 
 #include "fare/RouteFile.h"
 #include "platform/AppInfo.h"
-#include "platform/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +10,6 @@
 
 namespace DataIo {
 namespace {
-
-void fail(const QString& text) {
-    platform::MsgBox(text);
-}
 
 QString openFailure(const QString& path, const QFile& f) {
     if (QFileInfo(path).isDir()) {
@@ -39,7 +34,8 @@ void ClearFareTable(FareData& data) {
 }
 
 bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section) {
+                   int16_t section, QString& error) {
+    const auto fail = [&error](const QString& text) { error = text; };
     const QString path = RouteFilePath(folder, routeName);
 
     QFile file(path);

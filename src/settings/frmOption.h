@@ -22,10 +22,6 @@ public:
     // Applies the settings to the panel.
     void SetProp();
 
-    std::array<QPushButton*, 6> Option1{};
-    std::array<platform::VbFrame*, 6> Frame1{};
-    platform::VbButton* Command4 = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -35,4 +31,7 @@ private:
 
     Options m_options;
     QButtonGroup m_pages;
+    std::array<QPushButton*, 6> Option1{};
+    std::array<platform::VbFrame*, 6> Frame1{};
+    platform::VbButton* Command4 = nullptr;
 };
