@@ -15,10 +15,15 @@
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     Terminate = [] { QCoreApplication::exit(0); };
+    // The console exists from the start, so that applying the options can
+    // reach its backlight switch; it is prepared and shown by start-up.
+    m_console = std::make_unique<frmCtl>(*m_panel, option());
+    m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
+    m_panel->setConsoleWindow(m_console.get());
+    option().SetPanel(m_panel.get());
+    option().SetConsole(m_console.get());
     QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
-        if (m_console) {
-            m_console->close();
-        }
+        m_console->close();
     });
 }
 
@@ -49,10 +54,8 @@ void Kobrela::Form1_Load() {
     panel.setImgRes(2, panel.imgRes(0).copy());
     option().SetProp();
 
-    if (!m_console) {
-        m_console = std::make_unique<frmCtl>(panel, option());
-        m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
-        panel.setConsoleWindow(m_console.get());
+    if (!m_consoleLoaded) {
+        m_consoleLoaded = true;
         frmCtl_Load();
     }
     m_console->show();

@@ -319,6 +319,37 @@ void frmCtl::Option4_Click(int) {
     // with the backlight work.
 }
 
+int frmCtl::BacklightIndex() const {
+    if (Option4[0]->isChecked()) {
+        return 0;
+    }
+    return Option4[1]->isChecked() ? 1 : 2;
+}
+
+void frmCtl::SetPreviewSize(int width, int height) {
+    picSeirikenPrev->resizeSurface(width, height);
+}
+
+void frmCtl::GetCtrlDataInfo(ConsoleState& state) const {
+    state.ConsoleLeft = platform::Tw(x());
+    state.ConsoleTop = platform::Tw(y());
+    state.ScrollSpeed = HScroll1[0]->value();
+    state.ScrollInterval = HScroll1[1]->value();
+    state.EntryMode = m_entryMode;
+    state.PreviewOpen = Check4->isChecked() ? 1 : 0;
+    state.LateNightFare = Check2->isChecked() ? 1 : 0;
+}
+
+void frmCtl::SetCtrlDataInfo(const ConsoleState& state) {
+    move(platform::Px(state.ConsoleLeft), platform::Px(state.ConsoleTop));
+    HScroll1[0]->setValue(state.ScrollSpeed);
+    HScroll1[1]->setValue(state.ScrollInterval);
+    m_entryMode = state.EntryMode;
+    Check4->setChecked(state.PreviewOpen != 0);
+    Check2->setChecked(state.LateNightFare != 0);
+    Frame1_DblClick(m_entryMode);
+}
+
 void frmCtl::SetTapeAvailable(bool available) {
     m_tapeAvailable = available;
     grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));

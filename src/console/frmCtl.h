@@ -6,6 +6,8 @@
 #include "console/KeypadKey.h"
 #include "fare/FareEngine.h"
 #include "platform/VbWidgets.h"
+#include "settings/OptionConsole.h"
+#include "settings/Records.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +21,7 @@
 class Form1;
 class frmOption;
 
-class frmCtl : public QWidget {
+class frmCtl : public QWidget, public OptionConsole {
     Q_OBJECT
 public:
     frmCtl(Form1& panel, frmOption& options, QWidget* parent = nullptr);
@@ -49,7 +51,14 @@ public:
     void Check1_Click();
 
     // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2).
-    void Option4_Click(int index);
+    void Option4_Click(int index) override;
+    int BacklightIndex() const override;
+    void SetPreviewSize(int width, int height) override;
+    QComboBox* CompanyList() override { return Combo1; }
+
+    // The console's state, copied out for saving and applied after loading.
+    void GetCtrlDataInfo(ConsoleState& state) const;
+    void SetCtrlDataInfo(const ConsoleState& state);
     // The tape frame's caption and state once the tape module knows whether
     // announcements can be spoken.
     void SetTapeAvailable(bool available);

@@ -136,6 +136,23 @@ void Form1::SetClockShown(bool shown) {
     }
 }
 
+void Form1::SetSeiriNumVisible(bool visible) {
+    for (int k = 1; k <= 24; ++k) {
+        m_lblSeiriNum[size_t(k)]->setVisible(visible);
+    }
+}
+
+void Form1::SetSeiriNumColor(uint32_t color) {
+    m_seiriNumColor = color;
+    for (int k = 1; k <= 24; ++k) {
+        m_lblSeiriNum[size_t(k)]->setForeColor(color);
+    }
+}
+
+QString Form1::SeiriNumText(int k) const {
+    return m_lblSeiriNum.at(size_t(k))->text();
+}
+
 QPixmap Form1::imgRes(int i) const {
     return m_imgRes.at(size_t(i));
 }

@@ -49,6 +49,15 @@ public:
     QPixmap imgRes(int i) const;
     void setImgRes(int i, const QPixmap& picture);
 
+    // Ticket-number labels lblSeiriNum(1) to lblSeiriNum(24): the texts of a
+    // numbering style (0 to 11) with or without a leading zero, whether they
+    // show, and their text colour.
+    void SeirikenNumSet(int16_t style, int16_t pad);
+    void SetSeiriNumVisible(bool visible);
+    void SetSeiriNumColor(uint32_t color);
+    QString SeiriNumText(int k) const;
+    uint32_t SeiriNumColor() const { return m_seiriNumColor; }
+
     // The window's position, copied out for saving and applied after loading.
     void GetFormInfo(PanelState& state) const;
     void SetFormInfo(const PanelState& state);
@@ -86,4 +95,5 @@ private:
     std::array<QPixmap, 3> m_imgRes;
     QPixmap m_picture;
     QWidget* m_console = nullptr;
+    uint32_t m_seiriNumColor = 0xFFFFFF;
 };

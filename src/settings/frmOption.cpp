@@ -75,6 +75,14 @@ void frmOption::showPage(int i) {
     }
 }
 
+void frmOption::GetOptionInfo() {
+    // The record is the store while no control edits it yet.
+}
+
+void frmOption::SetOptionInfo() {
+    // The record is the store while no control edits it yet.
+}
+
 void frmOption::SetProp() {
     // Applying the settings to the panel arrives with the options transfer.
 }
