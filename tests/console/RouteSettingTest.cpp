@@ -142,6 +142,9 @@ TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
     resetFromKeypad();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_EQ(messages.shown[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(messages.shown[0].icon, platform::MsgIcon::None);
+    EXPECT_EQ(messages.shown[0].title, platform::AppTitle());
     EXPECT_TRUE(pause.sleeps.empty());
     EXPECT_FALSE(drivingEnabled());
     // The entry is taken whether or not the file could be read.
