@@ -124,15 +124,14 @@ public:
     // "#RRGGBB".
     QColor color(const char* key, std::optional<QColor> fallback) {
         static const QRegularExpression form(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-        const QString s = text(key, 7, fallback ? std::optional<QString>(fallback->name())
-                                                : std::nullopt);
-        if (!ok())
-            return fallback.value_or(QColor(Qt::black));
-        if (!form.match(s).hasMatch()) {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return missing(key, fallback);
+        if (!v.isString() || !form.match(v.toString()).hasMatch()) {
             fail(QLatin1String(key), QStringLiteral("must be a colour written #RRGGBB"));
             return fallback.value_or(QColor(Qt::black));
         }
-        return QColor(s);
+        return QColor(v.toString());
     }
 
     // The index of the value among the names.
