@@ -29,8 +29,8 @@ int ZintSymbology(Symbology s) {
 
 } // namespace
 
-std::optional<BarcodeModules> EncodeBarcode(Symbology symbology, const QByteArray& utf8,
-                                            bool check, int ecc, QString* error) {
+std::optional<BarcodeModules> EncodeBarcode(Symbology symbology, const QByteArray& utf8, bool check,
+                                            int ecc, QString* error) {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;

@@ -27,7 +27,7 @@ struct BarcodeModules {
 // The symbol for UTF-8 data, or nullopt with the encoder's reason in *error.
 // check asks NW-7, ITF and Code 39 for their optional check character; ecc
 // is the QR error correction level 1 (L) to 4 (H).
-std::optional<BarcodeModules> EncodeBarcode(Symbology symbology, const QByteArray& utf8,
-                                            bool check, int ecc, QString* error = nullptr);
+std::optional<BarcodeModules> EncodeBarcode(Symbology symbology, const QByteArray& utf8, bool check,
+                                            int ecc, QString* error = nullptr);
 
 } // namespace ZelkRes::ticket

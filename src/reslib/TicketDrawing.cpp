@@ -64,8 +64,7 @@ QString FieldText(Field f, const TicketValues& v, const QStringList& companies) 
     case Field::Row:
         return QString::number(v.row);
     case Field::Company:
-        return v.company >= 0 && v.company < companies.size() ? companies.at(v.company)
-                                                              : QString();
+        return v.company >= 0 && v.company < companies.size() ? companies.at(v.company) : QString();
     case Field::Year:
         return number(SplitDate(v.date).year);
     case Field::Month:
@@ -85,9 +84,9 @@ QString FieldText(Field f, const TicketValues& v, const QStringList& companies) 
 // Characters that lie on their side in vertical writing.
 bool TurnsInVerticalText(char32_t c) {
     static constexpr char32_t turned[] = {
-        U'ー', U'－', U'‐', U'―', U'—', U'～', U'〜', U'…', U'‥', U'-', U'~', U'(', U')',
-        U'（', U'）', U'「', U'」', U'『', U'』', U'【', U'】', U'〔', U'〕', U'［', U'］', U'〈',
-        U'〉', U'《', U'》', U'[', U']', U'=', U'＝', U'→', U'←',
+        U'ー', U'－', U'‐',  U'―',  U'—',  U'～', U'〜', U'…',  U'‥',  U'-',  U'~',  U'(',
+        U')',  U'（', U'）', U'「', U'」', U'『', U'』', U'【', U'】', U'〔', U'〕', U'［',
+        U'］', U'〈', U'〉', U'《', U'》', U'[',  U']',  U'=',  U'＝', U'→',  U'←',
     };
     return std::find(std::begin(turned), std::end(turned), c) != std::end(turned);
 }
@@ -147,8 +146,8 @@ void DrawVertical(QPainter& p, const TextElement& e, const QString& text) {
     const QRectF box(e.box);
     const QList<uint> chars = text.toUcs4();
     const double count = double(chars.size());
-    const double squeeze = FitAlong(font, box.height(), e.fit,
-                                    [&](const QFont& f) { return f.pixelSize() * count; });
+    const double squeeze =
+        FitAlong(font, box.height(), e.fit, [&](const QFont& f) { return f.pixelSize() * count; });
     const QFontMetricsF fm(font);
     const double em = font.pixelSize();
     const double cell = em * squeeze;
@@ -261,8 +260,7 @@ QTransform SymbolFrame(const QRect& box, int rotate) {
 void Draw(QPainter& p, const BarcodeElement& e, const TicketValues& v,
           const QStringList& companies) {
     const QByteArray data = Expand(e.data, v, companies).toUtf8();
-    const std::optional<BarcodeModules> symbol =
-        EncodeBarcode(e.symbology, data, e.check, e.ecc);
+    const std::optional<BarcodeModules> symbol = EncodeBarcode(e.symbology, data, e.check, e.ecc);
     if (!symbol)
         return;
     const bool sideways = e.rotate == 90 || e.rotate == 270;

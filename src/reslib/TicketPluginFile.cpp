@@ -54,14 +54,16 @@ bool NestingWithin(const QByteArray& bytes, int limit) {
 // getters then return their defaults.
 class Members {
 public:
-    Members(const QJsonObject& object, QString where) : m_object(object), m_where(std::move(where)) {}
+    Members(const QJsonObject& object, QString where)
+        : m_object(object), m_where(std::move(where)) {}
 
     bool ok() const { return m_error.isEmpty(); }
     const QString& error() const { return m_error; }
 
     void fail(const QString& key, const QString& what) {
         if (m_error.isEmpty())
-            m_error = (key.isEmpty() ? m_where : m_where + u'.' + key) + QStringLiteral(": ") + what;
+            m_error =
+                (key.isEmpty() ? m_where : m_where + u'.' + key) + QStringLiteral(": ") + what;
     }
 
     // Every member must be one of these: a misspelt name would otherwise
@@ -149,7 +151,8 @@ public:
         QStringList all;
         for (const char* n : names)
             all << QStringLiteral("\"%1\"").arg(QLatin1String(n));
-        fail(QLatin1String(key), QStringLiteral("must be one of ") + all.join(QStringLiteral(", ")));
+        fail(QLatin1String(key),
+             QStringLiteral("must be one of ") + all.join(QStringLiteral(", ")));
         return fallback.value_or(0);
     }
 
@@ -236,8 +239,8 @@ std::optional<Element> ReadText(Members& m) {
 }
 
 std::optional<Element> ReadBarcode(Members& m) {
-    m.onlyKeys({"type", "x", "y", "width", "height", "symbology", "data", "check", "ecc",
-                "module", "rotate", "align", "color"});
+    m.onlyKeys({"type", "x", "y", "width", "height", "symbology", "data", "check", "ecc", "module",
+                "rotate", "align", "color"});
     BarcodeElement e;
     e.box = m.rect();
     e.symbology =
@@ -339,9 +342,8 @@ bool ReadNotes(const QJsonValue& value, QString& notes, QString* error) {
             lines << line.toString();
         }
     } else {
-        SetError(error,
-                 QStringLiteral("notes: must be a text or an array of at most %1 texts")
-                     .arg(MaxNoteLines));
+        SetError(error, QStringLiteral("notes: must be a text or an array of at most %1 texts")
+                            .arg(MaxNoteLines));
         return false;
     }
     notes = lines.join(u'\n');
@@ -354,8 +356,9 @@ bool ReadNotes(const QJsonValue& value, QString& notes, QString* error) {
 
 bool ReadCompanies(const QJsonValue& value, QStringList& companies, QString* error) {
     if (!value.isArray() || value.toArray().size() > MaxCompanies) {
-        SetError(error, QStringLiteral("companies: must be an array of at most %1 texts")
-                            .arg(MaxCompanies));
+        SetError(
+            error,
+            QStringLiteral("companies: must be an array of at most %1 texts").arg(MaxCompanies));
         return false;
     }
     for (const QJsonValue& name : value.toArray()) {
@@ -516,7 +519,8 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error) {
     Members m(top, QStringLiteral("file"));
     m.onlyKeys({"format", "version", "info", "notes", "companies", "ticket"});
     if (m.text("format", 64, std::nullopt) != QStringView(FormatName) && m.ok())
-        m.fail(QStringLiteral("format"), QStringLiteral("must be \"%1\"").arg(QStringView(FormatName)));
+        m.fail(QStringLiteral("format"),
+               QStringLiteral("must be \"%1\"").arg(QStringView(FormatName)));
     m.integer("version", FormatVersion, FormatVersion, std::nullopt);
     if (!m.has("info"))
         m.fail(QStringLiteral("info"), QStringLiteral("missing"));

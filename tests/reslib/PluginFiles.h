@@ -24,9 +24,8 @@ inline const char* DefaultInfo() {
 // further top-level members (each followed by a comma).
 inline QByteArray PluginJson(const QByteArray& elements, const QByteArray& more = {},
                              const QByteArray& info = DefaultInfo()) {
-    return "{\"format\": \"kobrela-ticket-plugin\", \"version\": 1, " + more +
-           "\"info\": " + info + ", \"ticket\": {\"background\": \"#FFFFFF\", \"elements\": [" +
-           elements + "]}}";
+    return "{\"format\": \"kobrela-ticket-plugin\", \"version\": 1, " + more + "\"info\": " + info +
+           ", \"ticket\": {\"background\": \"#FFFFFF\", \"elements\": [" + elements + "]}}";
 }
 
 class PluginFolder {

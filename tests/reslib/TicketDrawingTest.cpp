@@ -176,8 +176,8 @@ TEST(TicketDrawing, TheSampleBarcodesMatchWhatZintEncodes) {
     int wrong = 0;
     for (int y = 0; y < qr.height(); ++y)
         for (int x = 0; x < qr.width(); ++x)
-            wrong += Dark(qr.pixel(x, y)) !=
-                     Dark(ticket.pixel(symbol.left() + x * m + m / 2, symbol.top() + y * m + m / 2));
+            wrong += Dark(qr.pixel(x, y)) != Dark(ticket.pixel(symbol.left() + x * m + m / 2,
+                                                               symbol.top() + y * m + m / 2));
     EXPECT_EQ(wrong, 0);
 }
 
@@ -230,18 +230,17 @@ TEST(TicketDrawing, ABarcodeThatCannotBeDrawnLeavesOnlyItsBoxBlank) {
          QString(200, u'長')},
         {"too wide for its box", R"("symbology": "code128", "data": "{stop}")",
          QStringLiteral("TOO-LONG-FOR-A-SMALL-BOX")},
-        {"QR too large for its box", R"("symbology": "qr", "data": "{stop}")",
-         QString(300, u'7')},
+        {"QR too large for its box", R"("symbology": "qr", "data": "{stop}")", QString(300, u'7')},
     };
     PluginFolder dir;
     const QRect codeBox(4, 4, 44, 44);
     const QRect textBox(60, 10, 50, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = dir.write(PluginJson(
-            R"({"type": "barcode", "x": 4, "y": 4, "width": 44, "height": 44, )" +
-            QByteArray(c.barcode) +
-            R"(}, {"type": "text", "x": 60, "y": 10, "width": 50, "height": 30,
+        const QString path = dir.write(
+            PluginJson(R"({"type": "barcode", "x": 4, "y": 4, "width": 44, "height": 44, )" +
+                       QByteArray(c.barcode) +
+                       R"(}, {"type": "text", "x": 60, "y": 10, "width": 50, "height": 30,
                   "text": "{ticket}", "size": 24})"));
         Ticket t;
         t.stop = c.stop;
@@ -264,10 +263,19 @@ TEST(TicketDrawing, BoxesAndRulesKeepToTheirPixels) {
         QPoint at;
         QRgb colour;
     } spots[] = {
-        {{9, 10}, white}, {{10, 10}, blue}, {{11, 11}, blue},  {{12, 12}, red},
-        {{27, 20}, red},  {{28, 20}, blue}, {{29, 29}, blue},  {{30, 30}, white},
-        {{40, 50}, qRgb(0, 255, 0)}, {{99, 50}, qRgb(0, 255, 0)}, {{70, 49}, white},
-        {{70, 51}, white}, {{100, 50}, white},
+        {{9, 10}, white},
+        {{10, 10}, blue},
+        {{11, 11}, blue},
+        {{12, 12}, red},
+        {{27, 20}, red},
+        {{28, 20}, blue},
+        {{29, 29}, blue},
+        {{30, 30}, white},
+        {{40, 50}, qRgb(0, 255, 0)},
+        {{99, 50}, qRgb(0, 255, 0)},
+        {{70, 49}, white},
+        {{70, 51}, white},
+        {{100, 50}, white},
     };
     for (const auto& s : spots)
         EXPECT_EQ(image.pixel(s.at), s.colour) << s.at.x() << "," << s.at.y();
@@ -340,9 +348,8 @@ TEST(TicketDrawing, DamagedFilesNeverDrawPastTheirTicket) {
         ZelkRes::ZKF_DrawSeiriken(path, image, QStringLiteral("駅前"), QStringLiteral("01-02-2025"),
                                   QStringLiteral("10:11:12"), 999, 255, 301, 2);
         const QRect ticket(0, 0, plugin->info.PreviewWidth, plugin->info.PreviewHeight);
-        const QRect drawn = Bounds(image.rect(), [&](int x, int y) {
-            return image.pixel(x, y) != Grey;
-        });
+        const QRect drawn =
+            Bounds(image.rect(), [&](int x, int y) { return image.pixel(x, y) != Grey; });
         ASSERT_TRUE(ticket.contains(drawn) || drawn.isEmpty()) << bytes.toStdString();
     }
     EXPECT_GT(parsed, 0) << "some damage leaves a valid file";

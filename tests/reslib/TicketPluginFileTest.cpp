@@ -1,10 +1,10 @@
 // Reading plug-in files: the capability record, notes and company names, and
 // the files that are refused.
 
+#include "reslib/TicketPluginFile.h"
 #include "PluginFiles.h"
 #include "reslib/TicketDrawing.h"
 #include "reslib/TicketPlugin.h"
-#include "reslib/TicketPluginFile.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -98,8 +98,8 @@ TEST(TicketPluginFile, RecordFieldsLieInTheirOrderAndReservedIsLeftAlone) {
     TicketPluginInfo info;
     info.Reserved = 77;
     ASSERT_NE(ZelkRes::ZKF_GetPlgInfo(path, info), 0);
-    const std::array<int32_t, 14> expected = {
-        77, 101, 102, 103, 104, 105, 106, 107, 108, INT32_MIN, 110, 111, INT32_MAX, 113};
+    const std::array<int32_t, 14> expected = {77,  101, 102,       103, 104, 105,       106,
+                                              107, 108, INT32_MIN, 110, 111, INT32_MAX, 113};
     EXPECT_EQ(Fields(info), expected);
 }
 
@@ -143,7 +143,8 @@ QByteArray Info(const char* key, const QByteArray& value) {
 }
 
 TEST(TicketPluginFile, BadFilesAreNotPlugins) {
-    const QByteArray text = R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": "a"})";
+    const QByteArray text =
+        R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": "a"})";
     const QByteArray code =
         R"({"type": "barcode", "x": 0, "y": 0, "width": 9, "height": 9, "symbology": "qr", "data": "1"})";
     const QByteArray valid = PluginJson(text);
@@ -157,7 +158,8 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
         {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "not JSON"},
         {"truncated", valid.left(valid.size() / 2), "not JSON"},
         {"top-level array", "[1, 2]", "not a JSON object"},
-        {"other format", QByteArray(valid).replace("kobrela-ticket-plugin", "other-plugin"), "file.format"},
+        {"other format", QByteArray(valid).replace("kobrela-ticket-plugin", "other-plugin"),
+         "file.format"},
         {"later version", PluginJson(text).replace("\"version\": 1", "\"version\": 2"),
          "file.version"},
         {"no info", R"({"format": "kobrela-ticket-plugin", "version": 1, "ticket": {}})",
@@ -168,12 +170,13 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
          "file.ticket: missing"},
         {"unknown member", PluginJson(text, "\"colour\": 1,"), "file.colour: unknown member"},
         {"info field missing",
-         PluginJson(text, "", QByteArray(reslib_test::DefaultInfo()).replace("\"CompanySwitch\": 0", "\"Other\": 0")),
+         PluginJson(text, "",
+                    QByteArray(reslib_test::DefaultInfo())
+                        .replace("\"CompanySwitch\": 0", "\"Other\": 0")),
          "info.Other: unknown member"},
         {"size as text", PluginJson(text, "", Info("PreviewWidth", "\"120\"")),
          "info.PreviewWidth"},
-        {"fractional flag", PluginJson(text, "", Info("CanPrintDate", "1.5")),
-         "info.CanPrintDate"},
+        {"fractional flag", PluginJson(text, "", Info("CanPrintDate", "1.5")), "info.CanPrintDate"},
         {"flag beyond 32 bits", PluginJson(text, "", Info("CanPrintDate", "2147483648")),
          "info.CanPrintDate"},
         {"picture wider than any screen", PluginJson(text, "", Info("PreviewWidth", "2001")),
@@ -184,19 +187,19 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
         {"deep nesting", "{\"notes\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
          "nested deeper"},
         {"file too large", PluginJson(text) + QByteArray(300 * 1024, ' '), "larger than"},
-        {"notes too long",
-         PluginJson(text, "\"notes\": \"" + QByteArray(4001, 'a') + "\","), "notes: longer"},
+        {"notes too long", PluginJson(text, "\"notes\": \"" + QByteArray(4001, 'a') + "\","),
+         "notes: longer"},
         {"too many note lines", PluginJson(text, "\"notes\": [" + Repeat("\"a\"", 101) + "],"),
          "notes: must be"},
         {"notes of numbers", PluginJson(text, "\"notes\": [1, 2],"), "notes: every line"},
-        {"too many companies",
-         PluginJson(text, "\"companies\": [" + Repeat("\"社\"", 33) + "],"), "companies"},
+        {"too many companies", PluginJson(text, "\"companies\": [" + Repeat("\"社\"", 33) + "],"),
+         "companies"},
         {"company name too long",
          PluginJson(text, "\"companies\": [\"" + QByteArray(41, 'a') + "\"],"), "companies"},
         {"too many elements", PluginJson(Repeat(text, 257)), "at most 256 elements"},
         {"too many barcodes", PluginJson(Repeat(code, 9)), "more than 8 barcodes"},
-        {"bad background",
-         PluginJson(text).replace("\"#FFFFFF\"", "\"white\""), "ticket.background"},
+        {"bad background", PluginJson(text).replace("\"#FFFFFF\"", "\"white\""),
+         "ticket.background"},
     };
     PluginFolder dir;
     for (const Case& c : cases) {
@@ -251,8 +254,7 @@ TEST(TicketPluginFile, EveryTruncationOfASampleIsRefused) {
 }
 
 TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
-    const QByteArray good =
-        R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5})";
+    const QByteArray good = R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5})";
     struct Case {
         const char* what;
         QByteArray element;
@@ -267,8 +269,8 @@ TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
         {"unknown field",
          R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": "{stp}"})",
          "unknown field {stp}"},
-        {"off the ticket",
-         R"({"type": "line", "x1": 0, "y1": 0, "x2": 2001, "y2": 0})", "x2: must be"},
+        {"off the ticket", R"({"type": "line", "x1": 0, "y1": 0, "x2": 2001, "y2": 0})",
+         "x2: must be"},
         {"bad colour",
          R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5, "fill": "#12345"})",
          "fill: must be a colour"},
