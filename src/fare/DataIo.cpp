@@ -38,24 +38,9 @@ void ClearFareTable(FareData& data) {
     }
 }
 
-bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section, QString& error) {
+bool ParseRouteFile(const QByteArray& bytes, int16_t section, std::vector<FareRow>& rows,
+                    QString& error) {
     const auto fail = [&error](const QString& text) { error = text; };
-    const QString path = RouteFilePath(folder, routeName);
-
-    // Nothing past what the largest possible file of 301 rows could use is read.
-    QByteArray bytes;
-    const platform::ReadFailure why = platform::ReadOrdinaryFile(
-        path, RouteFile::MaxBytes(FareTableRows), bytes, platform::LongerFile::Cut);
-    if (why == platform::ReadFailure::NotFound) {
-        fail(QStringLiteral("指定した系統のデータがありません..."));
-        return false;
-    }
-    if (why != platform::ReadFailure::None) {
-        fail(ReadFailureText(why, path));
-        return false;
-    }
-
     platform::BinaryReader in(bytes);
     const int16_t n = in.readI16();
     if (in.overrun() && !bytes.isEmpty()) {
@@ -78,7 +63,7 @@ bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeNa
         return false;
     }
 
-    std::vector<FareRow> rows(static_cast<size_t>(n));
+    rows.assign(static_cast<size_t>(n), FareRow{});
     for (int r = 0; r < n; ++r) {
         if (!RouteFile::ReadRecord(in, rows[size_t(r)])) {
             fail(QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
@@ -88,7 +73,33 @@ bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeNa
             return false;
         }
     }
+    return true;
+}
 
+bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
+                   int16_t section, QString& error) {
+    const auto fail = [&error](const QString& text) { error = text; };
+    const QString path = RouteFilePath(folder, routeName);
+
+    // Nothing past what the largest possible file of 301 rows could use is read.
+    QByteArray bytes;
+    const platform::ReadFailure why = platform::ReadOrdinaryFile(
+        path, RouteFile::MaxBytes(FareTableRows), bytes, platform::LongerFile::Cut);
+    if (why == platform::ReadFailure::NotFound) {
+        fail(QStringLiteral("指定した系統のデータがありません..."));
+        return false;
+    }
+    if (why != platform::ReadFailure::None) {
+        fail(ReadFailureText(why, path));
+        return false;
+    }
+
+    std::vector<FareRow> rows;
+    if (!ParseRouteFile(bytes, section, rows, error)) {
+        return false;
+    }
+
+    const int16_t n = int16_t(rows.size());
     ClearFareTable(data);
     for (int r = 1; r <= n; ++r) {
         data.FareTable[size_t(r)] = std::move(rows[size_t(r - 1)]);
