@@ -15,19 +15,24 @@ constexpr const char* Usage =
 
 std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
-// Reads the whole file, or its first limit bytes when limit is positive.
+// Reads at most limit bytes; cut tells whether the file held more.
 bool readFile(const QString& path, qint64 limit, QByteArray& data, bool& cut, std::ostream& err) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         err << path << ": cannot open: " << file.errorString() << '\n';
         return false;
     }
-    data = limit > 0 ? file.read(limit) : file.readAll();
+    // One byte more than the limit tells a file of exactly the limit from a
+    // longer one, also on devices and pipes that cannot say their size.
+    data = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
         err << path << ": cannot read: " << file.errorString() << '\n';
         return false;
     }
-    cut = !file.atEnd();
+    cut = data.size() > limit;
+    if (cut) {
+        data.truncate(qsizetype(limit));
+    }
     return true;
 }
 
@@ -50,7 +55,12 @@ bool writeFile(const QString& path, const QByteArray& data, std::ostream& err) {
 int build(const QString& inPath, const QString& outPath, std::ostream& err) {
     QByteArray csv;
     bool cut = false;
-    if (!readFile(inPath, 0, csv, cut, err)) {
+    if (!readFile(inPath, MaxCsvBytes, csv, cut, err)) {
+        return 1;
+    }
+    if (cut) {
+        err << inPath << ": more than " << MaxCsvBytes
+            << " bytes; a route CSV of 301 stops is far smaller\n";
         return 1;
     }
     QByteArray routeFile;

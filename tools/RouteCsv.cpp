@@ -201,6 +201,11 @@ bool ParseCsv(const QByteArray& text, std::vector<FareRow>& rows, Problem& probl
         if (raw.endsWith('\r')) {
             raw.chop(1);
         }
+        if (raw.size() > MaxCsvLineBytes) {
+            problem = {lineNo,
+                       QStringLiteral("the line is longer than %1 bytes").arg(MaxCsvLineBytes)};
+            return false;
+        }
         const QString line = QString::fromUtf8(raw);
         // Invalid sequences decode to U+FFFD and do not come back as the same bytes.
         if (line.toUtf8() != raw) {
