@@ -212,6 +212,29 @@ TEST(RouteCsvTest, BuildReadsNoMoreThanItsBound) {
     }
 }
 
+TEST(RouteCsvTest, DumpWarnsWhereBuildingAgainChangesTheBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 纊 under its NEC-selected code and Ⅰ under its IBM code: the encoder
+    // writes the other code of each.
+    const QByteArray name("A\xED\x40\xFA\x4A", 5);
+    const QString hy3 = dir.filePath("1.hy3");
+    writeAll(hy3, le16(2) + record(name, 1) + record("B", 2));
+
+    const QString csv = dir.filePath("1.csv");
+    RunResult dumped = run({"dump", hy3, csv});
+    ASSERT_EQ(dumped.code, 0) << dumped.err;
+    EXPECT_NE(dumped.err.find("warning: row 1: building the CSV again changes the stop name's "
+                              "bytes: ED40 (纊) becomes FA5C, FA4A (Ⅰ) becomes 8754"),
+              std::string::npos)
+        << dumped.err;
+    EXPECT_EQ(dumped.err.find("row 2"), std::string::npos) << dumped.err;
+
+    const QString rebuilt = dir.filePath("2.hy3");
+    ASSERT_EQ(run({"build", csv, rebuilt}).code, 0);
+    EXPECT_TRUE(readAll(rebuilt).contains(QByteArray("A\xFA\x5C\x87\x54", 5)));
+}
+
 struct BadRouteFile {
     const char* what;
     QByteArray data;
