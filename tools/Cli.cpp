@@ -1,5 +1,6 @@
 #include "RouteCsv.h"
 
+#include "GtfsImport.h"
 #include "fare/RouteFile.h"
 
 #include <QFile>
@@ -11,7 +12,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: routecsv build <in.csv> <out.hy3>   CSV -> route file\n"
-    "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n";
+    "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n"
+    "       routecsv gtfs routes|patterns|import ...  a route from a GTFS-JP feed (gtfs -h)\n";
 
 std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -112,6 +114,9 @@ int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help")) {
         out << Usage;
         return 0;
+    }
+    if (!args.isEmpty() && args[0] == u"gtfs") {
+        return gtfs::RunGtfs(args.mid(1), out, err);
     }
     if (args.size() == 3 && args[0] == u"build") {
         return build(args[1], args[2], err);
