@@ -11,15 +11,19 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     Terminate = [] { QCoreApplication::exit(0); };
+    // The console exists from the start, so that applying the options can
+    // reach its backlight switch; it is prepared and shown by start-up.
+    m_console = std::make_unique<frmCtl>(*m_panel, option());
+    m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
+    m_panel->setConsoleWindow(m_console.get());
+    option().SetPanel(m_panel.get());
+    option().SetConsole(m_console.get());
     QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
-        if (m_console) {
-            m_console->close();
-        }
+        m_console->close();
     });
 }
 
@@ -39,21 +43,19 @@ void Kobrela::Form1_Load() {
     mdlSndAPI::SndCloseAll();
 
     for (int k = 1; k <= 24; ++k) {
-        panel.Degit[size_t(k)]->setValue(0);
+        panel.SetDegitValue(k, 0);
     }
 
     Options& opt = option().options();
     opt.AutoTicketNumbers = 1;
     opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
-    panel.setPicture(panel.imgRes[0]);
-    panel.imgRes[1] = panel.imgRes[0].copy();
-    panel.imgRes[2] = panel.imgRes[0].copy();
+    panel.setPicture(panel.imgRes(0));
+    panel.setImgRes(1, panel.imgRes(0).copy());
+    panel.setImgRes(2, panel.imgRes(0).copy());
     option().SetProp();
 
-    if (!m_console) {
-        m_console = std::make_unique<frmCtl>(panel, option());
-        m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
-        panel.setConsoleWindow(m_console.get());
+    if (!m_consoleLoaded) {
+        m_consoleLoaded = true;
         frmCtl_Load();
     }
     m_console->show();
@@ -80,13 +82,9 @@ void Kobrela::frmCtl_Load() {
     frmCtl& console = *m_console;
     m_panel->setWindowTitle(QStringLiteral("Kobrela - 型番:") + platform::ExeBaseName());
 
-    const QRegion key = KeypadKey::KeyRegion();
-    for (KeypadKey* k : console.CommandButton1) {
-        k->setMask(key);
-    }
+    console.ShapeKeypadKeys();
 
-    mdlQ_Tape::TapeInit({console.grpQ_Tape, console.cmdTapeBack, console.cmdTapeNext,
-                         console.cmdTapeStop, console.cmdTapeSet});
+    console.SetTapeAvailable(mdlQ_Tape::TapeInit());
 }
 
 bool Kobrela::frmCtl_QueryUnload() {
@@ -96,7 +94,7 @@ bool Kobrela::frmCtl_QueryUnload() {
     if (answer != platform::MsgResult::Yes) {
         return true;
     }
-    m_panel->ChimeiCtl->SetChimei(QString());
+    m_panel->ChimeiCtl().SetChimei(QString());
     mdlSndAPI::SndCloseAll();
     mdlQ_Tape::TapeRelease();
     mdlIniIoEx::SaveSettings();

@@ -14,9 +14,10 @@ QString RouteFilePath(const QString& folder, const QString& routeName);
 // Empties all 301 rows.
 void ClearFareTable(FareData& data);
 
-// Loads the route file for a route set at the given section. On failure a
-// message has been shown and the table and both counters are as they were.
+// Loads the route file for a route set at the given section. On failure the
+// message to show the operator is in error, and the table and both counters
+// are as they were.
 bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section);
+                   int16_t section, QString& error);
 
 } // namespace DataIo

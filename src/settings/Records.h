@@ -1,8 +1,6 @@
 #pragma once
 // The operator's settings as the program keeps them between runs.
 
-#include "panel/PanelState.h"
-
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -120,6 +118,11 @@ struct ConsoleState {
     int32_t ConsoleTop = 0;
 };
 
+// Where the panel window stands, in twips of screen coordinates.
+struct PanelState {
+    int32_t PanelLeft = 0;
+    int32_t PanelTop = 0;
+};
 
 struct DigitFormat {
     int16_t Shift = 0;

@@ -2,21 +2,18 @@
 
 namespace mdlQ_Tape {
 namespace {
-TapeControls g_controls;
 bool g_available = false;
 } // namespace
 
-void TapeInit(const TapeControls& controls) {
-    g_controls = controls;
+bool TapeInit() {
     // No speech engine is wired yet, so the tape is not usable.
     g_available = false;
-    if (g_controls.grpQ_Tape) {
-        g_controls.grpQ_Tape->setCaption(QStringLiteral("音合使用不可"));
-        g_controls.grpQ_Tape->setEnabled(false);
-    }
+    return g_available;
 }
 
-void TapeLoad(const QString&, const QString&) {}
+bool TapeLoad(const QString&, const QString&) {
+    return false;
+}
 
 void TapeRelease() {}
 
