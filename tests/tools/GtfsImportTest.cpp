@@ -2,7 +2,6 @@
 #include "GtfsCsv.h"
 #include "GtfsFeed.h"
 #include "RouteCsv.h"
-#include "support/Fakes.h"
 
 #include "fare/DataIo.h"
 #include "platform/Cp932.h"
@@ -286,10 +285,9 @@ TEST(GtfsImportTest, ImportedRouteLoadsInTheSimulator) {
     sampleFeed().writeFolder(tmp.filePath("feed"));
     ASSERT_EQ(run({"gtfs", "import", tmp.filePath("feed"), "R1", "3", tmp.path()}).code, 0);
 
-    testing_support::RecordingMessages messages;
     FareData data;
-    ASSERT_TRUE(DataIo::LoadRouteFile(data, tmp.path(), "3", 1));
-    EXPECT_TRUE(messages.shown.empty());
+    QString error;
+    ASSERT_TRUE(DataIo::LoadRouteFile(data, tmp.path(), "3", 1, error)) << error.toStdString();
     EXPECT_EQ(data.RowCount, 6);
     std::vector<FareRow> loaded(data.FareTable.begin() + 1, data.FareTable.begin() + 7);
     expectRows(loaded, ForwardRows);
