@@ -7,6 +7,7 @@ KOBRELA_PACKAGES=(
   libmecab-dev mecab-ipadic-utf8 libespeak-ng-dev
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
   libzint-dev
+  libzip-dev
   libgtest-dev
 )
 
