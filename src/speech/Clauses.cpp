@@ -21,9 +21,8 @@ bool EndsClause(QChar c) {
 }
 
 bool Sayable(const QString& clause) {
-    return std::any_of(clause.begin(), clause.end(), [](QChar c) {
-        return c.isLetterOrNumber() || c.isSymbol();
-    });
+    return std::any_of(clause.begin(), clause.end(),
+                       [](QChar c) { return c.isLetterOrNumber() || c.isSymbol(); });
 }
 
 uint32_t U32(const char* p) {

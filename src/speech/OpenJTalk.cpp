@@ -94,7 +94,8 @@ OpenJTalkPaths FindOpenJTalk(const VoiceSettings& settings) {
     p.program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
     if (p.program.isEmpty()) {
         p.program = QStandardPaths::findExecutable(
-            QStringLiteral("open_jtalk"), {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
+            QStringLiteral("open_jtalk"),
+            {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
     }
     p.dictionary = FirstOf(DictionaryCandidates(settings), IsDictionary);
     p.voice = FirstOf(VoiceCandidates(settings), IsVoice);
@@ -116,9 +117,9 @@ QString CheckOpenJTalk(const OpenJTalkPaths& paths) {
 
 QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
                                const QString& wavPath) {
-    return {QStringLiteral("-x"),  paths.dictionary,   QStringLiteral("-m"),  paths.voice,
-            QStringLiteral("-r"),  Number(voice.speed), QStringLiteral("-fm"), Number(voice.pitch),
-            QStringLiteral("-g"),  Number(voice.volume), QStringLiteral("-ow"), wavPath};
+    return {QStringLiteral("-x"), paths.dictionary,     QStringLiteral("-m"),  paths.voice,
+            QStringLiteral("-r"), Number(voice.speed),  QStringLiteral("-fm"), Number(voice.pitch),
+            QStringLiteral("-g"), Number(voice.volume), QStringLiteral("-ow"), wavPath};
 }
 
 // What the GUI thread and the worker share. The generation names the text
@@ -195,11 +196,12 @@ private:
         child->setArguments(OpenJTalkArguments(m_paths, m_job.voice, m_wav));
         child->setStandardOutputFile(QProcess::nullDevice());
         child->setStandardErrorFile(QProcess::nullDevice());
-        connect(child, &QProcess::finished, this, [this, child](int code, QProcess::ExitStatus how) {
-            if (child == m_child) {
-                clauseMade(code == 0 && how == QProcess::NormalExit);
-            }
-        });
+        connect(child, &QProcess::finished, this,
+                [this, child](int code, QProcess::ExitStatus how) {
+                    if (child == m_child) {
+                        clauseMade(code == 0 && how == QProcess::NormalExit);
+                    }
+                });
         connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError e) {
             if (child == m_child && e == QProcess::FailedToStart) {
                 fail();
@@ -286,7 +288,8 @@ OpenJTalkAnnouncer::OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPath
 OpenJTalkAnnouncer::~OpenJTalkAnnouncer() {
     stop();
     Worker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }

@@ -37,7 +37,8 @@ QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings&
                                const QString& wavPath);
 
 // Says the sample on the voice dialog's button.
-inline const QString SampleSentence = QStringLiteral("ご乗車ありがとうございます。次は、駅前です。");
+inline const QString SampleSentence =
+    QStringLiteral("ご乗車ありがとうございます。次は、駅前です。");
 
 class OpenJTalkAnnouncer final : public Announcer {
 public:

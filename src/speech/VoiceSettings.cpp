@@ -58,7 +58,8 @@ VoiceSettings ParseVoiceSettings(const QByteArray& text) {
 }
 
 QByteArray FormatVoiceSettings(const VoiceSettings& s) {
-    QString out = QStringLiteral("# Announcer voice: speed (rate), pitch (half-tones), volume (dB)\n");
+    QString out =
+        QStringLiteral("# Announcer voice: speed (rate), pitch (half-tones), volume (dB)\n");
     const auto number = [&](const char* key, double value) {
         out += QLatin1String(key) + QLatin1Char('=') +
                QString::number(value, 'g', QLocale::FloatingPointShortest) + QLatin1Char('\n');

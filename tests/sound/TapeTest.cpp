@@ -1,7 +1,7 @@
 #include "platform/Cp932.h"
 #include "sound/mdlQ_Tape.h"
-#include "support/Fakes.h"
 #include "support/FakeSpeech.h"
+#include "support/Fakes.h"
 #include "support/SoundFiles.h"
 
 #include <QDir>
@@ -72,7 +72,8 @@ BroadcastEntry E(const char* utf8, int16_t step, int16_t sound) {
 INSTANTIATE_TEST_SUITE_P(
     Tape, ParseGood,
     ::testing::Values(
-        Parsed{"QuotedTextHoldsCommas", "\"次は、駅前,北口です。\",1,2\r\n",
+        Parsed{"QuotedTextHoldsCommas",
+               "\"次は、駅前,北口です。\",1,2\r\n",
                {E("次は、駅前,北口です。", 1, 2)}},
         Parsed{"UnquotedDropsLeadingBlanks", "  駅前です,0,3", {E("駅前です", 0, 3)}},
         Parsed{"BlanksAroundTheQuotedText", " \"駅前\" , 1 , 1 \r\n", {E("駅前", 1, 1)}},
@@ -90,15 +91,15 @@ TEST_P(ParseBad, RefusesTheWholeFile) {
     EXPECT_TRUE(entries.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tape, ParseBad,
-    ::testing::Values(std::pair{"Empty", ""}, std::pair{"TwoFields", "a,1,1\r\nb,1\r\n"},
-                      std::pair{"FourFields", "a,1,1,1\r\n"},
-                      std::pair{"FlagOutOfRange", "a,1,32768\r\n"},
-                      std::pair{"BlankLine", "a,1,1\r\n\r\nb,1,1\r\n"},
-                      std::pair{"UnclosedQuote", "\"a,1,1\r\n"},
-                      std::pair{"TextAfterTheQuote", "\"a\"b,1,1\r\n"}),
-    [](const auto& p) { return std::string(p.param.first); });
+INSTANTIATE_TEST_SUITE_P(Tape, ParseBad,
+                         ::testing::Values(std::pair{"Empty", ""},
+                                           std::pair{"TwoFields", "a,1,1\r\nb,1\r\n"},
+                                           std::pair{"FourFields", "a,1,1,1\r\n"},
+                                           std::pair{"FlagOutOfRange", "a,1,32768\r\n"},
+                                           std::pair{"BlankLine", "a,1,1\r\n\r\nb,1,1\r\n"},
+                                           std::pair{"UnclosedQuote", "\"a,1,1\r\n"},
+                                           std::pair{"TextAfterTheQuote", "\"a\"b,1,1\r\n"}),
+                         [](const auto& p) { return std::string(p.param.first); });
 
 TEST_F(TapeTest, TheFileIsFoundWithOrWithoutTheSeparatorAndInAnyCase) {
     write(QStringLiteral("7tp.csv"), Cp932("a,0,0\r\n"));
@@ -159,7 +160,7 @@ TEST_F(TapeTest, TheWalkAnnouncesEachEntryOnceAndStopsAtTheEnds) {
         int32_t position;
         const char* said; // nullptr: nothing
     };
-    const Step walk[] = {{true, 1, "一"},  {true, 2, "二"},  {true, 3, "三"},  {true, 3, nullptr},
+    const Step walk[] = {{true, 1, "一"},  {true, 2, "二"},  {true, 3, "三"},    {true, 3, nullptr},
                          {false, 2, "二"}, {false, 1, "一"}, {false, 1, nullptr}};
     for (const Step& s : walk) {
         speech.calls.clear();
@@ -181,7 +182,8 @@ TEST_F(TapeTest, BackFromTheStartSkipsTheFirstEntry) {
 
 TEST_F(TapeTest, SpeakingStopsFirstAndStopsAgainWhenTheStateAsks) {
     ASSERT_TRUE(load("次は、駅前です。お降りの方は、お知らせください。,0,0\r\n"));
-    const QString said = QString::fromUtf8("speak 次は、駅前です。おおりの方は、お知らせください。");
+    const QString said =
+        QString::fromUtf8("speak 次は、駅前です。おおりの方は、お知らせください。");
     TapeSpeak(1);
     EXPECT_EQ(speech.calls, (QStringList{"stop", said, "state"}));
 
@@ -402,7 +404,8 @@ TEST_P(SampleTape, DrivesTheWholeJourneyFromTheForwardButton) {
         }
     }
     EXPECT_EQ(row, stops.size() - 1);
-    EXPECT_TRUE(AnnounceText(TapeEntryCount()).startsWith(QString::fromUtf8("終点、") + stops.last()));
+    EXPECT_TRUE(
+        AnnounceText(TapeEntryCount()).startsWith(QString::fromUtf8("終点、") + stops.last()));
     EXPECT_EQ(StepFlag(TapeEntryCount()), 0);
     EXPECT_EQ(speech.spoken().size(), TapeEntryCount());
 }
