@@ -166,7 +166,10 @@ TEST_F(RealVoice, ANewTextTakesThePlaceOfTheOld) {
     a->speak(QStringLiteral("駅前"));
     EXPECT_FALSE(audio.engine.isSpeaking());
     const long long frames = playOut(*a);
-    EXPECT_NEAR(a->queuedSeconds(), double(frames) / audio::DefaultAudioRate, 0.05);
+    // Played out in 100 ms steps.
+    const double played = double(frames) / audio::DefaultAudioRate;
+    EXPECT_LE(a->queuedSeconds(), played);
+    EXPECT_GT(a->queuedSeconds(), played - 0.1);
     EXPECT_LT(frames, 1500 * PerMs);
 }
 
