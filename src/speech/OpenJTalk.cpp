@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <mutex>
 
 namespace speech {
@@ -226,7 +227,8 @@ private:
             return;
         }
         const QString& clause = m_job.clauses[m_next];
-        TrimSilence(pcm, LeadMs, int(PauseAfterMs(clause) / m_job.voice.speed));
+        const double speed = std::max(m_job.voice.speed, SpeedRange.min);
+        TrimSilence(pcm, LeadMs, int(PauseAfterMs(clause) / speed));
         {
             std::lock_guard lock(m_shared->mutex);
             if (!current()) {
