@@ -16,7 +16,8 @@ QString ReadFailureText(platform::ReadFailure why, const QString& path) {
     case platform::ReadFailure::PathNotFound:
         return QStringLiteral("運賃データのフォルダーが見つかりません。\r\n%1").arg(where);
     case platform::ReadFailure::NotOrdinary:
-        return QStringLiteral("運賃データファイルを開けません。通常のファイルではありません。\r\n%1")
+        return QStringLiteral(
+                   "運賃データファイルを開けません。通常のファイルではありません。\r\n%1")
             .arg(where);
     case platform::ReadFailure::AccessDenied:
         return QStringLiteral("運賃データファイルを開けません。アクセスが拒否されました。\r\n%1")
@@ -76,8 +77,8 @@ bool ParseRouteFile(const QByteArray& bytes, int16_t section, std::vector<FareRo
     return true;
 }
 
-bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section, QString& error) {
+bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName, int16_t section,
+                   QString& error) {
     const auto fail = [&error](const QString& text) { error = text; };
     const QString path = RouteFilePath(folder, routeName);
 

@@ -24,7 +24,7 @@ bool ParseRouteFile(const QByteArray& bytes, int16_t section, std::vector<FareRo
 // Loads the route file for a route set at the given section. On failure the
 // message to show the operator is in error, and the table and both counters
 // are as they were.
-bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section, QString& error);
+bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName, int16_t section,
+                   QString& error);
 
 } // namespace DataIo

@@ -27,7 +27,9 @@ protected:
     }
     ~TapeButtonsTest() override { mdlQ_Tape::TapeRelease(); }
 
-    void press(const char* name) { QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton); }
+    void press(const char* name) {
+        QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
 
     testing_support::FakeSpeech speech;
 };

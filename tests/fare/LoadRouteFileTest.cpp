@@ -119,8 +119,8 @@ TEST_F(LoadRouteFileTest, FolderWithOrWithoutSeparatorNamesTheSameFile) {
               QStringLiteral("/data/7.hy3"));
     EXPECT_EQ(DataIo::RouteFilePath(QString(), QStringLiteral("7")), QStringLiteral("7.hy3"));
     write(QStringLiteral("7"), routeBytes(makeRows(3)));
-    EXPECT_TRUE(DataIo::LoadRouteFile(*data, dir.path() + QLatin1Char('/'), QStringLiteral("7"), 1,
-                                      error));
+    EXPECT_TRUE(
+        DataIo::LoadRouteFile(*data, dir.path() + QLatin1Char('/'), QStringLiteral("7"), 1, error));
 }
 
 namespace {
