@@ -1,0 +1,143 @@
+// Processor time of one "データ送り" on the real panel and console: the click,
+// the display update (fares, the ticket preview, the stop name) and the
+// repaints it causes, until the event loop is idle again. The sample route 25
+// is walked to its end and back, over and over; a step back costs the same.
+//
+// Usage: step_bench [steps, default 600]
+// Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
+// Prints "measure: value unit" lines, the median of the steps, then the 95th
+// percentile and the maximum.
+
+#include "app/Kobrela.h"
+#include "console/frmCtl.h"
+#include "panel/Form1.h"
+#include "platform/Fonts.h"
+#include "platform/Pause.h"
+#include "settings/frmOption.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// The reset's pause of the unit is not what is measured: it is skipped.
+class NoWaitPause final : public platform::PauseService {
+public:
+    void sleep(int) override { QThread::yieldCurrentThread(); }
+    void processEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+};
+
+QAbstractButton* Button(QWidget& window, const QString& name) {
+    auto* b = window.findChild<QAbstractButton*>(name);
+    if (!b) {
+        std::fprintf(stderr, "step_bench: no control %s\n", qPrintable(name));
+        std::exit(1);
+    }
+    return b;
+}
+
+void Key(QWidget& console, int k) {
+    Button(console, QStringLiteral("CommandButton1(%1)").arg(k))->click();
+}
+
+void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+struct Figures {
+    double median, p95, max;
+};
+
+Figures Walk(frmCtl& console, int steps) {
+    QAbstractButton* forward = Button(console, QStringLiteral("Command2(1)"));
+    QAbstractButton* back = Button(console, QStringLiteral("Command2(0)"));
+    std::vector<double> ms;
+    ms.reserve(size_t(steps));
+    bool ahead = true;
+    for (int i = 0; i < steps; ++i) {
+        const int16_t before = console.Fare().ShownRow();
+        const double t0 = CpuMs();
+        (ahead ? forward : back)->click();
+        Settle();
+        const double t1 = CpuMs();
+        if (console.Fare().ShownRow() == before) {
+            // The end of the route: a step that moves nothing is not counted.
+            ahead = !ahead;
+            --i;
+            continue;
+        }
+        ms.push_back(t1 - t0);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const int steps = argc > 1 ? std::max(20, std::atoi(argv[1])) : 600;
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::InstallFontSubstitutions();
+    QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    NoWaitPause pause;
+    platform::InstallPauseService(&pause);
+
+    Kobrela kobrela;
+    kobrela.Form1_Load();
+    kobrela.panel().show();
+    Settle();
+
+    const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples");
+    Options& opt = kobrela.option().options();
+    opt.FareDataFolder = samples;
+    opt.BroadcastDataFolder = samples;
+
+    // Route 25 from its first stop, entered on the keypad.
+    frmCtl& console = *kobrela.console();
+    Key(console, 10);
+    Key(console, 2);
+    Key(console, 5);
+    Key(console, 11);
+    Key(console, 1);
+    Button(console, QStringLiteral("Command1(1)"))->click();
+    Settle();
+    if (!Button(console, QStringLiteral("Command2(1)"))->isEnabled()) {
+        std::fprintf(stderr, "step_bench: the sample route did not load\n");
+        return 1;
+    }
+
+    // A few steps first, so that fonts and caches are warm as in a run.
+    Walk(console, 40);
+    const Figures plain = Walk(console, steps);
+
+    opt.StepSound.File = samples + QStringLiteral("/sound/step.wav");
+    Walk(console, 20);
+    const Figures chime = Walk(console, steps);
+
+    std::printf("one step: %.3f ms (95%% %.3f, max %.3f, %d steps)\n", plain.median, plain.p95,
+                plain.max, steps);
+    std::printf("one step with a chime: %.3f ms (95%% %.3f, max %.3f, %d steps)\n", chime.median,
+                chime.p95, chime.max, steps);
+    std::fflush(stdout);
+    // The windows and the sound output are not torn down: nothing is measured there.
+    std::_Exit(0);
+}
