@@ -106,8 +106,10 @@ void SaveSettings(SettingsWindows& windows) {
     // failed save keeps the previous settings.
     const QString name = SettingsFileName();
     QSaveFile file(name);
+    // The buffer is flushed and checked first: a write that breaks off there
+    // (a full disk) would otherwise still be committed.
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-        !file.commit()) {
+        !file.flush() || !file.commit()) {
         const Failure e = FileError(file, name);
         file.cancelWriting();
         ShowError(e.number, e.description);
