@@ -44,8 +44,7 @@ private:
     platform::BinaryReader m_in;
 };
 
-template <class Io, class Data>
-void Layout(Io& io, Data& d) {
+template <class Io, class Data> void Layout(Io& io, Data& d) {
     auto& o = d.options;
 
     // 1: folders

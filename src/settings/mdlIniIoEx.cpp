@@ -26,8 +26,8 @@ void ShowError(int number, const QString& description) {
 
 // The numbers of the platform's file errors, with a description naming the file.
 Failure FileError(const QFileDevice& file, const QString& name) {
-    const QString detail = QStringLiteral("（") + name + QStringLiteral(": ") +
-                           file.errorString() + QStringLiteral("）");
+    const QString detail = QStringLiteral("（") + name + QStringLiteral(": ") + file.errorString() +
+                           QStringLiteral("）");
     switch (file.error()) {
     case QFileDevice::ResourceError:
         return {61, QStringLiteral("ディスクの空き容量が不足しています。") + detail};
@@ -71,8 +71,7 @@ void LoadSettings(SettingsWindows& windows) {
     g_customColors = d.customColors;
     const Options& o = d.options;
     try {
-        windows.SetDegits(d.digitFormats, o.DigitBackColor, o.DigitBaseForeColor,
-                          o.DigitForeColor);
+        windows.SetDegits(d.digitFormats, o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
         windows.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
         windows.SetStripStyle(o.StopNameStyle);
         windows.SetOptionInfo(o);
@@ -108,8 +107,8 @@ void SaveSettings(SettingsWindows& windows) {
     QSaveFile file(name);
     // The buffer is flushed and checked first: a write that breaks off there
     // (a full disk) would otherwise still be committed.
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-        !file.flush() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.flush() ||
+        !file.commit()) {
         const Failure e = FileError(file, name);
         file.cancelWriting();
         ShowError(e.number, e.description);

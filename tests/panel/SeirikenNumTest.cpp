@@ -65,7 +65,8 @@ TEST_F(SeirikenNumTest, EachStyleNumbersTheLabels) {
     };
     for (const Style& s : styles) {
         panel.SeirikenNumSet(s.style, s.pad);
-        EXPECT_EQ(texts(), QStringList{s.first} + s.rest) << "style " << s.style << " pad " << s.pad;
+        EXPECT_EQ(texts(), QStringList{s.first} + s.rest)
+            << "style " << s.style << " pad " << s.pad;
         EXPECT_EQ(label(1)->font().family(), s.firstFace) << "style " << s.style;
         EXPECT_EQ(label(2)->font().family(), NumberFace);
         EXPECT_EQ(label(24)->font().pointSizeF(), label(1)->font().pointSizeF());

@@ -30,10 +30,22 @@ inline settings_file::SettingsData DistinctSettings() {
     o.StopNameStyle = {0xAABBCC, 0xDDEEFF, 4, 1, 2, 0x123456, 3, 1};
     o.RouteSetSound = QStringLiteral("route.wav");
     o.ResetSound = QStringLiteral("リセット.wav");
-    o.StepSound = {NotChosen, Chosen, Chosen, NotChosen, QStringLiteral("step.wav"), 42,
-                   QStringLiteral("s1.wav"), QStringLiteral("s2.wav"), QStringLiteral("s3.mid")};
-    o.PreBroadcastSound = {NotChosen, Chosen, NotChosen, Chosen, QStringLiteral("pre.wav"),
-                           QStringLiteral("p1.wav"), QStringLiteral("p2.wav"),
+    o.StepSound = {NotChosen,
+                   Chosen,
+                   Chosen,
+                   NotChosen,
+                   QStringLiteral("step.wav"),
+                   42,
+                   QStringLiteral("s1.wav"),
+                   QStringLiteral("s2.wav"),
+                   QStringLiteral("s3.mid")};
+    o.PreBroadcastSound = {NotChosen,
+                           Chosen,
+                           NotChosen,
+                           Chosen,
+                           QStringLiteral("pre.wav"),
+                           QStringLiteral("p1.wav"),
+                           QStringLiteral("p2.wav"),
                            QStringLiteral("p3.wav")};
     o.UseTicketPreview = 1;
     o.TicketPluginPath = QStringLiteral("/opt/整理券.4SP");

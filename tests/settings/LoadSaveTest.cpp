@@ -146,7 +146,8 @@ TEST_F(LoadSaveTest, ShortFileAppliesZerosAfterItsEnd) {
     mdlIniIoEx::LoadSettings(w);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(w.calls, AllApplySteps);
-    EXPECT_EQ(w.data.options.FareDataFolder, testing_support::DistinctSettings().options.FareDataFolder);
+    EXPECT_EQ(w.data.options.FareDataFolder,
+              testing_support::DistinctSettings().options.FareDataFolder);
     EXPECT_EQ(w.data.options.AutoTicketNumbers, 0);
     EXPECT_EQ(w.data.options.DigitForeColor, 0u);
     EXPECT_EQ(w.data.panel, PanelState{});
@@ -226,10 +227,10 @@ TEST_P(SaveFailureTest, ShowsTheBoxAndKeepsThePreviousFile) {
                   : QStringList{QStringLiteral("kobrela.in4")});
 }
 
-INSTANTIATE_TEST_SUITE_P(, SaveFailureTest,
-                         ::testing::Values(SaveFailure{"FolderInItsPlace",
-                                                       Obstacle::FolderInItsPlace, 57},
-                                           SaveFailure{"MissingFolder", Obstacle::MissingFolder, 75},
-                                           SaveFailure{"WriteCutShort", Obstacle::WriteCutShort, 57},
-                                           SaveFailure{"TextTooLong", Obstacle::TextTooLong, 6}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , SaveFailureTest,
+    ::testing::Values(SaveFailure{"FolderInItsPlace", Obstacle::FolderInItsPlace, 57},
+                      SaveFailure{"MissingFolder", Obstacle::MissingFolder, 75},
+                      SaveFailure{"WriteCutShort", Obstacle::WriteCutShort, 57},
+                      SaveFailure{"TextTooLong", Obstacle::TextTooLong, 6}),
+    [](const auto& p) { return std::string(p.param.name); });

@@ -26,9 +26,7 @@ protected:
         dialog.SetPanel(&panel);
         dialog.SetConsole(&console);
     }
-    Q_Degit* digit(const QString& name) const {
-        return testing_support::Ctl<Q_Degit>(panel, name);
-    }
+    Q_Degit* digit(const QString& name) const { return testing_support::Ctl<Q_Degit>(panel, name); }
     bool labelShown(int k) const {
         return !testing_support::Ctl(panel, QStringLiteral("lblSeiriNum(%1)").arg(k))->isHidden();
     }
