@@ -9,9 +9,10 @@
 #include "sound/mdlQ_Tape.h"
 #include "sound/mdlSndAPI.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -70,7 +71,14 @@ private:
 } // namespace
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
-    Terminate = [] { QCoreApplication::exit(0); };
+    // Once the settings are saved nothing may act on the windows again. The
+    // close request may have come in while a reset waited out its pause, a
+    // chime played or the strip let events run; returning into any of them
+    // would let it go on, so the process ends here without unwinding.
+    Terminate = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
     // The console exists from the start, so that applying the options can
     // reach its backlight switch; it is prepared and shown by start-up.
     m_console = std::make_unique<frmCtl>(*m_panel, option());
@@ -78,9 +86,8 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     m_panel->setConsoleWindow(m_console.get());
     option().SetPanel(m_panel.get());
     option().SetConsole(m_console.get());
-    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
-        m_console->close();
-    });
+    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(),
+                     [this] { m_console->close(); });
 }
 
 Kobrela::~Kobrela() = default;
