@@ -5,7 +5,7 @@ KOBRELA_PACKAGES=(
   libicu-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   libmecab-dev mecab-ipadic-utf8 libespeak-ng-dev
-  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-morisawa-bizud-gothic
   libzint-dev
   libgtest-dev
 )

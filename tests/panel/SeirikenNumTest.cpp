@@ -2,6 +2,7 @@
 #include "support/Controls.h"
 #include "support/Fakes.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -92,4 +93,10 @@ TEST_F(SeirikenNumTest, StylesOutsideTheListTouchOnlyLabelOne) {
     panel.SeirikenNumSet(0, 0);
     EXPECT_EQ(panel.SeiriNumText(1), QStringLiteral("１"));
     EXPECT_EQ(label(1)->font().family(), NumberFace);
+}
+
+TEST_F(SeirikenNumTest, NumbersFaceIsAnInstalledFace) {
+    // Its full-width digits read well at 12 points over the panel picture.
+    EXPECT_EQ(QFontInfo(label(2)->font()).family(), QStringLiteral("BIZ UDPGothic"));
+    EXPECT_EQ(QFontInfo(label(2)->font()).pixelSize(), 16);
 }
