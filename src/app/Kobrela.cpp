@@ -86,8 +86,9 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     m_panel->setConsoleWindow(m_console.get());
     option().SetPanel(m_panel.get());
     option().SetConsole(m_console.get());
-    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(),
-                     [this] { m_console->close(); });
+    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
+        m_console->close();
+    });
 }
 
 Kobrela::~Kobrela() = default;
