@@ -5,9 +5,10 @@ KOBRELA_PACKAGES=(
   libicu-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   libmecab-dev mecab-ipadic-utf8 libespeak-ng-dev
-  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-morisawa-bizud-gothic
+  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
   libzint-dev
   libgtest-dev
+  fonts-morisawa-bizud-gothic
 )
 
 # Installs whichever of the packages are missing, with sudo when not root.
