@@ -9,12 +9,76 @@
 #include "sound/mdlQ_Tape.h"
 #include "sound/mdlSndAPI.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The settings module's view of the three windows.
+class AppSettingsWindows final : public mdlIniIoEx::SettingsWindows {
+public:
+    explicit AppSettingsWindows(Kobrela& app) : m_app(app) {}
+
+    DigitFormat DegitFormat(int k) const override { return m_app.panel().DegitFormat(k); }
+    void GetOptionInfo(Options& options) override {
+        frmOption& dialog = m_app.option();
+        dialog.GetOptionInfo();
+        options = dialog.options();
+    }
+    void GetCtrlDataInfo(ConsoleState& state) override { m_app.console()->GetCtrlDataInfo(state); }
+    void GetFormInfo(PanelState& state) override { m_app.panel().GetFormInfo(state); }
+
+    void SetDegits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
+                   uint32_t lit) override {
+        Form1& panel = m_app.panel();
+        for (int k = 1; k <= 24; ++k) {
+            panel.SetDegitFormat(k, formats[size_t(k - 1)]);
+        }
+        panel.SetDegitColors(back, unlit, lit);
+        for (int k = 1; k <= 24; ++k) {
+            panel.SetDegitValue(k, QStringLiteral(" "));
+        }
+    }
+    void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) override {
+        m_app.panel().SetClockColors(back, unlit, lit);
+    }
+    void SetStripStyle(const StopNameStyleSetting& style) override {
+        ChimeiCtl_DX& strip = m_app.panel().ChimeiCtl();
+        strip.setBackColor(style.BackColor);
+        strip.setForeColor(style.ForeColor);
+        strip.setTsugiwaMode(style.TsugiwaMode);
+        strip.setTsugiwaColor(style.TsugiwaColor);
+        strip.setTsugiwaBold(style.TsugiwaBold != 0);
+        strip.setTsugiwaFontMode(style.TsugiwaFontMode);
+    }
+    void SetOptionInfo(const Options& options) override {
+        frmOption& dialog = m_app.option();
+        dialog.options() = options;
+        dialog.SetOptionInfo();
+    }
+    void SetCtrlDataInfo(const ConsoleState& state) override {
+        m_app.console()->SetCtrlDataInfo(state);
+    }
+    void SetFormInfo(const PanelState& state) override { m_app.panel().SetFormInfo(state); }
+    void SetProp() override { m_app.option().SetProp(); }
+
+private:
+    Kobrela& m_app;
+};
+
+} // namespace
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
-    Terminate = [] { QCoreApplication::exit(0); };
+    // Once the settings are saved nothing may act on the windows again. The
+    // close request may have come in while a reset waited out its pause, a
+    // chime played or the strip let events run; returning into any of them
+    // would let it go on, so the process ends here without unwinding.
+    Terminate = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
     // The console exists from the start, so that applying the options can
     // reach its backlight switch; it is prepared and shown by start-up.
     m_console = std::make_unique<frmCtl>(*m_panel, option());
@@ -75,7 +139,8 @@ void Kobrela::Form1_Load() {
     panel.setMask(QRegion(panel.rect()));
     panel.update();
 
-    mdlIniIoEx::LoadSettings();
+    AppSettingsWindows windows(*this);
+    mdlIniIoEx::LoadSettings(windows);
 }
 
 void Kobrela::frmCtl_Load() {
@@ -97,7 +162,8 @@ bool Kobrela::frmCtl_QueryUnload() {
     m_panel->ChimeiCtl().SetChimei(QString());
     mdlSndAPI::SndCloseAll();
     mdlQ_Tape::TapeRelease();
-    mdlIniIoEx::SaveSettings();
+    AppSettingsWindows windows(*this);
+    mdlIniIoEx::SaveSettings(windows);
     if (Terminate) {
         Terminate();
     }

@@ -25,7 +25,7 @@ public:
     frmOption& option();
     frmCtl* console() { return m_console.get(); }
 
-    // Ends the process once everything is saved; tests replace it.
+    // Ends the process at once, once everything is saved; tests replace it.
     std::function<void()> Terminate;
 
 private:

@@ -83,10 +83,6 @@ void frmOption::SetOptionInfo() {
     // The record is the store while no control edits it yet.
 }
 
-void frmOption::SetProp() {
-    // Applying the settings to the panel arrives with the options transfer.
-}
-
 void frmOption::closeEvent(QCloseEvent* e) {
     // Only OK closes the dialog.
     e->ignore();
