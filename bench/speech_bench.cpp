@@ -3,6 +3,8 @@
 //
 // The output is a capture rendered on its own thread in real time, one
 // 512-frame period at a time, as a sound card would pull it.
+//
+// Prints "measure: value unit" lines and "#" comment lines.
 
 #include "audio/AudioEngine.h"
 #include "audio/CaptureOutput.h"
@@ -97,12 +99,13 @@ private:
 
 void Print(const char* what, std::vector<double> v, const char* unit) {
     if (v.empty()) {
-        std::printf("%s: none\n", what);
+        std::printf("# %s: none\n", what);
         return;
     }
     std::sort(v.begin(), v.end());
-    std::printf("%s (median of %zu): %.1f %s\n", what, v.size(), v[v.size() / 2], unit);
-    std::printf("%s (max): %.1f %s\n", what, v.back(), unit);
+    std::printf("%s median: %.1f %s\n", what, v[v.size() / 2], unit);
+    std::printf("%s max: %.1f %s\n", what, v.back(), unit);
+    std::printf("# %s: %zu runs\n", what, v.size());
 }
 
 } // namespace
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
     if (!mdlQ_Tape::TapeInit(QString())) {
         QString problem;
         speech::CreateOpenJTalkAnnouncer(engine, speech::VoiceSettings{}, problem);
-        std::printf("no speech: %s\n", qPrintable(problem));
+        std::printf("# no speech: %s\n", qPrintable(problem));
         return 1;
     }
 
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
     const mdlQ_Tape::TapeChimes noChime{false, false, {}, {}, {}, {}};
     const auto limit = std::chrono::milliseconds(5000);
 
-    std::printf("\"%s\" (%d characters) on a real-time capture of 512-frame periods\n",
+    std::printf("# \"%s\" (%d characters) on a real-time capture of 512-frame periods\n",
                 Announcement, int(QString::fromUtf8(Announcement).size()));
     std::vector<double> first, silence, stopCall, childEnd;
     for (int i = 0; i < runs; ++i) {
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
         mdlQ_Tape::TapeForward(noChime);
         const auto heard = output.waitFor(true, pressed, limit);
         if (!heard) {
-            std::printf("no speech heard\n");
+            std::printf("# no speech heard\n");
             return 1;
         }
         first.push_back(Ms(*heard - pressed));
@@ -169,9 +172,7 @@ int main(int argc, char** argv) {
         childEnd.push_back(Ms(Clock::now() - stopAt));
     }
     Print("first sample after 送り", first, "ms");
-    std::printf("first sample goal: 150 ms\n");
     Print("silence after ■", silence, "ms");
-    std::printf("silence goal: 20 ms\n");
     Print("■ call", stopCall, "ms");
     Print("child ended after ■", childEnd, "ms");
 
@@ -188,9 +189,9 @@ int main(int argc, char** argv) {
         announcer->stop();
     }
     std::sort(speed.begin(), speed.end());
-    std::printf("synthesis speed (median of %zu): %.1f s/s\n", speed.size(),
-                speed[speed.size() / 2]);
-    std::printf("long text: %.1f s of speech\n", announcer->queuedSeconds());
+    std::printf("synthesis speed median: %.1f s/s\n# synthesis speed: %zu runs\n",
+                speed[speed.size() / 2], speed.size());
+    std::printf("# long text: %.1f s of speech\n", announcer->queuedSeconds());
 
     mdlQ_Tape::TapeRelease();
     audio::InstallAudioEngine(nullptr);

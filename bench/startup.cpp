@@ -12,8 +12,8 @@
 // Usage: startup [launches per program, default 20]
 // Needs a display (e.g. under xvfb-run); the children use the platform that
 // QT_QPA_PLATFORM names, or the toolkit's default.
-// Prints "measure: value unit" lines, the median of the launches, then their
-// minimum and maximum.
+// Prints "measure: value unit" lines (the median of the launches) and "#"
+// comment lines with their minimum and maximum.
 
 #include <algorithm>
 #include <cerrno>
@@ -182,12 +182,12 @@ int main(int argc, char* argv[]) {
 
     auto print = [](const char* measure, const std::vector<double>& v) {
         if (v.empty()) {
-            std::printf("%s: failed\n", measure);
+            std::printf("# %s: no launch reported\n", measure);
             return;
         }
         const Figure f = Summary(v);
-        std::printf("%s: %.1f ms (min %.1f, max %.1f, %zu launches)\n", measure, f.median, f.min,
-                    f.max, v.size());
+        std::printf("%s: %.1f ms\n# %s: min %.1f ms, max %.1f ms, %zu launches\n", measure,
+                    f.median, measure, f.min, f.max, v.size());
     };
     print(bareSetup.measure, bareTimes);
     for (size_t k = 0; k < setups.size(); ++k) {

@@ -5,8 +5,8 @@
 //
 // Usage: step_bench [steps, default 600]
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
-// Prints "measure: value unit" lines, the median of the steps, then the 95th
-// percentile and the maximum.
+// Prints "measure: value unit" lines (the median of the steps) and "#"
+// comment lines with the 95th percentile and the maximum.
 
 #include "app/Kobrela.h"
 #include "console/frmCtl.h"
@@ -133,10 +133,12 @@ int main(int argc, char* argv[]) {
     Walk(console, 20);
     const Figures chime = Walk(console, steps);
 
-    std::printf("one step: %.3f ms (95%% %.3f, max %.3f, %d steps)\n", plain.median, plain.p95,
-                plain.max, steps);
-    std::printf("one step with a chime: %.3f ms (95%% %.3f, max %.3f, %d steps)\n", chime.median,
-                chime.p95, chime.max, steps);
+    auto print = [steps](const char* measure, const Figures& f) {
+        std::printf("%s: %.3f ms\n# %s: 95%% %.3f ms, max %.3f ms, %d steps\n", measure, f.median,
+                    measure, f.p95, f.max, steps);
+    };
+    print("one step", plain);
+    print("one step with a chime", chime);
     std::fflush(stdout);
     // The windows and the sound output are not torn down: nothing is measured there.
     std::_Exit(0);
