@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -63,9 +64,14 @@ std::vector<std::string> Environment(const Setup& s) {
     return env;
 }
 
-// Milliseconds from the spawn to the child's report, or nothing when the
-// child failed or took longer than the limit.
-std::optional<double> Launch(const std::string& program, const std::vector<std::string>& env) {
+struct Times {
+    double wallMs; // from the spawn to the report
+    double cpuMs;  // the child's processor time, user and system
+};
+
+// The times of one launch, or nothing when the child failed or took longer
+// than the limit.
+std::optional<Times> Launch(const std::string& program, const std::vector<std::string>& env) {
     int fds[2];
     if (pipe(fds) != 0) {
         return std::nullopt;
@@ -116,7 +122,10 @@ std::optional<double> Launch(const std::string& program, const std::vector<std::
     close(fds[0]);
     kill(pid, SIGKILL); // normally gone already
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    const double cpuMs = (seconds(usage.ru_utime) + seconds(usage.ru_stime)) * 1e3;
 
     long long paintedNs = 0;
     if (std::sscanf(out.c_str(), "painted %lld", &paintedNs) != 1) {
@@ -124,7 +133,7 @@ std::optional<double> Launch(const std::string& program, const std::vector<std::
         return std::nullopt;
     }
     const auto painted = Clock::time_point(std::chrono::nanoseconds(paintedNs));
-    return std::chrono::duration<double, std::milli>(painted - start).count();
+    return Times{std::chrono::duration<double, std::milli>(painted - start).count(), cpuMs};
 }
 
 struct Figure {
@@ -167,8 +176,8 @@ int main(int argc, char* argv[]) {
 
     // Launches alternate, so that a change in the machine's load falls on
     // every program alike.
-    std::vector<double> bareTimes;
-    std::vector<std::vector<double>> times(setups.size());
+    std::vector<Times> bareTimes;
+    std::vector<std::vector<Times>> times(setups.size());
     for (int i = 0; i < launches; ++i) {
         if (const auto t = Launch(bare, Environment(bareSetup))) {
             bareTimes.push_back(*t);
@@ -180,14 +189,23 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    auto print = [](const char* measure, const std::vector<double>& v) {
+    // The processor time goes with the figures as a comment: unlike the
+    // time to paint, it hardly changes when the machine is busy.
+    auto print = [](const char* measure, const std::vector<Times>& v) {
         if (v.empty()) {
             std::printf("# %s: no launch reported\n", measure);
             return;
         }
-        const Figure f = Summary(v);
-        std::printf("%s: %.1f ms\n# %s: min %.1f ms, max %.1f ms, %zu launches\n", measure,
-                    f.median, measure, f.min, f.max, v.size());
+        std::vector<double> wall, cpu;
+        for (const Times& t : v) {
+            wall.push_back(t.wallMs);
+            cpu.push_back(t.cpuMs);
+        }
+        const Figure f = Summary(wall);
+        const Figure c = Summary(cpu);
+        std::printf("%s: %.1f ms\n# %s: min %.1f ms, max %.1f ms, %zu launches; "
+                    "processor time %.1f ms (min %.1f, max %.1f)\n",
+                    measure, f.median, measure, f.min, f.max, v.size(), c.median, c.min, c.max);
     };
     print(bareSetup.measure, bareTimes);
     for (size_t k = 0; k < setups.size(); ++k) {
