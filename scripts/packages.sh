@@ -1,14 +1,16 @@
-# Debian packages the build, the program and the tests need; sourced by ./run and ./test.
+# Debian packages the build, the program, the tests and the benchmarks need;
+# sourced by ./run, ./test and scripts/bench.
 KOBRELA_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libicu-dev
+  libicu-dev libfontconfig-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   open-jtalk open-jtalk-mecab-naist-jdic
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
   libzint-dev
   libzip-dev
   libgtest-dev
+  xvfb xauth
   fonts-morisawa-bizud-gothic
 )
 

@@ -1,17 +1,25 @@
 #include "app/AppMain.h"
 
 #include "app/Kobrela.h"
+#include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <thread>
 
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
+    // Fonts are the slowest part of start-up. What needs no window runs
+    // beside the GUI thread: the font configuration while the toolkit
+    // connects to the display, the panel's picture while the windows are built.
+    std::thread fontConfiguration(platform::LoadFontConfiguration);
     QApplication app(argc, argv);
+    fontConfiguration.join();
     QApplication::setApplicationName(QStringLiteral("Kobrela"));
     // The program ends only through the console's exit question.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
+    StartDrawingBuiltInPanelPicture();
     QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 
     Kobrela kobrela;

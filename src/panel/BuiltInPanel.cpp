@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -121,12 +123,13 @@ void DrawNote(QPainter& p) {
                QStringLiteral("小児半額（但し端数は10円単位に切り上げ）"));
 }
 
+std::mutex g_pictureMutex;
+std::future<QImage> g_drawing;
+QImage g_picture;
+
 } // namespace
 
-QPixmap BuiltInPanelPicture() {
-    QPixmap pm(PictureWidth, PictureHeight);
-    pm.fill(Face);
-    QPainter p(&pm);
+void PaintBuiltInPanel(QPainter& p) {
     // Rules are filled rectangles on whole pixels, so they stay crisp; only
     // the type is smoothed.
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -134,7 +137,34 @@ QPixmap BuiltInPanelPicture() {
     DrawFareGrid(p);
     DrawNextStopBox(p);
     DrawNote(p);
-    return pm;
+}
+
+QImage DrawBuiltInPanelPicture() {
+    // An image, not a pixmap: it may be drawn away from the GUI thread.
+    QImage image(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    image.fill(Face);
+    QPainter p(&image);
+    PaintBuiltInPanel(p);
+    return image;
+}
+
+void StartDrawingBuiltInPanelPicture() {
+    std::lock_guard lock(g_pictureMutex);
+    if (g_picture.isNull() && !g_drawing.valid()) {
+        g_drawing = std::async(std::launch::async, DrawBuiltInPanelPicture);
+    }
+}
+
+QPixmap BuiltInPanelPicture() {
+    QImage picture;
+    {
+        std::lock_guard lock(g_pictureMutex);
+        if (g_picture.isNull()) {
+            g_picture = g_drawing.valid() ? g_drawing.get() : DrawBuiltInPanelPicture();
+        }
+        picture = g_picture;
+    }
+    return QPixmap::fromImage(picture);
 }
 
 QIcon BuiltInPanelIcon() {

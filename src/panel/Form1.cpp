@@ -22,9 +22,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setFixedSize(size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_imgRes[0] = BuiltInPanelPicture();
-    m_picture = m_imgRes[0];
-
     m_chimeiCtl = new ChimeiCtl_DX(this);
     m_chimeiCtl->setGeometry(TwipsRect(StripLeft, StripTop, StripWidth, StripHeight));
     m_chimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
@@ -153,12 +150,38 @@ QString Form1::SeiriNumText(int k) const {
     return m_lblSeiriNum.at(size_t(k))->text();
 }
 
+void Form1::takeBuiltInPicture() const {
+    if (!m_imgRes0Pending && !m_picturePending) {
+        return;
+    }
+    const QPixmap builtIn = BuiltInPanelPicture();
+    if (m_imgRes0Pending) {
+        m_imgRes[0] = builtIn;
+        m_imgRes0Pending = false;
+    }
+    if (m_picturePending) {
+        m_picture = builtIn;
+        m_picturePending = false;
+    }
+}
+
+QPixmap Form1::Picture() const {
+    takeBuiltInPicture();
+    return m_picture;
+}
+
 QPixmap Form1::imgRes(int i) const {
+    if (i == 0) {
+        takeBuiltInPicture();
+    }
     return m_imgRes.at(size_t(i));
 }
 
 void Form1::setImgRes(int i, const QPixmap& picture) {
     m_imgRes.at(size_t(i)) = picture;
+    if (i == 0) {
+        m_imgRes0Pending = false;
+    }
 }
 
 void Form1::GetFormInfo(PanelState& state) const {
@@ -221,6 +244,7 @@ void Form1::mousePressEvent(QMouseEvent* e) {
 
 void Form1::setPicture(const QPixmap& picture) {
     m_picture = picture;
+    m_picturePending = false;
     update();
 }
 
@@ -228,7 +252,7 @@ void Form1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // A smaller picture leaves the rest in the face colour; a larger one is cut off.
     p.fillRect(rect(), palette().color(QPalette::Button));
-    p.drawPixmap(0, 0, m_picture);
+    p.drawPixmap(0, 0, Picture());
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

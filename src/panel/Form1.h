@@ -44,7 +44,7 @@ public:
 
     // The window's picture, and the built-in pictures of the three backlight
     // states kept by the picture holders imgRes(0) to imgRes(2).
-    QPixmap Picture() const { return m_picture; }
+    QPixmap Picture() const;
     void setPicture(const QPixmap& picture);
     QPixmap imgRes(int i) const;
     void setImgRes(int i, const QPixmap& picture);
@@ -91,9 +91,15 @@ private:
     std::array<platform::VbLabel*, 25> m_lblSeiriNum{};
     ChimeiCtl_DX* m_chimeiCtl = nullptr;
     QTimer m_timer1;
+    // The built-in picture is taken when first needed: it may still be being
+    // drawn while the other windows are built.
+    void takeBuiltInPicture() const;
+
     // Picture holders for the three backlight states; never shown.
-    std::array<QPixmap, 3> m_imgRes;
-    QPixmap m_picture;
+    mutable std::array<QPixmap, 3> m_imgRes;
+    mutable QPixmap m_picture;
+    mutable bool m_imgRes0Pending = true;
+    mutable bool m_picturePending = true;
     QWidget* m_console = nullptr;
     uint32_t m_seiriNumColor = 0xFFFFFF;
 };

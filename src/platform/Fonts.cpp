@@ -3,6 +3,10 @@
 #include <QStringList>
 #include <cmath>
 
+#ifdef KOBRELA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace platform {
 
 void InstallFontSubstitutions() {
@@ -22,6 +26,12 @@ void InstallFontSubstitutions() {
             QFont::insertSubstitution(design, QLatin1String(m.installed));
         }
     }
+}
+
+void LoadFontConfiguration() {
+#ifdef KOBRELA_HAVE_FONTCONFIG
+    FcInit();
+#endif
 }
 
 int PointsToPixels(double points) {

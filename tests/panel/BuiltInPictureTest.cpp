@@ -1,0 +1,55 @@
+#include "panel/BuiltInPanel.h"
+#include "panel/Form1.h"
+
+#include <QColor>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Rgb(const QPixmap& pm) {
+    return pm.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture as a pixmap painted on the GUI thread.
+QImage PaintedOnPixmap() {
+    const QImage reference = DrawBuiltInPanelPicture();
+    QPixmap pm(reference.size());
+    pm.fill(reference.pixelColor(0, 0));
+    QPainter p(&pm);
+    PaintBuiltInPanel(p);
+    p.end();
+    return Rgb(pm);
+}
+
+} // namespace
+
+TEST(BuiltInPictureTest, DrawnOnAWorkerThreadIsThePixmapPaintedOnTheGuiThread) {
+    const QImage onWorker = std::async(std::launch::async, DrawBuiltInPanelPicture).get();
+    ASSERT_EQ(onWorker.size(), QSize(544, 282));
+    EXPECT_TRUE(onWorker.convertToFormat(QImage::Format_RGB32) == PaintedOnPixmap());
+
+    StartDrawingBuiltInPanelPicture();
+    EXPECT_TRUE(Rgb(BuiltInPanelPicture()) == PaintedOnPixmap());
+}
+
+// The panel takes the built-in picture when it is first needed; a picture
+// set before then is kept.
+TEST(BuiltInPictureTest, APictureSetBeforeTheBuiltInOneIsTakenStays) {
+    QPixmap other(10, 10);
+    other.fill(Qt::red);
+    const QImage builtIn = Rgb(BuiltInPanelPicture());
+    {
+        Form1 panel;
+        panel.setPicture(other);
+        EXPECT_TRUE(Rgb(panel.Picture()) == Rgb(other));
+        EXPECT_TRUE(Rgb(panel.imgRes(0)) == builtIn);
+    }
+    {
+        Form1 panel;
+        panel.setImgRes(0, other);
+        EXPECT_TRUE(Rgb(panel.imgRes(0)) == Rgb(other));
+        EXPECT_TRUE(Rgb(panel.Picture()) == builtIn);
+        EXPECT_TRUE(panel.imgRes(1).isNull());
+    }
+}
