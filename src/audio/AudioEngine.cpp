@@ -2,6 +2,7 @@
 
 #include "audio/MidiFile.h"
 #include "audio/MidiSynth.h"
+#include "audio/Sample.h"
 #include "audio/WaveDecoder.h"
 #include "platform/Pause.h"
 
@@ -74,7 +75,7 @@ struct AudioEngine::Impl final : AudioRenderer {
             speechPos += n;
         }
         for (size_t i = 0; i < count; ++i) {
-            out[i] = std::clamp(out[i], -1.0f, 1.0f);
+            out[i] = OutputSample(out[i]);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "audio/AudioOutput.h"
+#include "audio/SdlSetup.h"
 #include "audio/SilentOutput.h"
 
 #include <SDL.h>
@@ -13,7 +14,7 @@ namespace {
 class SdlAudioOutput final : public AudioOutput {
 public:
     static std::unique_ptr<SdlAudioOutput> Open(int bufferFrames, QString& problem) {
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Kobrela");
+        PrepareSdl();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             problem = QString::fromUtf8(SDL_GetError());
             return nullptr;

@@ -3,6 +3,7 @@
 #include "support/SoundFiles.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using audio::SoundKind;
@@ -56,6 +57,23 @@ TEST_F(AudioEngineTest, TheMixIsClippedToFullScale) {
     engine.play(1);
     output.advanceMs(50);
     EXPECT_EQ(level(10), 1.0f);
+}
+
+TEST_F(AudioEngineTest, ANonFiniteSoundDoesNotSilenceAnother) {
+    QByteArray nans;
+    const float nan = std::nanf("");
+    for (int i = 0; i < 4800; ++i) {
+        nans.append(reinterpret_cast<const char*>(&nan), sizeof nan);
+    }
+    const QString path = dir.filePath(QStringLiteral("nan.wav"));
+    ASSERT_TRUE(testing_support::WriteFile(
+        path, testing_support::WavFile(3, 1, audio::DefaultAudioRate, 32, 4, nans)));
+    engine.open(0, wav(QStringLiteral("a.wav"), 0.5, 100), SoundKind::Wave);
+    engine.open(1, path, SoundKind::Wave);
+    engine.play(0);
+    engine.play(1);
+    output.advanceMs(50);
+    EXPECT_NEAR(level(10), 0.5, 1e-4);
 }
 
 TEST_F(AudioEngineTest, SpeechIsQueuedAndMixedWithTheChannels) {
