@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -175,6 +180,28 @@ INSTANTIATE_TEST_SUITE_P(
                          {"data", QByteArray(181 * 1000, char(128))}});
                 }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AudioDecode, AFifoIsRefusedWithoutBlocking) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::promise<void> done;
+    QByteArray bytes;
+    QString problem;
+    bool read = true;
+    std::thread reader([&] {
+        read = audio::ReadSoundFile(path, audio::MaxWaveFileBytes, bytes, problem);
+        done.set_value();
+    });
+    if (done.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked open go, so that the test ends.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        ADD_FAILURE() << "opening a FIFO blocked";
+    }
+    reader.join();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(problem, QStringLiteral("a named pipe (FIFO), not an ordinary file"));
+}
 
 // NaN, +Inf and -Inf, then an ordinary sample, as 32- or 64-bit floats.
 QByteArray NonFiniteFloats(int bits, int rate) {
