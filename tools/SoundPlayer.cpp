@@ -63,8 +63,7 @@ void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) 
 
 } // namespace
 
-int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
-        std::ostream& err) {
+int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, std::ostream& err) {
     bool oneByOne = false;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -88,6 +87,12 @@ int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
         return 2;
     }
 
+    // The SoundFont loads while the first files are read.
+    if (std::any_of(files.begin(), files.end(), [](const QString& f) {
+            return audio::SoundKindOfName(f) == audio::SoundKind::Midi;
+        })) {
+        engine.preloadSoundFont();
+    }
     out << "output: " << engine.output().name().toStdString() << ", " << engine.sampleRate()
         << " Hz\n";
     bool allPlayed = true;

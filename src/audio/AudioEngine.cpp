@@ -365,7 +365,6 @@ void AudioEngine::stopSpeech() {
     m->speechPos = 0;
 }
 
-
 bool AudioEngine::isSpeaking() const {
     std::lock_guard lock(m->mutex);
     return m->speechPos < m->speech.size();
@@ -406,7 +405,8 @@ void AudioEngine::preloadSoundFont() {
 void AudioEngine::prefetch(const QStringList& paths) {
     for (const QString& path : paths) {
         if (const auto kind = SoundKindOfName(path)) {
-            m->worker.post([this, path, k = *kind] { m->cache.get(path, k, m->rate); });
+            m->worker.post(
+                [impl = m.get(), path, k = *kind] { impl->cache.get(path, k, impl->rate); });
         }
     }
 }

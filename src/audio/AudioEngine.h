@@ -53,7 +53,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> firstFrameTime(int channel) const;
 
     // The speech voice: interleaved 16-bit PCM, queued behind what is still
-    // to be spoken; one call takes at most MaxSoundSeconds.
+    // to be spoken; one call takes at most MaxSoundSeconds. Speech starts and
+    // stops with the next buffer the output takes.
     void queueSpeech(const int16_t* samples, size_t frames, int channels, int rate);
     void stopSpeech();
     bool isSpeaking() const;

@@ -30,8 +30,7 @@ struct MidiSynth::Impl {
     fluid_player_t* player = nullptr;
 };
 
-std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
-                                             QString& problem) {
+std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont, QString& problem) {
     SilenceFluidSynthLog();
     if (!QFileInfo(soundFont).isFile()) {
         problem = QStringLiteral("no SoundFont at %1").arg(soundFont);

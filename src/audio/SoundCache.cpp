@@ -12,8 +12,7 @@ qint64 DecodedSound::bytes() const {
            smf.size();
 }
 
-std::shared_ptr<const DecodedSound> DecodeSoundFile(const QString& path, SoundKind kind,
-                                                    int rate) {
+std::shared_ptr<const DecodedSound> DecodeSoundFile(const QString& path, SoundKind kind, int rate) {
     auto sound = std::make_shared<DecodedSound>();
     sound->info.kind = kind;
     QByteArray bytes;
@@ -46,8 +45,7 @@ auto FindEntry(Entries& entries, const QString& path, SoundKind kind, int rate) 
 
 } // namespace
 
-std::shared_ptr<const DecodedSound> SoundCache::get(const QString& path, SoundKind kind,
-                                                    int rate) {
+std::shared_ptr<const DecodedSound> SoundCache::get(const QString& path, SoundKind kind, int rate) {
     FileStamp stamp;
     QString problem;
     if (!StampSoundFile(path, stamp, problem)) {

@@ -25,8 +25,7 @@ struct DecodedSound {
 };
 
 // Reads and decodes one file for the given output rate.
-std::shared_ptr<const DecodedSound> DecodeSoundFile(const QString& path, SoundKind kind,
-                                                    int rate);
+std::shared_ptr<const DecodedSound> DecodeSoundFile(const QString& path, SoundKind kind, int rate);
 
 class SoundCache {
 public:

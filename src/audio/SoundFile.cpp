@@ -159,8 +159,8 @@ bool ReadSoundFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
         problem = TooLarge(qint64(st.st_size), maxBytes);
         return false;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         problem = QStringLiteral("cannot read the file: %1").arg(SystemError(errno));
         return false;

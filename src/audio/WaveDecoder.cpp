@@ -266,15 +266,14 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
             // loader gave must be that header's sound and no longer.
             const qint64 frameBytes = qint64(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
             const qint64 frames = frameBytes > 0 ? qint64(length) / frameBytes : 0;
-            if (spec.freq != int(w.rate) || spec.channels != w.channels ||
-                frames > FrameBound(w)) {
+            if (spec.freq != int(w.rate) || spec.channels != w.channels || frames > FrameBound(w)) {
                 info.problem = QStringLiteral("the decoded sound does not match its header");
             } else {
                 if (SDL_AUDIO_ISFLOAT(spec.format) && SDL_AUDIO_BITSIZE(spec.format) == 32) {
                     MakeFinite(reinterpret_cast<float*>(buffer), length / sizeof(float));
                 }
-                ok = Convert(buffer, int(length), spec.format, spec.channels, spec.freq,
-                             outputRate, out.frames);
+                ok = Convert(buffer, int(length), spec.format, spec.channels, spec.freq, outputRate,
+                             out.frames);
             }
             SDL_FreeWAV(buffer);
         } else {

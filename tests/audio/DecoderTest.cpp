@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <functional>
-#include <gtest/gtest.h>
 
 using audio::DecodeWave;
 using audio::InspectMidi;

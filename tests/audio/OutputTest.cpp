@@ -43,7 +43,8 @@ void ExpectRestsAndWakes(audio::AudioOutput& output) {
     CountingRenderer renderer;
     output.start(renderer);
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(WaitFor([&] { return renderer.calls > 0; })) << "round " << round << " calls " << renderer.calls;
+        ASSERT_TRUE(WaitFor([&] { return renderer.calls > 0; }))
+            << "round " << round << " calls " << renderer.calls;
         // Settled: a device may take a period or two to pause.
         std::this_thread::sleep_for(50ms);
         const int resting = renderer.calls;

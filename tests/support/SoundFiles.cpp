@@ -50,8 +50,8 @@ QByteArray RiffWave(const std::vector<std::pair<QByteArray, QByteArray>>& chunks
 
 QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlign,
                    const QByteArray& data, const QByteArray& fmtExtra) {
-    return RiffWave({{"fmt ", FormatChunk(tag, channels, rate, bits, blockAlign, fmtExtra)},
-                     {"data", data}});
+    return RiffWave(
+        {{"fmt ", FormatChunk(tag, channels, rate, bits, blockAlign, fmtExtra)}, {"data", data}});
 }
 
 QByteArray Pcm16Wav(int rate, int channels, const std::vector<int16_t>& samples) {
