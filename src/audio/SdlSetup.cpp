@@ -13,6 +13,9 @@ void PrepareSdl() {
         // played; the RIFF size, often wrong in the wild, is not checked.
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Kobrela");
+        // SDL's audio brings its event loop up, which would take over SIGINT
+        // and SIGTERM and leave the program deaf to them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     });
 }
 

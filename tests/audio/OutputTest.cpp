@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -79,6 +80,12 @@ TEST(SystemAudioOutput, PausesTheDeviceWhileNothingSounds) {
     output->start(probe);
     if (!output->name().startsWith(QLatin1String("SDL disk"))) {
         GTEST_SKIP() << "no SDL disk driver: " << output->name().toStdString();
+    }
+    // The program still ends on the signals a desktop sends.
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
     }
     EXPECT_EQ(output->sampleRate(), audio::DefaultAudioRate);
     EXPECT_EQ(output->queuedFrames(), output->bufferFrames());
