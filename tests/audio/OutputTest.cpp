@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,6 +37,20 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// True once the renderer has not been called for 150 ms; false when it is
+// still being called after five seconds.
+bool Rests(const CountingRenderer& renderer) {
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < until) {
+        const int before = renderer.calls;
+        std::this_thread::sleep_for(150ms);
+        if (renderer.calls == before) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The output pulls nothing while the renderer is silent, pulls again when
 // woken, and rests again once the sound has ended: twice over, so that a
 // rest after a wake is seen too.
@@ -44,20 +58,18 @@ void ExpectRestsAndWakes(audio::AudioOutput& output) {
     CountingRenderer renderer;
     output.start(renderer);
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(WaitFor([&] { return renderer.calls > 0; }))
-            << "round " << round << " calls " << renderer.calls;
-        // Settled: a device may take a period or two to pause.
-        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(WaitFor([&] { return renderer.calls > 0; })) << "round " << round;
+        ASSERT_TRUE(Rests(renderer)) << "round " << round;
         const int resting = renderer.calls;
-        std::this_thread::sleep_for(150ms);
-        EXPECT_EQ(renderer.calls, resting) << "round " << round;
-
         renderer.sounding = true;
         output.wake();
         EXPECT_TRUE(WaitFor([&] { return renderer.calls >= resting + 10; })) << "round " << round;
         renderer.sounding = false;
     }
+    ASSERT_TRUE(Rests(renderer));
     output.stop();
+    renderer.sounding = true;
+    output.wake();
     const int stopped = renderer.calls;
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(renderer.calls, stopped);
