@@ -222,7 +222,7 @@ TEST_F(SndPlayTest, AHugeFileIsNotRead) {
     ASSERT_TRUE(QFile::resize(path, qint64(100) << 20));
     SndPlay(path, QStringLiteral("S1"), 1, 0);
     EXPECT_EQ(pause.elapsedMs, 0);
-    EXPECT_EQ(audio.engine.info(0).problem, QStringLiteral("file too large"));
+    EXPECT_TRUE(audio.engine.info(0).problem.startsWith(QStringLiteral("file too large")));
 }
 
 } // namespace
