@@ -21,6 +21,8 @@ struct PanelImageSetting {
     Flag BuiltIn = Chosen;
     Flag User = NotChosen;
     QString Path;
+
+    bool operator==(const PanelImageSetting&) const = default;
 };
 
 struct StepSoundSetting {
@@ -31,6 +33,8 @@ struct StepSoundSetting {
     QString File;
     ListIndex Column = 0;
     QString File1, File2, File3;
+
+    bool operator==(const StepSoundSetting&) const = default;
 };
 
 struct PreBroadcastSoundSetting {
@@ -40,6 +44,8 @@ struct PreBroadcastSoundSetting {
     Flag Async = NotChosen;
     QString File;
     QString File1, File2, File3;
+
+    bool operator==(const PreBroadcastSoundSetting&) const = default;
 };
 
 struct InfoDigitsSetting {
@@ -53,6 +59,8 @@ struct InfoDigitsSetting {
     CheckValue ShowDataColumn = 0;
     ListIndex DataColumn = 0;
     ListIndex DataColumnFrame = 0;
+
+    bool operator==(const InfoDigitsSetting&) const = default;
 };
 
 struct StopNameStyleSetting {
@@ -64,6 +72,8 @@ struct StopNameStyleSetting {
     VbColorValue TsugiwaColor = 0x00FFFF;
     ListIndex TsugiwaFontMode = -1;
     CheckValue TsugiwaBold = 0;
+
+    bool operator==(const StopNameStyleSetting&) const = default;
 };
 
 struct Options {
@@ -96,6 +106,8 @@ struct Options {
     QString TicketPluginPath;
     std::array<Flag, 3> TicketDateModeFlags{Chosen, NotChosen, NotChosen};
     QString TicketFixedDate;
+
+    bool operator==(const Options&) const = default;
 
     // 0: the date at each print, 1: the date of the route setting, 2: the fixed date.
     int TicketDateMode() const {
