@@ -22,8 +22,9 @@ void frmCtl::Command4_Click() {
     // The strip is drawn again in the style just set.
     const FareData& table = m_fare.Data;
     const int row = table.RowCursor + 1;
-    const QString name =
-        row >= 1 && row < int(table.FareTable.size()) ? table.FareTable[size_t(row)].StopName : QString();
+    const QString name = row >= 1 && row < int(table.FareTable.size())
+                             ? table.FareTable[size_t(row)].StopName
+                             : QString();
     ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
     strip.SetChimei(QString());
     strip.SetChimei(name);

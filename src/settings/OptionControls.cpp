@@ -41,15 +41,17 @@ namespace {
 
 constexpr int CaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
-QRect IndicatorRect(const QAbstractButton* b, QStyle::PixelMetric width, QStyle::PixelMetric height) {
+QRect IndicatorRect(const QAbstractButton* b, QStyle::PixelMetric width,
+                    QStyle::PixelMetric height) {
     const int w = b->style()->pixelMetric(width, nullptr, b);
     const int h = b->style()->pixelMetric(height, nullptr, b);
     return QRect(0, (b->height() - h) / 2, w, h);
 }
 
-QRect CaptionRect(const QAbstractButton* b, QStyle::PixelMetric width, QStyle::PixelMetric spacing) {
-    const int left = b->style()->pixelMetric(width, nullptr, b) +
-                     b->style()->pixelMetric(spacing, nullptr, b);
+QRect CaptionRect(const QAbstractButton* b, QStyle::PixelMetric width,
+                  QStyle::PixelMetric spacing) {
+    const int left =
+        b->style()->pixelMetric(width, nullptr, b) + b->style()->pixelMetric(spacing, nullptr, b);
     return QRect(left, 0, std::max(0, b->width() - left), b->height());
 }
 
@@ -98,7 +100,8 @@ OptionChoice::OptionChoice(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {}
 
 QRect OptionChoice::TextRect() const {
-    return CaptionRect(this, QStyle::PM_ExclusiveIndicatorWidth, QStyle::PM_RadioButtonLabelSpacing);
+    return CaptionRect(this, QStyle::PM_ExclusiveIndicatorWidth,
+                       QStyle::PM_RadioButtonLabelSpacing);
 }
 
 void OptionChoice::paintEvent(QPaintEvent*) {
@@ -166,8 +169,8 @@ std::vector<BlankWrapLabel::Run> BlankWrapLabel::Layout() const {
 
 void BlankWrapLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     for (const Run& r : Layout()) {
         p.drawText(r.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, r.text);
     }

@@ -98,10 +98,10 @@ void frmOption::AddComboItem() {
         int number;
     };
     static const Style styles[12] = {
-        {u"1,2,3...", 24},         {u"0,1,2...", 23},         {u"「なし」、1,2...", 23},
-        {u"「なし」、2,3...", 24}, {u"「無券」、1,2...", 23}, {u"「無券」、2,3...", 24},
+        {u"1,2,3...", 24},           {u"0,1,2...", 23},           {u"「なし」、1,2...", 23},
+        {u"「なし」、2,3...", 24},   {u"「無券」、1,2...", 23},   {u"「無券」、2,3...", 24},
         {u"「券なし」、1,2...", 23}, {u"「券なし」、2,3...", 24}, {u"「券無し」、1,2...", 23},
-        {u"「券無し」、2,3...", 24}, {u"(無地)、1,2...", 23},   {u"(無地)、2,3...", 24},
+        {u"「券無し」、2,3...", 24}, {u"(無地)、1,2...", 23},     {u"(無地)、2,3...", 24},
     };
     for (int i = 0; i < 12; ++i) {
         QString entry = QString::fromUtf16(styles[i].prefix) + QLatin1Char(' ') +
@@ -119,7 +119,8 @@ void frmOption::connectHandlers() {
     connect(&m_soundPages, &QButtonGroup::idClicked, this, &frmOption::showSoundPage);
     for (int i = 0; i < 2; ++i) {
         connect(Command3[size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-        connect(Command10[size_t(i)], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
+        connect(Command10[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { Command10_Click(i); });
     }
     connect(Check1, &QCheckBox::toggled, this, &frmOption::Check1_Rule);
     connect(Option3[0], &QRadioButton::toggled, this, &frmOption::Option3_Rule);

@@ -7,8 +7,8 @@
 // shows the record in the controls and GetOptionInfo reads them back.
 
 #include "platform/VbWidgets.h"
-#include "settings/OptionControls.h"
 #include "settings/OptionConsole.h"
+#include "settings/OptionControls.h"
 #include "settings/Records.h"
 
 #include <QButtonGroup>

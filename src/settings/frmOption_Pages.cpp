@@ -7,8 +7,8 @@
 #include "platform/VbColor.h"
 #include "settings/frmOption.h"
 
-#include <QCheckBox>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
@@ -153,9 +153,8 @@ void frmOption::buildPages() {
                                          TwipsRect(1455, 75, 8000, 5000));
         // Push-like page buttons; the ideographic spaces decide where the
         // captions wrap.
-        VbButton* b =
-            dialog.button("Option1", i, QString::fromUtf16(pages[i].button),
-                          TwipsRect(90, pages[i].top, 1250, 833));
+        VbButton* b = dialog.button("Option1", i, QString::fromUtf16(pages[i].button),
+                                    TwipsRect(90, pages[i].top, 1250, 833));
         b->setCheckable(true);
         m_pages.addButton(b, i);
         Option1[size_t(i)] = b;
@@ -167,7 +166,8 @@ void frmOption::buildPages() {
     buildPage4(Frame1[4]);
     buildPage5(Frame1[5]);
 
-    Command4 = dialog.button("Command4", -1, QStringLiteral("OK"), TwipsRect(7995, 5145, 1380, 375));
+    Command4 =
+        dialog.button("Command4", -1, QStringLiteral("OK"), TwipsRect(7995, 5145, 1380, 375));
 
     // The choices of one frame exclude one another, and only those: a frame
     // inside a frame has a group of its own.
@@ -207,8 +207,9 @@ void frmOption::buildPage0(VbFrame* page) {
                         TwipsRect(270, 495, 2850, 300));
     Text2[0] = p.text("Text2", 0, TwipsRect(465, 795, 6645, 315));
     Command3[0] = p.button("Command3", 0, QStringLiteral("..."), TwipsRect(7140, 780, 735, 360));
-    Command10[0] = p.button("Command10", 0, QStringLiteral("上記運賃データの場所をエクスプローラで開く"),
-                            TwipsRect(495, 1200, 4425, 390));
+    Command10[0] =
+        p.button("Command10", 0, QStringLiteral("上記運賃データの場所をエクスプローラで開く"),
+                 TwipsRect(495, 1200, 4425, 390));
     Label3[1] = p.label("Label3", 1, QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー："),
                         TwipsRect(285, 1875, 3765, 300));
     Text2[1] = p.text("Text2", 1, TwipsRect(480, 2130, 6645, 315));
@@ -233,9 +234,11 @@ void frmOption::buildPage1(VbFrame* page) {
     Check1->raise();
 
     const Place f3{Frame3};
-    Label15 = f3.label("Label15", -1,
-                       QStringLiteral("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
-                       TwipsRect(105, 300, 3255, 570));
+    Label15 = f3.label(
+        "Label15", -1,
+        QStringLiteral(
+            "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
+        TwipsRect(105, 300, 3255, 570));
     Label4[1] = f3.label("Label4", 1, QStringLiteral("整理券番号のバックライトカラー(文字色)"),
                          TwipsRect(150, 990, 3150, 255));
     Label4[2] = f3.label("Label4", 2, QStringLiteral("OFF："), TwipsRect(255, 1260, 480, 255));
@@ -244,7 +247,8 @@ void frmOption::buildPage1(VbFrame* page) {
     Command5[0] = f3.color("Command5", 0, 0x008000, TwipsRect(165, 1455, 960, 270));
     Command5[1] = f3.color("Command5", 1, 0x00C000, TwipsRect(1215, 1455, 960, 270));
     Command5[2] = f3.color("Command5", 2, 0xC0FFC0, TwipsRect(2250, 1455, 960, 270));
-    Label4[5] = f3.label("Label4", 5, QStringLiteral("整理券番号表示設定"), TwipsRect(105, 1845, 1965, 225));
+    Label4[5] = f3.label("Label4", 5, QStringLiteral("整理券番号表示設定"),
+                         TwipsRect(105, 1845, 1965, 225));
     Combo2 = f3.list("Combo2", -1, TwipsRect(135, 2130, 3270, 300));
     Check2 = f3.check("Check2", -1, QStringLiteral("数字が1桁の番号は頭に0を付け足す"),
                       TwipsRect(165, 2670, 3210, 210));
@@ -253,7 +257,8 @@ void frmOption::buildPage1(VbFrame* page) {
     const Place f4{Frame4};
     Option3[0] = f4.choice("Option3", 0, QStringLiteral("内蔵しているパネルを自動で割り当てる"),
                            TwipsRect(210, 225, 3420, 195));
-    Option3[1] = f4.choice("Option3", 1, QStringLiteral("個別に設定する"), TwipsRect(210, 510, 1560, 195));
+    Option3[1] =
+        f4.choice("Option3", 1, QStringLiteral("個別に設定する"), TwipsRect(210, 510, 1560, 195));
     Option3[0]->setChecked(true);
 
     struct PictureFrame {
@@ -278,8 +283,10 @@ void frmOption::buildPage1(VbFrame* page) {
         VbFrame* f = f4.frame("Frame6", i, QString::fromUtf16(d.caption), d.frame);
         Frame6[size_t(i)] = f;
         const Place in{f};
-        Option3[size_t(d.builtIn)] = in.choice("Option3", d.builtIn, QStringLiteral("内蔵"), d.builtInAt);
-        Option3[size_t(d.user)] = in.choice("Option3", d.user, QStringLiteral("ユーザーパネル"), d.userAt);
+        Option3[size_t(d.builtIn)] =
+            in.choice("Option3", d.builtIn, QStringLiteral("内蔵"), d.builtInAt);
+        Option3[size_t(d.user)] =
+            in.choice("Option3", d.user, QStringLiteral("ユーザーパネル"), d.userAt);
         Option3[size_t(d.builtIn)]->setChecked(true);
         txtSelectPanel[size_t(i)] = in.text("txtSelectPanel", i, d.textAt);
         Command6[size_t(i)] = in.button("Command6", i, QStringLiteral("..."), d.buttonAt);
@@ -292,21 +299,26 @@ void frmOption::buildPage1(VbFrame* page) {
     Label12->setBackColor(0x00FFFF);
     Label5[1] = p.label(
         "Label5", 1,
-        QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"),
+        QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの"
+                       "場合、はみ出た部分（右・下）が切り取られます。逆に小さいパネルの場合は左上"
+                       "から表示され、余白部分はグレーになりますのでご注意ください。"),
         TwipsRect(270, 4320, 7470, 525));
 }
 
 void frmOption::buildPage2(VbFrame* page) {
     const Place p{page};
-    Frame5[0] = p.frame("Frame5", 0,
-                        QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"),
-                        TwipsRect(150, 285, 7710, 825));
+    Frame5[0] = p.frame(
+        "Frame5", 0,
+        QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"),
+        TwipsRect(150, 285, 7710, 825));
     const Place f0{Frame5[0]};
     Label6[0] = f0.label("Label6", 0, QStringLiteral("背景色："), TwipsRect(75, 450, 675, 225));
     Command8[0] = f0.color("Command8", 0, 0x808080, TwipsRect(705, 390, 975, 285));
-    Label6[1] = f0.label("Label6", 1, QStringLiteral("未発光時の文字色："), TwipsRect(1740, 465, 1575, 225));
+    Label6[1] = f0.label("Label6", 1, QStringLiteral("未発光時の文字色："),
+                         TwipsRect(1740, 465, 1575, 225));
     Command8[1] = f0.color("Command8", 1, 0x969696, TwipsRect(3270, 375, 975, 285));
-    Label6[2] = f0.label("Label6", 2, QStringLiteral("発光時の文字色："), TwipsRect(4335, 465, 1380, 225));
+    Label6[2] =
+        f0.label("Label6", 2, QStringLiteral("発光時の文字色："), TwipsRect(4335, 465, 1380, 225));
     Command8[2] = f0.color("Command8", 2, 0x72D2F8, TwipsRect(5700, 405, 975, 285));
     Label6[3] = f0.label("Label6", 3, QStringLiteral("プレビュー"), TwipsRect(6780, 165, 855, 225));
     DegitProperties preview;
@@ -316,7 +328,8 @@ void frmOption::buildPage2(VbFrame* page) {
     Q_Degit1->move(platform::TwipsPoint(6795, 390));
     SetControlName(Q_Degit1, QStringLiteral("Q_Degit1"));
 
-    Frame5[1] = p.frame("Frame5", 1, QStringLiteral("情報用数字の設定"), TwipsRect(150, 1245, 7755, 3060));
+    Frame5[1] =
+        p.frame("Frame5", 1, QStringLiteral("情報用数字の設定"), TwipsRect(150, 1245, 7755, 3060));
     const Place f1{Frame5[1]};
     // The lists stand over the blanks of the check boxes' captions, so that
     // each line reads as one sentence.
@@ -324,15 +337,18 @@ void frmOption::buildPage2(VbFrame* page) {
     Check3[0] = f1.check("Check3", 0,
                          QStringLiteral("停留所の順番（区間・個数）を、") + Blanks(6, 2) + tail,
                          TwipsRect(285, 435, 5100, 285));
-    Check3[1] = f1.check("Check3", 1, QStringLiteral("整理券番号を、") + Blanks(0, 2) + Blanks(6) + tail,
-                         TwipsRect(285, 915, 4410, 285));
-    Check3[2] = f1.check("Check3", 2, QStringLiteral("系統番号を、") + Blanks(0, 2) + Blanks(6) + tail,
-                         TwipsRect(285, 1380, 4410, 285));
+    Check3[1] =
+        f1.check("Check3", 1, QStringLiteral("整理券番号を、") + Blanks(0, 2) + Blanks(6) + tail,
+                 TwipsRect(285, 915, 4410, 285));
+    Check3[2] =
+        f1.check("Check3", 2, QStringLiteral("系統番号を、") + Blanks(0, 2) + Blanks(6) + tail,
+                 TwipsRect(285, 1380, 4410, 285));
     Check3[3] = f1.check("Check3", 3,
                          QStringLiteral("データの") + Blanks(3, 2) + Blanks(5) +
                              QStringLiteral("列目の値を、") + Blanks(0, 2) + Blanks(6) + tail,
                          TwipsRect(285, 1890, 5415, 285));
-    Check3[4] = f1.check("Check3", 4, QStringLiteral("0から数える"), TwipsRect(5595, 450, 1245, 285));
+    Check3[4] =
+        f1.check("Check3", 4, QStringLiteral("0から数える"), TwipsRect(5595, 450, 1245, 285));
     Combo4[0] = f1.list("Combo4", 0, TwipsRect(2865, 405, 825, 300));
     Combo4[1] = f1.list("Combo4", 1, TwipsRect(1695, 900, 825, 300));
     Combo4[2] = f1.list("Combo4", 2, TwipsRect(1530, 1380, 825, 300));
@@ -342,9 +358,11 @@ void frmOption::buildPage2(VbFrame* page) {
         c->setEnabled(false);
     }
     Check3[4]->setEnabled(false);
-    Label7 = f1.label("Label7", -1,
-                      QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、これら情報用数字は運賃の表示よりも優先されます。"),
-                      TwipsRect(270, 2505, 6825, 390));
+    Label7 = f1.label(
+        "Label7", -1,
+        QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定して"
+                       "ください。また、これら情報用数字は運賃の表示よりも優先されます。"),
+        TwipsRect(270, 2505, 6825, 390));
 }
 
 void frmOption::buildPage3(VbFrame* page) {
@@ -352,7 +370,8 @@ void frmOption::buildPage3(VbFrame* page) {
     const QString fontOption = QStringLiteral("フォントオプション：");
     const QString bold = QStringLiteral("太字（表示の不具合はサポート対象外）");
 
-    Frame11 = p.frame("Frame11", -1, QStringLiteral("停名部分の設定"), TwipsRect(330, 360, 7470, 1800));
+    Frame11 =
+        p.frame("Frame11", -1, QStringLiteral("停名部分の設定"), TwipsRect(330, 360, 7470, 1800));
     const Place f11{Frame11};
     Label8[0] = f11.label("Label8", 0, QStringLiteral("背景色："), TwipsRect(495, 330, 720, 240));
     Command9[0] = f11.color("Command9", 0, 0x808080, TwipsRect(1155, 270, 1275, 300));
@@ -370,11 +389,14 @@ void frmOption::buildPage3(VbFrame* page) {
                       QStringLiteral("「次は」の表示設定(データの最初は「次は」は表示されません)"),
                       TwipsRect(330, 2370, 7485, 2040));
     const Place f12{Frame12};
-    Label17 = f12.label("Label17", -1, QStringLiteral("「次は」表示オプション："), TwipsRect(330, 330, 1800, 255));
+    Label17 = f12.label("Label17", -1, QStringLiteral("「次は」表示オプション："),
+                        TwipsRect(330, 330, 1800, 255));
     Combo6 = f12.list("Combo6", -1, TwipsRect(2160, 300, 4095, 300));
-    Combo6->addItems({QStringLiteral("「次は」表示なし"), QStringLiteral("「次は」を表示（「は」が小さい）"),
+    Combo6->addItems({QStringLiteral("「次は」表示なし"),
+                      QStringLiteral("「次は」を表示（「は」が小さい）"),
                       QStringLiteral("「次は」を表示（同じ大きさ）")});
-    Label8[2] = f12.label("Label8", 2, QStringLiteral("「次は」の文字色："), TwipsRect(2160, 810, 1380, 240));
+    Label8[2] = f12.label("Label8", 2, QStringLiteral("「次は」の文字色："),
+                          TwipsRect(2160, 810, 1380, 240));
     Command9[2] = f12.color("Command9", 2, 0x00FFFF, TwipsRect(3570, 750, 1275, 300));
     Label16 = f12.label("Label16", -1, fontOption, TwipsRect(615, 1215, 1425, 255));
     Combo5 = f12.list("Combo5", -1, TwipsRect(2145, 1170, 3765, 300));
@@ -390,29 +412,39 @@ void frmOption::buildPage3(VbFrame* page) {
 
 void frmOption::buildPage4(VbFrame* page) {
     const Place p{page};
-    Label1[0] = p.label("Label1", 0, QStringLiteral("系統設定時のサウンド："), TwipsRect(225, 315, 1815, 270));
+    Label1[0] = p.label("Label1", 0, QStringLiteral("系統設定時のサウンド："),
+                        TwipsRect(225, 315, 1815, 270));
     txtSelectSound[0] = p.text("txtSelectSound", 0, TwipsRect(2070, 285, 5385, 285));
-    cmdSelectSound[0] = p.button("cmdSelectSound", 0, QStringLiteral("..."), TwipsRect(7500, 270, 435, 330));
-    Label1[1] = p.label("Label1", 1, QStringLiteral("リセット時のサウンド："), TwipsRect(255, 720, 1815, 270));
+    cmdSelectSound[0] =
+        p.button("cmdSelectSound", 0, QStringLiteral("..."), TwipsRect(7500, 270, 435, 330));
+    Label1[1] = p.label("Label1", 1, QStringLiteral("リセット時のサウンド："),
+                        TwipsRect(255, 720, 1815, 270));
     txtSelectSound[1] = p.text("txtSelectSound", 1, TwipsRect(2070, 675, 5385, 285));
-    cmdSelectSound[1] = p.button("cmdSelectSound", 1, QStringLiteral("..."), TwipsRect(7500, 660, 435, 330));
+    cmdSelectSound[1] =
+        p.button("cmdSelectSound", 1, QStringLiteral("..."), TwipsRect(7500, 660, 435, 330));
 
-    Option5[1] = p.button("Option5", 1, QStringLiteral("送り・戻し時のサウンド..."), TwipsRect(210, 1080, 2655, 375));
-    Option5[0] = p.button("Option5", 0, QStringLiteral("放送前のサウンド..."), TwipsRect(2865, 1080, 2655, 375));
+    Option5[1] = p.button("Option5", 1, QStringLiteral("送り・戻し時のサウンド..."),
+                          TwipsRect(210, 1080, 2655, 375));
+    Option5[0] = p.button("Option5", 0, QStringLiteral("放送前のサウンド..."),
+                          TwipsRect(2865, 1080, 2655, 375));
     m_soundPages.setExclusive(true);
     for (int i = 0; i < 2; ++i) {
         Option5[size_t(i)]->setCheckable(true);
         m_soundPages.addButton(Option5[size_t(i)], i);
     }
-    Frame2[1] = p.frame("Frame2", 1, QStringLiteral("送り・戻し時のサウンド"), TwipsRect(180, 1530, 7725, 2925));
-    Frame2[0] = p.frame("Frame2", 0,
-                        QStringLiteral("放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
+    Frame2[1] = p.frame("Frame2", 1, QStringLiteral("送り・戻し時のサウンド"),
                         TwipsRect(180, 1530, 7725, 2925));
+    Frame2[0] = p.frame(
+        "Frame2", 0,
+        QStringLiteral(
+            "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
+        TwipsRect(180, 1530, 7725, 2925));
     buildSoundSubPage1(Frame2[1]);
     buildSoundSubPage0(Frame2[0]);
 
     Label1[7] = p.label("Label1", 7,
-                        QStringLiteral("「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承ください。"),
+                        QStringLiteral("「放送前のサウンド」再生時は、停名のスクロールが停止するこ"
+                                       "とがありますので、あらかじめご了承ください。"),
                         TwipsRect(255, 4500, 6240, 450));
 }
 
@@ -423,24 +455,29 @@ void frmOption::buildSoundSubPage1(VbFrame* sub) {
     Option6[0] = f8.choice("Option6", 0,
                            QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)"),
                            TwipsRect(180, 210, 3690, 405));
-    Option6[1] = f8.choice("Option6", 1, QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"),
-                           TwipsRect(4065, 210, 3120, 390));
+    Option6[1] =
+        f8.choice("Option6", 1, QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"),
+                  TwipsRect(4065, 210, 3120, 390));
     Option6[1]->setChecked(true);
 
-    Option2[0] = p.choice("Option2", 0, QStringLiteral("常に右記のサウンドを鳴らす"), TwipsRect(165, 1020, 2520, 210));
+    Option2[0] = p.choice("Option2", 0, QStringLiteral("常に右記のサウンドを鳴らす"),
+                          TwipsRect(165, 1020, 2520, 210));
     txtSelectSound[7] = p.text("txtSelectSound", 7, TwipsRect(2625, 945, 4575, 285));
-    cmdSelectSound[7] = p.button("cmdSelectSound", 7, QStringLiteral("..."), TwipsRect(7230, 930, 435, 330));
-    Option2[1] = p.choice(
-        "Option2", 1,
-        QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）"),
-        TwipsRect(165, 1275, 7335, 450));
+    cmdSelectSound[7] =
+        p.button("cmdSelectSound", 7, QStringLiteral("..."), TwipsRect(7230, 930, 435, 330));
+    Option2[1] =
+        p.choice("Option2", 1,
+                 QStringLiteral("運賃データ(*.hy3)"
+                                "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指"
+                                "定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）"),
+                 TwipsRect(165, 1275, 7335, 450));
     Option2[0]->setChecked(true);
 
     // The list stands in the blanks of the label, which reads around it.
-    Label1[2] = new BlankWrapLabel(QStringLiteral("運賃データの") + QString(24, QLatin1Char(' ')) +
-                                       Blanks(9) + QStringLiteral("列目") +
-                                       QString(21, QLatin1Char(' ')) + QStringLiteral("のデータが、"),
-                                   sub);
+    Label1[2] = new BlankWrapLabel(
+        QStringLiteral("運賃データの") + QString(24, QLatin1Char(' ')) + Blanks(9) +
+            QStringLiteral("列目") + QString(21, QLatin1Char(' ')) + QStringLiteral("のデータが、"),
+        sub);
     Label1[2]->setGeometry(TwipsRect(165, 1800, 1320, 975));
     Label1[2]->setTransparentBack();
     SetControlName(Label1[2], QStringLiteral("Label1"), 2);
@@ -461,9 +498,11 @@ void frmOption::buildSoundSubPage1(VbFrame* sub) {
          TwipsRect(7185, 2520, 435, 330), u"「3」の場合"},
     };
     for (const Row& r : rows) {
-        Label1[size_t(r.label)] = p.label("Label1", r.label, QString::fromUtf16(r.caption), r.labelAt);
+        Label1[size_t(r.label)] =
+            p.label("Label1", r.label, QString::fromUtf16(r.caption), r.labelAt);
         txtSelectSound[size_t(r.sound)] = p.text("txtSelectSound", r.sound, r.textAt);
-        cmdSelectSound[size_t(r.sound)] = p.button("cmdSelectSound", r.sound, QStringLiteral("..."), r.buttonAt);
+        cmdSelectSound[size_t(r.sound)] =
+            p.button("cmdSelectSound", r.sound, QStringLiteral("..."), r.buttonAt);
     }
 }
 
@@ -471,19 +510,24 @@ void frmOption::buildSoundSubPage0(VbFrame* sub) {
     const Place p{sub};
     Frame9 = p.frame("Frame9", -1, QStringLiteral("再生方法"), TwipsRect(255, 240, 7290, 720));
     const Place f9{Frame9};
-    Option7[0] = f9.choice("Option7", 0, QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
-                           TwipsRect(195, 225, 3600, 405));
-    Option7[1] = f9.choice("Option7", 1, QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
-                           TwipsRect(4005, 225, 3135, 420));
+    Option7[0] =
+        f9.choice("Option7", 0, QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
+                  TwipsRect(195, 225, 3600, 405));
+    Option7[1] =
+        f9.choice("Option7", 1, QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
+                  TwipsRect(4005, 225, 3135, 420));
     Option7[0]->setChecked(true);
 
-    Option2[2] = p.choice("Option2", 2, QStringLiteral("常に右記のサウンドを鳴らす"), TwipsRect(120, 1095, 2520, 210));
+    Option2[2] = p.choice("Option2", 2, QStringLiteral("常に右記のサウンドを鳴らす"),
+                          TwipsRect(120, 1095, 2520, 210));
     txtSelectSound[3] = p.text("txtSelectSound", 3, TwipsRect(2580, 1020, 4575, 285));
-    cmdSelectSound[3] = p.button("cmdSelectSound", 3, QStringLiteral("..."), TwipsRect(7185, 1005, 435, 330));
-    Option2[3] = p.choice(
-        "Option2", 3,
-        QStringLiteral("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
-        TwipsRect(120, 1395, 7410, 375));
+    cmdSelectSound[3] =
+        p.button("cmdSelectSound", 3, QStringLiteral("..."), TwipsRect(7185, 1005, 435, 330));
+    Option2[3] = p.choice("Option2", 3,
+                          QStringLiteral("放送データ(*.Tp.csv)"
+                                         "内のフラグから判断して、以下の指定したサウンドを鳴らす（"
+                                         "フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
+                          TwipsRect(120, 1395, 7410, 375));
     Option2[2]->setChecked(true);
 
     struct Row {
@@ -501,31 +545,39 @@ void frmOption::buildSoundSubPage0(VbFrame* sub) {
          TwipsRect(7185, 2490, 435, 330), u"「3」の場合"},
     };
     for (const Row& r : rows) {
-        Label1[size_t(r.label)] = p.label("Label1", r.label, QString::fromUtf16(r.caption), r.labelAt);
+        Label1[size_t(r.label)] =
+            p.label("Label1", r.label, QString::fromUtf16(r.caption), r.labelAt);
         txtSelectSound[size_t(r.sound)] = p.text("txtSelectSound", r.sound, r.textAt);
-        cmdSelectSound[size_t(r.sound)] = p.button("cmdSelectSound", r.sound, QStringLiteral("..."), r.buttonAt);
+        cmdSelectSound[size_t(r.sound)] =
+            p.button("cmdSelectSound", r.sound, QStringLiteral("..."), r.buttonAt);
     }
 }
 
 void frmOption::buildPage5(VbFrame* page) {
     const Place p{page};
-    chkUseSeiriPrev = p.check("chkUseSeiriPrev", -1, QStringLiteral("整理券プレビュー機能を使用する"),
-                              TwipsRect(330, 225, 3210, 285));
+    chkUseSeiriPrev =
+        p.check("chkUseSeiriPrev", -1, QStringLiteral("整理券プレビュー機能を使用する"),
+                TwipsRect(330, 225, 3210, 285));
 
-    Frame10 = p.frame("Frame10", -1, QStringLiteral("整理券プラグイン設定"), TwipsRect(150, 540, 7740, 2640));
+    Frame10 = p.frame("Frame10", -1, QStringLiteral("整理券プラグイン設定"),
+                      TwipsRect(150, 540, 7740, 2640));
     const Place f10{Frame10};
-    Label2 = f10.label("Label2", -1,
-                       QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："),
-                       TwipsRect(210, 270, 6345, 210));
+    Label2 = f10.label(
+        "Label2", -1,
+        QStringLiteral(
+            "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："),
+        TwipsRect(210, 270, 6345, 210));
     txtSeiriPlgDir = f10.text("txtSeiriPlgDir", -1, TwipsRect(225, 465, 6225, 300));
     Command1 = f10.button("Command1", -1, QStringLiteral("..."), TwipsRect(6465, 465, 525, 300));
     Command11 = f10.button("Command11", -1, QString(), TwipsRect(7035, 465, 525, 300));
     Command11->setIcon(CrossIcon(platform::PointsToPixels(9) - 3));
-    Label11 = f10.label("Label11", -1, QStringLiteral("上記プラグインのプロパティ："), TwipsRect(195, 810, 2730, 210));
+    Label11 = f10.label("Label11", -1, QStringLiteral("上記プラグインのプロパティ："),
+                        TwipsRect(195, 810, 2730, 210));
     List1 = new QListWidget(Frame10);
     List1->setGeometry(TwipsRect(90, 1020, 4515, 1500));
     SetControlName(List1, QStringLiteral("List1"));
-    Label13 = f10.label("Label13", -1, QStringLiteral("上記プラグインの特記事項："), TwipsRect(4665, 810, 2820, 210));
+    Label13 = f10.label("Label13", -1, QStringLiteral("上記プラグインの特記事項："),
+                        TwipsRect(4665, 810, 2820, 210));
     txtPlginComment = new QPlainTextEdit(Frame10);
     txtPlginComment->setGeometry(TwipsRect(4665, 1005, 2955, 1515));
     txtPlginComment->setReadOnly(true);
@@ -535,26 +587,32 @@ void frmOption::buildPage5(VbFrame* page) {
     txtPlginComment->setPalette(grey);
     SetControlName(txtPlginComment, QStringLiteral("txtPlginComment"));
 
-    Frame7 = p.frame("Frame7", -1,
-                     QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"),
-                     TwipsRect(150, 3285, 7740, 1635));
+    Frame7 = p.frame(
+        "Frame7", -1,
+        QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"),
+        TwipsRect(150, 3285, 7740, 1635));
     const Place f7{Frame7};
-    Option4[0] = f7.choice("Option4", 0,
-                           QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"),
-                           TwipsRect(240, 240, 5850, 240));
-    Option4[1] = f7.choice("Option4", 1, QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"),
+    Option4[0] = f7.choice(
+        "Option4", 0,
+        QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"),
+        TwipsRect(240, 240, 5850, 240));
+    Option4[1] = f7.choice("Option4", 1,
+                           QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"),
                            TwipsRect(240, 555, 5655, 240));
     Label14 = f7.label("Label14", -1,
-                       QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を行いません。"),
+                       QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系"
+                                      "統設定するまで整理券の日付変更を行いません。"),
                        TwipsRect(540, 810, 6945, 375));
-    Option4[2] = f7.choice("Option4", 2, QStringLiteral("右記の日付に固定"), TwipsRect(240, 1275, 1995, 240));
+    Option4[2] = f7.choice("Option4", 2, QStringLiteral("右記の日付に固定"),
+                           TwipsRect(240, 1275, 1995, 240));
     Option4[0]->setChecked(true);
     Label10 = f7.label("Label10", -1, QString(), TwipsRect(2235, 1260, 1335, 285));
     Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Label10->setLineWidth(1);
     Label10->setWordWrap(false);
     Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Command7 = f7.button("Command7", -1, QStringLiteral("日付選択..."), TwipsRect(3630, 1245, 1170, 315));
+    Command7 =
+        f7.button("Command7", -1, QStringLiteral("日付選択..."), TwipsRect(3630, 1245, 1170, 315));
 
     for (VbFrame* f : {Frame10, Frame7}) {
         f->hide();

@@ -38,7 +38,10 @@ RefusedValue Refused(const QObject* control) {
 
 } // namespace
 
-#define FIELD(member) [](Options& o) -> auto& { return o.member; }
+#define FIELD(member)                                                                              \
+    [](Options & o) -> auto& {                                                                     \
+        return o.member;                                                                           \
+    }
 
 void frmOption::buildBindings() {
     const auto add = [this](std::function<void(Options&)> write, std::function<void()> read,
@@ -51,7 +54,9 @@ void frmOption::buildBindings() {
         connect(e, &QLineEdit::textChanged, this, read);
     };
     const auto check = [&](QCheckBox* c, auto field) {
-        const auto read = [this, c, field] { field(m_options) = CheckValue(c->isChecked() ? 1 : 0); };
+        const auto read = [this, c, field] {
+            field(m_options) = CheckValue(c->isChecked() ? 1 : 0);
+        };
         add(
             [c, field](Options& o) {
                 const CheckValue v = field(o);

@@ -59,8 +59,8 @@ TEST_F(CaptionFitTest, EveryCaptionFitsItsControl) {
         } else if (const auto* b = qobject_cast<const platform::VbButton*>(w)) {
             if (b->text().isEmpty())
                 continue;
-            EXPECT_TRUE(Fits(w, b->rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap,
-                             b->text()))
+            EXPECT_TRUE(Fits(w, b->rect().adjusted(3, 2, -3, -2),
+                             Qt::AlignCenter | Qt::TextWordWrap, b->text()))
                 << name;
         } else if (const auto* f = qobject_cast<const platform::VbFrame*>(w)) {
             // The caption is set into the top line, 6 pixels in, with 2 of room each side.
@@ -108,7 +108,8 @@ TEST_F(CaptionFitTest, ListsStandInTheBlanksOfTheirSentences) {
             bool inBlank = false;
             for (const Span& span : spans) {
                 if (span.blank) {
-                    inBlank = inBlank || (span.left <= list.left() && span.right >= list.right() + 1);
+                    inBlank =
+                        inBlank || (span.left <= list.left() && span.right >= list.right() + 1);
                 } else {
                     EXPECT_TRUE(span.right <= list.left() || span.left >= list.right() + 1)
                         << "a word runs under Combo4(" << index << ")";

@@ -71,9 +71,9 @@ TEST_F(OptionDialogTest, StartsWithTheFirstPagesInFrontAndTheFirstRunDefaults) {
     EXPECT_FALSE(ctl("Frame2", 1)->isHidden());
     EXPECT_TRUE(ctl("Frame2", 0)->isHidden());
 
-    for (const QString& name : {QStringLiteral("Frame6(0)"), QStringLiteral("Frame6(1)"),
-                                QStringLiteral("Frame6(2)"), QStringLiteral("Frame10"),
-                                QStringLiteral("Frame7")}) {
+    for (const QString& name :
+         {QStringLiteral("Frame6(0)"), QStringLiteral("Frame6(1)"), QStringLiteral("Frame6(2)"),
+          QStringLiteral("Frame10"), QStringLiteral("Frame7")}) {
         EXPECT_TRUE(ctl(name)->isHidden()) << name.toStdString();
         EXPECT_FALSE(ctl(name)->isEnabled()) << name.toStdString();
     }
@@ -111,10 +111,14 @@ TEST_F(OptionDialogTest, CheckBoxesEnableTheirControlsAndLeaveTheirValues) {
     };
     const Rule rules[] = {
         {QStringLiteral("Check1"), {QStringLiteral("Frame3")}, true},
-        {QStringLiteral("Check3(0)"), {QStringLiteral("Combo4(0)"), QStringLiteral("Check3(4)")}, false},
+        {QStringLiteral("Check3(0)"),
+         {QStringLiteral("Combo4(0)"), QStringLiteral("Check3(4)")},
+         false},
         {QStringLiteral("Check3(1)"), {QStringLiteral("Combo4(1)")}, false},
         {QStringLiteral("Check3(2)"), {QStringLiteral("Combo4(2)")}, false},
-        {QStringLiteral("Check3(3)"), {QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")}, false},
+        {QStringLiteral("Check3(3)"),
+         {QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")},
+         false},
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.box.toStdString());
@@ -208,8 +212,8 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
         QString filter, title;
     };
     const QString sounds = QStringLiteral("Waveサウンド(*.wav);;MIDIサウンド(*.mid)");
-    const QString pictures = QStringLiteral(
-        "ビットマップ(*.bmp);;GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
+    const QString pictures =
+        QStringLiteral("ビットマップ(*.bmp);;GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
     const Picker pickers[] = {
         {QStringLiteral("cmdSelectSound(0)"), QStringLiteral("txtSelectSound(0)"),
          &Options::RouteSetSound, sounds, QStringLiteral("サウンドの選択")},
@@ -288,10 +292,8 @@ TEST_F(OptionDialogTest, OpenInTheFileBrowserOnlyAnExistingFolder) {
         bool opens;
     };
     const Case cases[] = {
-        {file, false},
-        {dir.filePath(QStringLiteral("missing")), false},
-        {QString(), false},
-        {QStringLiteral("xdg-open"), false},
+        {file, false},      {dir.filePath(QStringLiteral("missing")), false},
+        {QString(), false}, {QStringLiteral("xdg-open"), false},
         {dir.path(), true},
     };
     for (int i = 0; i < 2; ++i) {

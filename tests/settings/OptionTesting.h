@@ -49,12 +49,10 @@ protected:
         dialog.SetConsole(&console);
     }
 
-    template <class T = QWidget>
-    T* ctl(const QString& name) const {
+    template <class T = QWidget> T* ctl(const QString& name) const {
         return testing_support::Ctl<T>(dialog, name);
     }
-    template <class T = QWidget>
-    T* ctl(const char* name, int index) const {
+    template <class T = QWidget> T* ctl(const char* name, int index) const {
         return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }

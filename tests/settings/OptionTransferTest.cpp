@@ -32,10 +32,22 @@ Options Loaded() {
     o.StopNameStyle = {0x000100, 0x000200, 4, 1, 2, 0x000300, 3, 1};
     o.RouteSetSound = QStringLiteral("/s/route.wav");
     o.ResetSound = QStringLiteral("/s/reset.wav");
-    o.StepSound = {NotChosen, Chosen, Chosen, NotChosen, QStringLiteral("/s/step.wav"), 149,
-                   QStringLiteral("/s/1.wav"), QStringLiteral("/s/2.wav"), QStringLiteral("/s/3.mid")};
-    o.PreBroadcastSound = {NotChosen, Chosen, NotChosen, Chosen, QStringLiteral("/s/pre.wav"),
-                           QStringLiteral("/s/p1.wav"), QStringLiteral("/s/p2.wav"),
+    o.StepSound = {NotChosen,
+                   Chosen,
+                   Chosen,
+                   NotChosen,
+                   QStringLiteral("/s/step.wav"),
+                   149,
+                   QStringLiteral("/s/1.wav"),
+                   QStringLiteral("/s/2.wav"),
+                   QStringLiteral("/s/3.mid")};
+    o.PreBroadcastSound = {NotChosen,
+                           Chosen,
+                           NotChosen,
+                           Chosen,
+                           QStringLiteral("/s/pre.wav"),
+                           QStringLiteral("/s/p1.wav"),
+                           QStringLiteral("/s/p2.wav"),
                            QStringLiteral("/s/p3.wav")};
     o.UseTicketPreview = 1;
     o.TicketPluginPath = QStringLiteral("/plug/bus.4SP");
@@ -105,8 +117,8 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
     for (const auto& [name, value] : texts)
         EXPECT_EQ(text(QLatin1String(name)), value) << name;
     const std::pair<const char*, int> indexes[] = {
-        {"Combo2", 7},   {"Combo4(0)", 3}, {"Combo4(1)", 4}, {"Combo4(2)", 5}, {"Combo4(4)", 148},
-        {"Combo4(3)", 23}, {"Combo3", 4},  {"Combo6", 2},    {"Combo5", 3},    {"Combo1", 149},
+        {"Combo2", 7},     {"Combo4(0)", 3}, {"Combo4(1)", 4}, {"Combo4(2)", 5}, {"Combo4(4)", 148},
+        {"Combo4(3)", 23}, {"Combo3", 4},    {"Combo6", 2},    {"Combo5", 3},    {"Combo1", 149},
     };
     for (const auto& [name, value] : indexes)
         EXPECT_EQ(index(QLatin1String(name)), value) << name;
@@ -197,7 +209,8 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     } spy;
     spy.backlight = 2;
     spy.onSwitch = [&] {
-        seen.push_back({text(QStringLiteral("txtSelectPanel(2)")), face(QStringLiteral("Command8(0)")),
+        seen.push_back({text(QStringLiteral("txtSelectPanel(2)")),
+                        face(QStringLiteral("Command8(0)")),
                         text(QStringLiteral("txtSelectSound(0)")), opt().TicketNumberColor[2]});
     };
     dialog.SetConsole(&spy);
