@@ -87,6 +87,7 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
 
     nameControls();
     connectFareControls();
+    connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
 }
 
 void frmCtl::nameControls() {

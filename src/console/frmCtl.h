@@ -55,6 +55,10 @@ public:
     void cmdTapeBack_Click();
     void cmdTapeNext_Click();
 
+    // "設定...": the options dialog, shown modally while the panel and the
+    // console are disabled; the strip is redrawn after it closes.
+    void Command4_Click();
+
     // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2).
     void Option4_Click(int index) override;
     int BacklightIndex() const override;

@@ -96,6 +96,8 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         o.PadTicketNumbers = 1;
         o.StopNameStyle.ForeColor = 0x00FF00;
         o.FareDataFolder = QStringLiteral("/データ/運賃");
+        // The dialog's controls hold the options; the record reaches them here.
+        app->option().SetOptionInfo();
         stored = o;
         for (int k = 1; k <= 24; ++k) {
             app->panel().SetDegitFormat(k, format);
@@ -186,6 +188,7 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
     Kobrela app;
     app.Form1_Load();
     app.option().options().FareDataFolder = path;
+    app.option().SetOptionInfo();
     FareRow row;
     row.StopName = QStringLiteral("中央公園");
     ASSERT_TRUE(WriteRouteFile(path + QStringLiteral("/1.hy3"), {row, row}));

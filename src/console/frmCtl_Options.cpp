@@ -1,0 +1,31 @@
+// The console's "設定..." button: the options dialog, modal over both windows.
+
+#include "console/frmCtl.h"
+
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+
+#include <QWindow>
+
+void frmCtl::Command4_Click() {
+    m_panel.setEnabled(false);
+    setEnabled(false);
+    // The dialog stays above the console without belonging to it.
+    m_options.winId();
+    if (QWindow* w = m_options.windowHandle()) {
+        w->setTransientParent(windowHandle());
+    }
+    m_options.exec();
+    m_panel.setEnabled(true);
+    setEnabled(true);
+
+    // The strip is drawn again in the style just set.
+    const FareData& table = m_fare.Data;
+    const int row = table.RowCursor + 1;
+    const QString name = row >= 1 && row < int(table.FareTable.size())
+                             ? table.FareTable[size_t(row)].StopName
+                             : QString();
+    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
+    strip.SetChimei(QString());
+    strip.SetChimei(name);
+}
