@@ -184,9 +184,13 @@ QString VbListBox::selectedText() const {
 void VbListBox::mousePressEvent(QMouseEvent* e) {
     QListWidgetItem* it = itemAt(e->position().toPoint());
     if (e->button() == Qt::LeftButton && it) {
-        setListIndex(row(it));
         setFocus(Qt::MouseFocusReason);
-        emit Click();
+        if (row(it) == ListIndex()) {
+            // A click on the item already chosen changes nothing but is a click all the same.
+            emit Click();
+        } else {
+            setListIndex(row(it));
+        }
     }
     e->accept();
 }
@@ -200,10 +204,27 @@ void VbListBox::keyPressEvent(QKeyEvent* e) {
         step(1);
         break;
     default:
+        // Typed digits, PageUp/PageDown and Home/End move the selection
+        // through the view; selectionChanged raises the click.
         QListWidget::keyPressEvent(e);
+        if (QListWidgetItem* chosen = currentItem(); chosen && chosen->isSelected()) {
+            scrollToItem(chosen, QAbstractItemView::PositionAtTop);
+        }
         return;
     }
     e->accept();
+}
+
+void VbListBox::selectionChanged(const QItemSelection& selected,
+                                 const QItemSelection& deselected) {
+    QListWidget::selectionChanged(selected, deselected);
+    // A move from one item to another arrives as a deselect and a select;
+    // only the index that results counts.
+    const int now = ListIndex();
+    if (now != m_shownIndex) {
+        m_shownIndex = now;
+        emit Click();
+    }
 }
 
 void VbListBox::wheelEvent(QWheelEvent* e) {
@@ -227,11 +248,7 @@ void VbListBox::step(int delta) {
         delta = 0;
     }
     const int next = std::clamp(current + delta, 0, count() - 1);
-    if (next == ListIndex()) {
-        return;
-    }
     setListIndex(next);
-    emit Click();
 }
 
 VbPictureBox::VbPictureBox(QWidget* parent, uint32_t backColor)

@@ -80,8 +80,8 @@ protected:
 namespace platform {
 
 // A list box one item high, used like a rotary digit switch: a click selects
-// the item shown, and the wheel or the arrow keys step the selection. Each
-// of these raises Click.
+// the item shown, and the wheel or the arrow keys step the selection. A click
+// on an item and every change of the selection, however made, raise Click.
 class VbListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -100,9 +100,13 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     void step(int delta);
+
+    int m_shownIndex = -1;
 };
 
 // A picture box with a persistent image: what is drawn into Image() stays
