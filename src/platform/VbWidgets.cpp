@@ -96,8 +96,16 @@ void VbFrame::paintEvent(QPaintEvent*) {
         const int x = 6;
         const QRect textRect(x, 0, fm.horizontalAdvance(m_caption) + 4, fm.height());
         p.fillRect(textRect, palette().color(QPalette::Window));
-        p.setPen(isEnabled() ? m_captionColor : QColor(128, 128, 128));
-        p.drawText(textRect, Qt::AlignCenter, m_caption);
+        if (isEnabled()) {
+            p.setPen(m_captionColor);
+            p.drawText(textRect, Qt::AlignCenter, m_caption);
+        } else {
+            // Engraved, so that it reads on a grey frame too.
+            p.setPen(Qt::white);
+            p.drawText(textRect.translated(1, 1), Qt::AlignCenter, m_caption);
+            p.setPen(QColor(96, 96, 96));
+            p.drawText(textRect, Qt::AlignCenter, m_caption);
+        }
     }
 }
 
@@ -121,7 +129,9 @@ void VbButton::setFaceColor(uint32_t vbColor) {
 
 void VbButton::setCaptionColor(uint32_t vbColor) {
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, FromVbColor(vbColor));
+    // The disabled group keeps the style's greyed text.
+    p.setColor(QPalette::Active, QPalette::ButtonText, FromVbColor(vbColor));
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, FromVbColor(vbColor));
     setPalette(p);
 }
 

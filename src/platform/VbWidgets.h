@@ -68,6 +68,8 @@ class VbButton : public QPushButton {
 public:
     VbButton(const QString& caption, QWidget* parent);
     void setFaceColor(uint32_t vbColor);
+    // The caption colour of the usable button; a disabled one keeps the
+    // greyed caption.
     void setCaptionColor(uint32_t vbColor);
 
 protected:
