@@ -146,12 +146,9 @@ void frmCtl::buildListFrame() {
     for (int i = 0; i < 5; ++i) {
         List2[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
     }
-    Picture1 = new QWidget(f);
+    // A picture box of its own: a double-click on it is not one on the frame.
+    Picture1 = new VbPictureBox(f, Black);
     Picture1->setGeometry(TwipsRect(1065, 825, 165, 465));
-    Picture1->setAutoFillBackground(true);
-    QPalette pal = Picture1->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    Picture1->setPalette(pal);
     constexpr int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         List3[size_t(i)] = digitList(f, TwipsRect(sectionLeft[i], 915, 225, 315));

@@ -100,7 +100,7 @@ private:
     platform::VbLabel* Label7 = nullptr;
     std::array<platform::VbListBox*, 5> List2{};
     std::array<platform::VbListBox*, 3> List3{};
-    QWidget* Picture1 = nullptr;
+    platform::VbPictureBox* Picture1 = nullptr;
     std::array<platform::VbButton*, 2> Command1{};
     // Route entry by keypad.
     platform::VbLabel* Label9 = nullptr;

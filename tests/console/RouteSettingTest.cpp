@@ -221,3 +221,18 @@ TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(clicks.count(), 1);
 }
+
+TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
+    console.show();
+    for (const char* name : {"Picture1", "List2(0)", "List3(2)", "Label6", "Label7"}) {
+        console.Frame1_DblClick(1);
+        QWidget* w = ctl(QString::fromLatin1(name));
+        QWidget* target = w;
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(w))
+            target = view->viewport();
+        QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(console.EntryMode(), 1) << name;
+    }
+    QTest::mouseDClick(ctl("Frame1", 0), Qt::LeftButton, {}, QPoint(5, 150));
+    EXPECT_EQ(console.EntryMode(), 0);
+}
