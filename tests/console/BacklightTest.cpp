@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 #include "console/PanelPicture.h"
+#include "panel/BuiltInPanel.h"
 #include "support/SoundFiles.h"
 
 #include <QDir>
@@ -200,4 +201,28 @@ TEST_F(BacklightTest, StateOutsideTheSwitchTouchesNoPictureAndBlackensTheLabels)
     console.Option4_Click(3);
     EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(1)));
     EXPECT_EQ(panel.SeiriNumColor(), 0x000000u);
+}
+
+TEST_F(BacklightTest, SampleBackLitPicturesShowOnTheirStates) {
+    const QDir samples(QStringLiteral(KOBRELA_SOURCE_DIR "/samples/panels"));
+    userPicture(1, samples.filePath(QStringLiteral("on1.png")));
+    opt().PanelImage[2] = {NotChosen, Chosen, samples.filePath(QStringLiteral("on2.png"))};
+    QImage seen[3];
+    for (int s : {1, 2}) {
+        press(s);
+        seen[s] = Shown(panel.Picture());
+        EXPECT_EQ(seen[s].size(), QSize(544, 282)) << s;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(seen[1], seen[2]);
+
+    // The face is lit; the digit windows and the strip are the built-in ones.
+    const QImage unlit = Shown(BuiltInPanelPicture());
+    const QPoint face(20, 262), digitWindow(37, 123), strip(100, 20);
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(s);
+        EXPECT_GT(qGray(seen[s].pixel(face)), qGray(unlit.pixel(face)) + 40);
+        EXPECT_EQ(seen[s].pixel(digitWindow), unlit.pixel(digitWindow));
+        EXPECT_EQ(seen[s].pixel(strip), unlit.pixel(strip));
+    }
 }
