@@ -318,7 +318,8 @@ void frmCtl::SetPreviewSize(int width, int height) {
 
 void frmCtl::SetTapeAvailable(bool available) {
     m_tapeAvailable = available;
-    grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+    grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可")
+                                    : QStringLiteral("音合使用不可"));
     grpQ_Tape->setEnabled(available);
 }
 

@@ -50,6 +50,11 @@ public:
     // it shows the current row again.
     void Check1_Click();
 
+    // The tape's "戻し" and "送り": the tape moves, then the fare display steps
+    // when the entry reached asks for it.
+    void cmdTapeBack_Click();
+    void cmdTapeNext_Click();
+
     // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2):
     // its picture and the ticket-number labels' colour.
     void Option4_Click(int index) override;
@@ -99,6 +104,8 @@ private:
     void nameControls();
     void connectFareControls();
     void connectConsoleControls();
+    void connectTapeControls();
+    void applyTapeLoad(bool loaded);
     void showRouteSelection();
     void applyPanelUpdate(const fare::PanelUpdate& u);
 

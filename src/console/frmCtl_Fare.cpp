@@ -41,6 +41,7 @@ void frmCtl::connectFareControls() {
     for (int i = 0; i < 3; ++i) {
         connect(List3[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List3_Click(i); });
     }
+    connectTapeControls();
 }
 
 void frmCtl::Frame1_DblClick(int i) {
@@ -95,16 +96,7 @@ void frmCtl::Command1_Click(int i) {
     }
     m_fare.TakeEntry(route, section);
 
-    if (mdlQ_Tape::TapeLoad(broadcastFolder, m_fare.RouteName())) {
-        if (m_tapeAvailable) {
-            grpQ_Tape->setEnabled(true);
-            for (QWidget* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) {
-                b->setEnabled(true);
-            }
-        }
-    } else {
-        grpQ_Tape->setEnabled(false);
-    }
+    applyTapeLoad(mdlQ_Tape::TapeLoad(broadcastFolder, m_fare.RouteName()));
 
     QString error;
     if (!m_fare.LoadRoute(fareFolder, error)) {

@@ -225,8 +225,7 @@ void VbListBox::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
-void VbListBox::selectionChanged(const QItemSelection& selected,
-                                 const QItemSelection& deselected) {
+void VbListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QListWidget::selectionChanged(selected, deselected);
     // A move from one item to another arrives as a deselect and a select;
     // only the index that results counts.

@@ -28,14 +28,14 @@ QByteArray HugeBmpHeader() {
     b.append("BM");
     put(54, 4); // file size, not checked
     put(0, 4);
-    put(54, 4);     // pixel data offset
-    put(40, 4);     // info header size
-    put(10000, 4);  // width
-    put(10000, 4);  // height
-    put(1, 2);      // planes
-    put(32, 2);     // bits per pixel
-    put(0, 4);      // no compression
-    put(0, 4 * 5);  // image size, resolutions, colours
+    put(54, 4);         // pixel data offset
+    put(40, 4);         // info header size
+    put(10000, 4);      // width
+    put(10000, 4);      // height
+    put(1, 2);          // planes
+    put(32, 2);         // bits per pixel
+    put(0, 4);          // no compression
+    b.append(20, '\0'); // image size, resolutions, colours
     return b;
 }
 
@@ -181,12 +181,13 @@ TEST_F(BacklightTest, LoaderReadsTheCommonFormatsAndNamesItsFailures) {
 }
 
 TEST_F(BacklightTest, EachCodeGroupCarriesItsExplanation) {
-    const QString missing = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+    const QString missing =
+        QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
     const QString device = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
     const QString internal = QStringLiteral(
         "　内部的なエラーです。Orlindへ報告してください。エラー場所：frmCtl.Option4_Click()");
     const std::pair<int, QString> cases[] = {
-        {53, missing}, {75, missing},  {76, missing},   {57, device}, {68, device},
+        {53, missing}, {75, missing},  {76, missing},  {57, device},   {68, device},
         {7, internal}, {28, internal}, {51, internal}, {5, QString()},
     };
     for (const auto& [code, explanation] : cases) {

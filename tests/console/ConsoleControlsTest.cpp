@@ -89,8 +89,8 @@ TEST_F(ConsoleControlsTest, ThumbsFallTowardsTheRightAndEachEndIsCommitted) {
         int value;
     };
     // Both bars start at their right ends (1 and 0): left first, then back.
-    for (const Case& c : {Case{0, false, 2000}, Case{1, false, 3000}, Case{0, true, 1},
-                          Case{1, true, 0}}) {
+    for (const Case& c :
+         {Case{0, false, 2000}, Case{1, false, 3000}, Case{0, true, 1}, Case{1, true, 0}}) {
         SCOPED_TRACE(c.bar);
         drag(bar(c.bar), c.toRight);
         EXPECT_EQ(bar(c.bar)->Value(), c.value);

@@ -19,12 +19,10 @@ class ConsoleFixture : public ::testing::Test {
 protected:
     ConsoleFixture() : console(panel, options) { opt().FareDataFolder = dir.path(); }
 
-    template <class T = QWidget>
-    T* ctl(const QString& name) const {
+    template <class T = QWidget> T* ctl(const QString& name) const {
         return testing_support::Ctl<T>(console, name);
     }
-    template <class T = QWidget>
-    T* ctl(const char* name, int index) const {
+    template <class T = QWidget> T* ctl(const char* name, int index) const {
         return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
     }
     Options& opt() { return options.options(); }

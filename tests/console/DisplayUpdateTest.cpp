@@ -140,9 +140,9 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     for (int k = 1; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(QString())) << k;
     EXPECT_FALSE(panel.ClockRunning());
-    const QStringList locked = {QStringLiteral("Frame1(0)"), QStringLiteral("Frame1(1)"),
+    const QStringList locked = {QStringLiteral("Frame1(0)"),   QStringLiteral("Frame1(1)"),
                                 QStringLiteral("Command2(0)"), QStringLiteral("Command2(1)"),
-                                QStringLiteral("grpQ_Tape"), QStringLiteral("Frame6")};
+                                QStringLiteral("grpQ_Tape"),   QStringLiteral("Frame6")};
     for (const QString& name : locked)
         EXPECT_FALSE(ctl(name)->isEnabled()) << name.toStdString();
     for (const char* name : {"Option4(0)", "Command4", "Command8", "Check4", "Check1"})

@@ -143,6 +143,9 @@ TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
     resetFromKeypad();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_EQ(messages.shown[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(messages.shown[0].icon, platform::MsgIcon::None);
+    EXPECT_EQ(messages.shown[0].title, platform::AppTitle());
     EXPECT_TRUE(pause.sleeps.empty());
     EXPECT_FALSE(drivingEnabled());
     // The entry is taken whether or not the file could be read.
@@ -202,10 +205,10 @@ TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
         const char* selected;
         int clicks;
     };
-    for (const Case& c : {Case{Qt::Key_5, "5", 1}, Case{Qt::Key_End, "9", 1},
-                          Case{Qt::Key_End, "9", 0}, Case{Qt::Key_Home, "0", 1},
-                          Case{Qt::Key_PageDown, nullptr, 1}, Case{Qt::Key_PageUp, "0", 1},
-                          Case{Qt::Key_Down, "1", 1}}) {
+    for (const Case& c :
+         {Case{Qt::Key_5, "5", 1}, Case{Qt::Key_End, "9", 1}, Case{Qt::Key_End, "9", 0},
+          Case{Qt::Key_Home, "0", 1}, Case{Qt::Key_PageDown, nullptr, 1},
+          Case{Qt::Key_PageUp, "0", 1}, Case{Qt::Key_Down, "1", 1}}) {
         SCOPED_TRACE(c.key);
         clicks.clear();
         QTest::keyClick(list, c.key);

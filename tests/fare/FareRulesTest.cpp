@@ -4,8 +4,8 @@
 
 #include "fare/FareEngine.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 using fare::FareEngine;

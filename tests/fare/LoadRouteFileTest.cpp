@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,8 +119,8 @@ TEST_F(LoadRouteFileTest, FolderWithOrWithoutSeparatorNamesTheSameFile) {
               QStringLiteral("/data/7.hy3"));
     EXPECT_EQ(DataIo::RouteFilePath(QString(), QStringLiteral("7")), QStringLiteral("7.hy3"));
     write(QStringLiteral("7"), routeBytes(makeRows(3)));
-    EXPECT_TRUE(DataIo::LoadRouteFile(*data, dir.path() + QLatin1Char('/'), QStringLiteral("7"), 1,
-                                      error));
+    EXPECT_TRUE(
+        DataIo::LoadRouteFile(*data, dir.path() + QLatin1Char('/'), QStringLiteral("7"), 1, error));
 }
 
 namespace {
@@ -174,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"empty", QByteArray(),
                 QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")},
+        BadFile{"halfACount", QByteArray(1, '\x05'),
+                QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
+                               "データの数が欠けています。")},
         BadFile{"zero", countOnly(0),
                 QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")},
         BadFile{"negative", countOnly(-5), SectionMessage},
@@ -191,6 +195,27 @@ TEST_F(LoadRouteFileTest, MissingFileGivesTheRouteMessage) {
     loadPrevious();
     EXPECT_FALSE(load(QStringLiteral("123"), 1));
     EXPECT_EQ(error, QStringLiteral("指定した系統のデータがありません..."));
+    expectPreviousKept();
+}
+
+TEST_F(LoadRouteFileTest, AMissingFolderIsNotAMissingRoute) {
+    loadPrevious();
+    error.clear();
+    EXPECT_FALSE(DataIo::LoadRouteFile(*data, dir.filePath(QStringLiteral("nowhere")),
+                                       QStringLiteral("1"), 1, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("運賃データのフォルダーが見つかりません。")))
+        << error.toStdString();
+    expectPreviousKept();
+}
+
+TEST_F(LoadRouteFileTest, APipeInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    loadPrevious();
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("6.hy3")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Were the pipe opened for reading, this would wait for a writer for ever.
+    EXPECT_FALSE(load(QStringLiteral("6"), 1));
+    EXPECT_TRUE(error.contains(QStringLiteral("通常のファイルではありません")))
+        << error.toStdString();
     expectPreviousKept();
 }
 

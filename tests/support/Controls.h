@@ -8,8 +8,7 @@
 
 namespace testing_support {
 
-template <class T = QWidget>
-T* Ctl(const QObject& window, const QString& name) {
+template <class T = QWidget> T* Ctl(const QObject& window, const QString& name) {
     T* control = window.findChild<T*>(name);
     if (!control) {
         ADD_FAILURE() << "no control named " << name.toStdString();
