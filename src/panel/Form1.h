@@ -81,6 +81,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     Q_Degit& degit(int k) const;
@@ -95,5 +97,8 @@ private:
     std::array<QPixmap, 3> m_imgRes;
     QPixmap m_picture;
     QWidget* m_console = nullptr;
+    // Moving the window by hand where the window system will not.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
     uint32_t m_seiriNumColor = 0xFFFFFF;
 };

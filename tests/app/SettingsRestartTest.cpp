@@ -4,6 +4,7 @@
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/Twips.h"
+#include "platform/VbWidgets.h"
 #include "settings/SettingsFile.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
@@ -104,8 +105,8 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         }
         app->panel().move(120, 45);
         app->console()->move(300, 200);
-        ctl<QScrollBar>(*app->console(), QStringLiteral("HScroll1(0)"))->setValue(250);
-        ctl<QScrollBar>(*app->console(), QStringLiteral("HScroll1(1)"))->setValue(1200);
+        ctl<platform::VbHScrollBar>(*app->console(), QStringLiteral("HScroll1(0)"))->SetValue(250);
+        ctl<platform::VbHScrollBar>(*app->console(), QStringLiteral("HScroll1(1)"))->SetValue(1200);
         ctl<QAbstractButton>(*app->console(), QStringLiteral("Check2"))->setChecked(true);
         app->console()->Frame1_DblClick(1);
         mdlIniIoEx::CustomColorTable() = custom;

@@ -202,3 +202,25 @@ TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) 
     back();
     EXPECT_FALSE(ShowsPrefix(panel.ChimeiCtl()));
 }
+
+TEST_F(DisplayUpdateTest, KeypadKeysLookDisabledWhileTheDisplayIsCleared) {
+    console.show();
+    resetRoute(3, 1);
+    QWidget* key = ctl("CommandButton1", 8);
+    // The caption is black only on a usable key.
+    const auto blackPixels = [key] {
+        const QImage img = key->grab().toImage();
+        const QRect face = KeypadKey::KeyRegion().boundingRect();
+        int n = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 40 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(blackPixels(), 10);
+    QTest::mouseClick(clearButton(), Qt::LeftButton);
+    ASSERT_FALSE(key->isEnabled());
+    EXPECT_EQ(blackPixels(), 0);
+    QTest::mouseClick(clearButton(), Qt::LeftButton);
+    EXPECT_GT(blackPixels(), 10);
+}
