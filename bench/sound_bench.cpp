@@ -2,7 +2,8 @@
 // reaching the output, and the processor time the mixer spends on four
 // channels per second of sound.
 
-#include "platform/Audio.h"
+#include "audio/AudioEngine.h"
+#include "audio/CaptureOutput.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ struct Latency {
 // SndPlay on S1 again and again, each time waiting for the mixer to take the
 // sound's first frame. The pauses between plays vary so that the plays land
 // anywhere in the output's period.
-Latency Latencies(platform::AudioEngine& engine, const QString& file, int plays) {
+Latency Latencies(audio::AudioEngine& engine, const QString& file, int plays) {
     Latency l;
     std::minstd_rand random(7);
     std::uniform_int_distribution<int> gapUs(0, 12000);
@@ -63,20 +64,20 @@ Latency Latencies(platform::AudioEngine& engine, const QString& file, int plays)
 
 // Mixes seconds of sound on a capture output with the four channels kept
 // busy; returns processor milliseconds per second of sound.
-double MixingCost(const QStringList& files, platform::SoundKind kind, double seconds) {
-    auto capture = std::make_unique<platform::CaptureAudioOutput>();
-    platform::CaptureAudioOutput& out = *capture;
+double MixingCost(const QStringList& files, audio::SoundKind kind, double seconds) {
+    auto capture = std::make_unique<audio::CaptureAudioOutput>();
+    audio::CaptureAudioOutput& out = *capture;
     out.setKeeping(false);
-    platform::AudioEngine engine(std::move(capture));
-    for (int c = 0; c < platform::AudioEngine::ChannelCount; ++c) {
+    audio::AudioEngine engine(std::move(capture));
+    for (int c = 0; c < audio::AudioEngine::ChannelCount; ++c) {
         engine.open(c, files[c % files.size()], kind);
         engine.play(c);
     }
-    const int block = platform::DefaultAudioBufferFrames;
+    const int block = audio::DefaultAudioBufferFrames;
     const long long blocks = (long long)(seconds * engine.sampleRate() / block);
     double cpu = 0;
     for (long long b = 0; b < blocks; ++b) {
-        for (int c = 0; c < platform::AudioEngine::ChannelCount; ++c) {
+        for (int c = 0; c < audio::AudioEngine::ChannelCount; ++c) {
             if (!engine.isPlaying(c)) {
                 engine.play(c);
             }
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
     const QString mid = SoundDir + QStringLiteral("tune.mid");
 
     {
-        platform::AudioEngine engine(platform::OpenSystemAudioOutput());
-        platform::InstallAudioEngine(&engine);
+        audio::AudioEngine engine(audio::OpenSystemAudioOutput());
+        audio::InstallAudioEngine(&engine);
         std::printf("SndPlay to first sample at the output (%s, %d frames at %d Hz = %.1f ms)\n",
                     qPrintable(engine.output().name()), engine.output().bufferFrames(),
                     engine.sampleRate(),
@@ -115,17 +116,17 @@ int main(int argc, char** argv) {
         PrintLatencies("MIDI: SndPlay returns", m.call);
         PrintLatencies("MIDI: first sample mixed", m.first);
         mdlSndAPI::SndCloseAll();
-        platform::InstallAudioEngine(nullptr);
+        audio::InstallAudioEngine(nullptr);
     }
 
     const QStringList wavs = {SoundDir + QStringLiteral("pre_broadcast.wav"), wav,
                               SoundDir + QStringLiteral("step3.wav"),
                               SoundDir + QStringLiteral("step2.wav")};
     std::printf("Mixing four channels, processor time per second of sound\n");
-    const double wavCost = MixingCost(wavs, platform::SoundKind::Wave, 600);
+    const double wavCost = MixingCost(wavs, audio::SoundKind::Wave, 600);
     std::printf("  %-28s %7.3f ms/s  (%.3f%% of one core)\n", "four WAV channels", wavCost,
                 wavCost / 10);
-    const double midiCost = MixingCost({mid}, platform::SoundKind::Midi, 60);
+    const double midiCost = MixingCost({mid}, audio::SoundKind::Midi, 60);
     std::printf("  %-28s %7.3f ms/s  (%.3f%% of one core)\n", "four MIDI channels", midiCost,
                 midiCost / 10);
     return 0;

@@ -1,5 +1,6 @@
 #include "RouteCsv.h"
 
+#include "GtfsImport.h"
 #include "fare/RouteFile.h"
 
 #include <QFile>
@@ -11,23 +12,29 @@ namespace {
 
 constexpr const char* Usage =
     "usage: routecsv build <in.csv> <out.hy3>   CSV -> route file\n"
-    "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n";
+    "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n"
+    "       routecsv gtfs routes|patterns|import ...  a route from a GTFS-JP feed (gtfs -h)\n";
 
 std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
-// Reads the whole file, or its first limit bytes when limit is positive.
+// Reads at most limit bytes; cut tells whether the file held more.
 bool readFile(const QString& path, qint64 limit, QByteArray& data, bool& cut, std::ostream& err) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         err << path << ": cannot open: " << file.errorString() << '\n';
         return false;
     }
-    data = limit > 0 ? file.read(limit) : file.readAll();
+    // One byte more than the limit tells a file of exactly the limit from a
+    // longer one, also on devices and pipes that cannot say their size.
+    data = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
         err << path << ": cannot read: " << file.errorString() << '\n';
         return false;
     }
-    cut = !file.atEnd();
+    cut = data.size() > limit;
+    if (cut) {
+        data.truncate(qsizetype(limit));
+    }
     return true;
 }
 
@@ -50,7 +57,12 @@ bool writeFile(const QString& path, const QByteArray& data, std::ostream& err) {
 int build(const QString& inPath, const QString& outPath, std::ostream& err) {
     QByteArray csv;
     bool cut = false;
-    if (!readFile(inPath, 0, csv, cut, err)) {
+    if (!readFile(inPath, MaxCsvBytes, csv, cut, err)) {
+        return 1;
+    }
+    if (cut) {
+        err << inPath << ": more than " << MaxCsvBytes
+            << " bytes; a route CSV of 301 stops is far smaller\n";
         return 1;
     }
     QByteArray routeFile;
@@ -102,6 +114,9 @@ int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help")) {
         out << Usage;
         return 0;
+    }
+    if (!args.isEmpty() && args[0] == u"gtfs") {
+        return gtfs::RunGtfs(args.mid(1), out, err);
     }
     if (args.size() == 3 && args[0] == u"build") {
         return build(args[1], args[2], err);

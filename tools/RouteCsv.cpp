@@ -177,6 +177,33 @@ bool isBlank(const QString& line) {
                        [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
+QString hexBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+bool isLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Code page 932 has characters under two codes (the NEC and IBM rows); the
+// encoder writes one of them, so a name read from other bytes comes back
+// different after dump and build. Lists each such character.
+QStringList changedOnTheWayBack(const QByteArray& raw) {
+    QStringList changes;
+    for (qsizetype i = 0; i < raw.size();) {
+        const qsizetype len = isLeadByte(uint8_t(raw[i])) && i + 1 < raw.size() ? 2 : 1;
+        const QByteArray code = raw.mid(i, len);
+        const QString ch = platform::cp932::decode(code);
+        const QByteArray back = platform::cp932::encode(ch);
+        if (back != code) {
+            changes.append(
+                QStringLiteral("%1 (%2) becomes %3").arg(hexBytes(code), ch, hexBytes(back)));
+        }
+        i += len;
+    }
+    return changes;
+}
+
 QByteArray csvName(const QString& name) {
     if (!name.contains(u',') && !name.contains(u'"')) {
         return name.toUtf8();
@@ -200,6 +227,11 @@ bool ParseCsv(const QByteArray& text, std::vector<FareRow>& rows, Problem& probl
         QByteArray raw = lines[l];
         if (raw.endsWith('\r')) {
             raw.chop(1);
+        }
+        if (raw.size() > MaxCsvLineBytes) {
+            problem = {lineNo,
+                       QStringLiteral("the line is longer than %1 bytes").arg(MaxCsvLineBytes)};
+            return false;
         }
         const QString line = QString::fromUtf8(raw);
         // Invalid sequences decode to U+FFFD and do not come back as the same bytes.
@@ -300,6 +332,17 @@ bool ReadRouteFile(const QByteArray& data, std::vector<FareRow>& rows, QString& 
             warn(QStringLiteral("row %1: the stop name holds bytes that are not code page 932 "
                                 "text (shown as U+FFFD)")
                      .arg(r));
+        } else {
+            // The record is the name's count, the name, the ticket number and the columns.
+            const qsizetype nameLength = in.pos() - start - (2 + 2 + 2 * FareColumnCount);
+            const QByteArray raw = data.mid(start + 2, nameLength);
+            const QStringList changes = changedOnTheWayBack(raw);
+            if (!changes.isEmpty()) {
+                warn(QStringLiteral(
+                         "row %1: building the CSV again changes the stop name's bytes: %2")
+                         .arg(r)
+                         .arg(changes.join(QStringLiteral(", "))));
+            }
         }
         if (std::any_of(row.StopName.begin(), row.StopName.end(),
                         [](QChar c) { return isControl(c.unicode()); })) {

@@ -21,8 +21,15 @@ struct Problem {
 // Fields of one CSV row: name, ticket number and 150 columns at most.
 inline constexpr int MaxCsvFields = 2 + FareColumnCount;
 
+// What a CSV route may hold. The longest line that can be valid (a quoted
+// name of 65535 half-width katakana, three UTF-8 bytes each, and 150 columns
+// of "-32768") needs about 193 KiB, so 301 of them fit the file bound.
+inline constexpr qsizetype MaxCsvLineBytes = 256 * 1024;
+inline constexpr qsizetype MaxCsvBytes = 64 * 1024 * 1024;
+
 // The rows of a CSV text. An optional UTF-8 BOM, blank lines and CRLF line
-// ends are accepted; missing or empty data columns are 0.
+// ends are accepted; missing or empty data columns are 0. A line longer than
+// MaxCsvLineBytes is refused.
 bool ParseCsv(const QByteArray& text, std::vector<FareRow>& rows, Problem& problem);
 
 // A CSV text straight to the bytes of a route file.

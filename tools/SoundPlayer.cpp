@@ -21,9 +21,9 @@ const char* const Usage =
     "  --one-by-one  play the files one after another\n"
     "  --soundfont   General MIDI SoundFont for MIDI files\n";
 
-std::string Describe(const platform::SoundInfo& info) {
+std::string Describe(const audio::SoundInfo& info) {
     QString text;
-    if (info.kind == platform::SoundKind::Wave) {
+    if (info.kind == audio::SoundKind::Wave) {
         text = QStringLiteral("WAV %1, %2 Hz, %3, %4-bit")
                    .arg(info.format)
                    .arg(info.rate)
@@ -41,7 +41,7 @@ std::string Describe(const platform::SoundInfo& info) {
 }
 
 // Plays what is open on the first count channels to the end.
-void PlayTogether(platform::AudioEngine& engine, int count, double longestSeconds) {
+void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) {
     for (int c = 0; c < count; ++c) {
         engine.play(c);
     }
@@ -64,7 +64,7 @@ void PlayTogether(platform::AudioEngine& engine, int count, double longestSecond
 
 } // namespace
 
-int Run(const QStringList& args, platform::AudioEngine& engine, std::ostream& out,
+int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
         std::ostream& err) {
     bool oneByOne = false;
     QStringList files;
@@ -92,14 +92,14 @@ int Run(const QStringList& args, platform::AudioEngine& engine, std::ostream& ou
     out << "output: " << engine.output().name().toStdString() << ", " << engine.sampleRate()
         << " Hz\n";
     bool allPlayed = true;
-    const int group = oneByOne ? 1 : platform::AudioEngine::ChannelCount;
+    const int group = oneByOne ? 1 : audio::AudioEngine::ChannelCount;
     for (int first = 0; first < files.size(); first += group) {
         const int count = std::min<int>(group, int(files.size()) - first);
         double longest = 0;
         for (int c = 0; c < count; ++c) {
             const QString& path = files[first + c];
             out << 'S' << c + 1 << "  " << path.toStdString() << ": ";
-            const auto kind = platform::SoundKindOfName(path);
+            const auto kind = audio::SoundKindOfName(path);
             if (!QFileInfo(path).isFile()) {
                 out << "not played: no such file\n";
                 allPlayed = false;
@@ -110,7 +110,7 @@ int Run(const QStringList& args, platform::AudioEngine& engine, std::ostream& ou
                 allPlayed = false;
                 continue;
             }
-            const platform::SoundInfo info = engine.open(c, path, *kind);
+            const audio::SoundInfo info = engine.open(c, path, *kind);
             out << Describe(info);
             if (!info.playable) {
                 out << (info.seconds > 0 ? ", silent: " : ": plays as silence: ")

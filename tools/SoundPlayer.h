@@ -2,7 +2,7 @@
 // sndplay: plays WAV and MIDI files through the program's audio engine, so
 // that a sound file can be heard and checked before it is chosen.
 
-#include "platform/Audio.h"
+#include "audio/AudioEngine.h"
 
 #include <QStringList>
 #include <ostream>
@@ -12,7 +12,7 @@ namespace sndplay {
 // Plays the files, up to four at once on channels S1 to S4, and waits until
 // they have ended. Returns 0 when every file played, 1 when one could not be
 // played (the reason is printed), 2 for a wrong command line.
-int Run(const QStringList& args, platform::AudioEngine& engine, std::ostream& out,
+int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
         std::ostream& err);
 
 } // namespace sndplay

@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    platform::AudioEngine engine(platform::OpenSystemAudioOutput());
+    audio::AudioEngine engine(audio::OpenSystemAudioOutput());
     return sndplay::Run(args, engine, std::cout, std::cerr);
 }

@@ -9,17 +9,85 @@
 #include "sound/mdlQ_Tape.h"
 #include "sound/mdlSndAPI.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The settings module's view of the three windows.
+class AppSettingsWindows final : public mdlIniIoEx::SettingsWindows {
+public:
+    explicit AppSettingsWindows(Kobrela& app) : m_app(app) {}
+
+    DigitFormat DegitFormat(int k) const override { return m_app.panel().DegitFormat(k); }
+    void GetOptionInfo(Options& options) override {
+        frmOption& dialog = m_app.option();
+        dialog.GetOptionInfo();
+        options = dialog.options();
+    }
+    void GetCtrlDataInfo(ConsoleState& state) override { m_app.console()->GetCtrlDataInfo(state); }
+    void GetFormInfo(PanelState& state) override { m_app.panel().GetFormInfo(state); }
+
+    void SetDegits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
+                   uint32_t lit) override {
+        Form1& panel = m_app.panel();
+        for (int k = 1; k <= 24; ++k) {
+            panel.SetDegitFormat(k, formats[size_t(k - 1)]);
+        }
+        panel.SetDegitColors(back, unlit, lit);
+        for (int k = 1; k <= 24; ++k) {
+            panel.SetDegitValue(k, QStringLiteral(" "));
+        }
+    }
+    void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) override {
+        m_app.panel().SetClockColors(back, unlit, lit);
+    }
+    void SetStripStyle(const StopNameStyleSetting& style) override {
+        ChimeiCtl_DX& strip = m_app.panel().ChimeiCtl();
+        strip.setBackColor(style.BackColor);
+        strip.setForeColor(style.ForeColor);
+        strip.setTsugiwaMode(style.TsugiwaMode);
+        strip.setTsugiwaColor(style.TsugiwaColor);
+        strip.setTsugiwaBold(style.TsugiwaBold != 0);
+        strip.setTsugiwaFontMode(style.TsugiwaFontMode);
+    }
+    void SetOptionInfo(const Options& options) override {
+        frmOption& dialog = m_app.option();
+        dialog.options() = options;
+        dialog.SetOptionInfo();
+    }
+    void SetCtrlDataInfo(const ConsoleState& state) override {
+        m_app.console()->SetCtrlDataInfo(state);
+    }
+    void SetFormInfo(const PanelState& state) override { m_app.panel().SetFormInfo(state); }
+    void SetProp() override { m_app.option().SetProp(); }
+
+private:
+    Kobrela& m_app;
+};
+
+} // namespace
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
-    Terminate = [] { QCoreApplication::exit(0); };
+    // Once the settings are saved nothing may act on the windows again. The
+    // close request may have come in while a reset waited out its pause, a
+    // chime played or the strip let events run; returning into any of them
+    // would let it go on, so the process ends here without unwinding.
+    Terminate = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    // The console exists from the start, so that applying the options can
+    // reach its backlight switch; it is prepared and shown by start-up.
+    m_console = std::make_unique<frmCtl>(*m_panel, option());
+    m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
+    m_panel->setConsoleWindow(m_console.get());
+    option().SetPanel(m_panel.get());
+    option().SetConsole(m_console.get());
     QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
-        if (m_console) {
-            m_console->close();
-        }
+        m_console->close();
     });
 }
 
@@ -39,21 +107,19 @@ void Kobrela::Form1_Load() {
     mdlSndAPI::SndCloseAll();
 
     for (int k = 1; k <= 24; ++k) {
-        panel.Degit[size_t(k)]->setValue(0);
+        panel.SetDegitValue(k, 0);
     }
 
     Options& opt = option().options();
     opt.AutoTicketNumbers = 1;
     opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
-    panel.setPicture(panel.imgRes[0]);
-    panel.imgRes[1] = panel.imgRes[0].copy();
-    panel.imgRes[2] = panel.imgRes[0].copy();
+    panel.setPicture(panel.imgRes(0));
+    panel.setImgRes(1, panel.imgRes(0).copy());
+    panel.setImgRes(2, panel.imgRes(0).copy());
     option().SetProp();
 
-    if (!m_console) {
-        m_console = std::make_unique<frmCtl>(panel, option());
-        m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
-        panel.setConsoleWindow(m_console.get());
+    if (!m_consoleLoaded) {
+        m_consoleLoaded = true;
         frmCtl_Load();
     }
     m_console->show();
@@ -73,20 +139,17 @@ void Kobrela::Form1_Load() {
     panel.setMask(QRegion(panel.rect()));
     panel.update();
 
-    mdlIniIoEx::LoadSettings();
+    AppSettingsWindows windows(*this);
+    mdlIniIoEx::LoadSettings(windows);
 }
 
 void Kobrela::frmCtl_Load() {
     frmCtl& console = *m_console;
     m_panel->setWindowTitle(QStringLiteral("Kobrela - 型番:") + platform::ExeBaseName());
 
-    const QRegion key = KeypadKey::KeyRegion();
-    for (KeypadKey* k : console.CommandButton1) {
-        k->setMask(key);
-    }
+    console.ShapeKeypadKeys();
 
-    mdlQ_Tape::TapeInit({console.grpQ_Tape, console.cmdTapeBack, console.cmdTapeNext,
-                         console.cmdTapeStop, console.cmdTapeSet});
+    console.SetTapeAvailable(mdlQ_Tape::TapeInit());
 }
 
 bool Kobrela::frmCtl_QueryUnload() {
@@ -96,10 +159,11 @@ bool Kobrela::frmCtl_QueryUnload() {
     if (answer != platform::MsgResult::Yes) {
         return true;
     }
-    m_panel->ChimeiCtl->SetChimei(QString());
+    m_panel->ChimeiCtl().SetChimei(QString());
     mdlSndAPI::SndCloseAll();
     mdlQ_Tape::TapeRelease();
-    mdlIniIoEx::SaveSettings();
+    AppSettingsWindows windows(*this);
+    mdlIniIoEx::SaveSettings(windows);
     if (Terminate) {
         Terminate();
     }

@@ -23,14 +23,14 @@ public:
     Form1& panel() { return *m_panel; }
     // Created on first use, hidden, as touching the dialog's settings does.
     frmOption& option();
-    // Null until start-up shows the console.
     frmCtl* console() { return m_console.get(); }
 
-    // Ends the process once everything is saved; tests replace it.
+    // Ends the process at once, once everything is saved; tests replace it.
     std::function<void()> Terminate;
 
 private:
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_option;
     std::unique_ptr<frmCtl> m_console;
+    bool m_consoleLoaded = false;
 };

@@ -1,6 +1,5 @@
 #include "console/frmCtl.h"
 
-#include "panel/Form1.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
@@ -64,7 +63,7 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_panel(panel), m_options(options) {
-    setObjectName(QStringLiteral("frmCtl"));
+    platform::SetControlName(this, QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -86,41 +85,48 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
     Frame1[0]->hide();
     Frame1[1]->raise();
 
-    FareControls controls;
-    controls.Frame1 = Frame1;
-    controls.Label2 = Label2;
-    controls.List2 = List2;
-    controls.List3 = List3;
-    controls.Command2 = {Command2[0], Command2[1]};
-    controls.Check1 = Check1;
-    controls.Check2 = Check2;
-    controls.grpQ_Tape = grpQ_Tape;
-    controls.Frame6 = Frame6;
-    controls.picSeirikenPrev = picSeirikenPrev;
-    controls.Combo1 = Combo1;
-    m_fare = std::make_unique<FareEngine>(panel, options, controls);
+    nameControls();
+    connectFareControls();
+}
 
-    for (int i = 0; i < 2; ++i) {
-        connect(Frame1[size_t(i)], &VbFrame::DblClick, this,
-                [this, i] { m_fare->Frame1_DblClick(i); });
-        connect(Command1[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { m_fare->Command1_Click(i); });
-    }
-    for (int k = 0; k < 12; ++k) {
-        connect(CommandButton1[size_t(k)], &QPushButton::clicked, this,
-                [this, k] { m_fare->CommandButton1_Click(k); });
-    }
-    for (int k = 0; k < 2; ++k) {
-        connect(Command2[size_t(k)], &QPushButton::clicked, this,
-                [this, k] { m_fare->Command2_Click(k); });
-    }
-    connect(Check1, &QPushButton::clicked, this, [this] { m_fare->Check1_Click(); });
-    for (int i = 0; i < 5; ++i) {
-        connect(List2[size_t(i)], &VbListBox::Click, this, [this, i] { m_fare->List2_Click(i); });
-    }
-    for (int i = 0; i < 3; ++i) {
-        connect(List3[size_t(i)], &VbListBox::Click, this, [this, i] { m_fare->List3_Click(i); });
-    }
+void frmCtl::nameControls() {
+    using platform::SetControlName;
+    const auto array = [](const auto& controls, const QString& name) {
+        for (size_t i = 0; i < controls.size(); ++i) {
+            SetControlName(controls[i], name, int(i));
+        }
+    };
+    array(Frame1, QStringLiteral("Frame1"));
+    SetControlName(Label5, QStringLiteral("Label5"));
+    SetControlName(Label6, QStringLiteral("Label6"));
+    SetControlName(Label7, QStringLiteral("Label7"));
+    array(List2, QStringLiteral("List2"));
+    array(List3, QStringLiteral("List3"));
+    SetControlName(Picture1, QStringLiteral("Picture1"));
+    array(Command1, QStringLiteral("Command1"));
+    SetControlName(Label9, QStringLiteral("Label9"));
+    array(Label2, QStringLiteral("Label2"));
+    array(CommandButton1, QStringLiteral("CommandButton1"));
+    SetControlName(Check1, QStringLiteral("Check1"));
+    array(Command2, QStringLiteral("Command2"));
+    SetControlName(grpQ_Tape, QStringLiteral("grpQ_Tape"));
+    SetControlName(cmdTapeBack, QStringLiteral("cmdTapeBack"));
+    SetControlName(cmdTapeNext, QStringLiteral("cmdTapeNext"));
+    SetControlName(cmdTapeStop, QStringLiteral("cmdTapeStop"));
+    SetControlName(cmdTapeSet, QStringLiteral("cmdTapeSet"));
+    SetControlName(Frame2, QStringLiteral("Frame2"));
+    array(Option4, QStringLiteral("Option4"));
+    SetControlName(Frame6, QStringLiteral("Frame6"));
+    array(Label3, QStringLiteral("Label3"));
+    array(Label1, QStringLiteral("Label1"));
+    array(HScroll1, QStringLiteral("HScroll1"));
+    SetControlName(Check2, QStringLiteral("Check2"));
+    SetControlName(Command4, QStringLiteral("Command4"));
+    SetControlName(Command8, QStringLiteral("Command8"));
+    SetControlName(Check4, QStringLiteral("Check4"));
+    SetControlName(Label4, QStringLiteral("Label4"));
+    SetControlName(picSeirikenPrev, QStringLiteral("picSeirikenPrev"));
+    SetControlName(Combo1, QStringLiteral("Combo1"));
 }
 
 frmCtl::~frmCtl() = default;
@@ -311,6 +317,50 @@ void frmCtl::buildPreview() {
 void frmCtl::Option4_Click(int) {
     // The panel picture and label colours of each backlight state arrive
     // with the backlight work.
+}
+
+int frmCtl::BacklightIndex() const {
+    if (Option4[0]->isChecked()) {
+        return 0;
+    }
+    return Option4[1]->isChecked() ? 1 : 2;
+}
+
+void frmCtl::SetPreviewSize(int width, int height) {
+    picSeirikenPrev->resizeSurface(width, height);
+}
+
+void frmCtl::GetCtrlDataInfo(ConsoleState& state) const {
+    state.ConsoleLeft = platform::Tw(x());
+    state.ConsoleTop = platform::Tw(y());
+    state.ScrollSpeed = HScroll1[0]->value();
+    state.ScrollInterval = HScroll1[1]->value();
+    state.EntryMode = m_entryMode;
+    state.PreviewOpen = Check4->isChecked() ? 1 : 0;
+    state.LateNightFare = Check2->isChecked() ? 1 : 0;
+}
+
+void frmCtl::SetCtrlDataInfo(const ConsoleState& state) {
+    move(platform::Px(state.ConsoleLeft), platform::Px(state.ConsoleTop));
+    HScroll1[0]->setValue(state.ScrollSpeed);
+    HScroll1[1]->setValue(state.ScrollInterval);
+    m_entryMode = state.EntryMode;
+    Check4->setChecked(state.PreviewOpen != 0);
+    Check2->setChecked(state.LateNightFare != 0);
+    Frame1_DblClick(m_entryMode);
+}
+
+void frmCtl::SetTapeAvailable(bool available) {
+    m_tapeAvailable = available;
+    grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+    grpQ_Tape->setEnabled(available);
+}
+
+void frmCtl::ShapeKeypadKeys() {
+    const QRegion region = KeypadKey::KeyRegion();
+    for (KeypadKey* k : CommandButton1) {
+        k->setMask(region);
+    }
 }
 
 void frmCtl::closeEvent(QCloseEvent* e) {

@@ -1,10 +1,13 @@
 #pragma once
 // The operator's console ("集中操作盤"): route entry and reset, stepping,
 // display clear, backlight, the announcement tape and the ticket preview.
+// It applies what the fare rules compute to the panel and plays the chimes.
 
 #include "console/KeypadKey.h"
 #include "fare/FareEngine.h"
 #include "platform/VbWidgets.h"
+#include "settings/OptionConsole.h"
+#include "settings/Records.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,25 +17,88 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <memory>
 
 class Form1;
 class frmOption;
 
-class frmCtl : public QWidget {
+class frmCtl : public QWidget, public OptionConsole {
     Q_OBJECT
 public:
     frmCtl(Form1& panel, frmOption& options, QWidget* parent = nullptr);
     ~frmCtl() override;
 
-    FareEngine& Fare() { return *m_fare; }
+    // The fare rules' state: the table, the row shown and the route setting.
+    const fare::FareEngine& Fare() const { return m_fare; }
 
-    // Public operations of the console.
-    void DispData(int16_t n) { m_fare->DispData(n); }
-    void Option4_Click(int index);
+    // Route entry and reset.
+    // Double-click of entry frame i: brings the other frame forward.
+    void Frame1_DblClick(int i);
+    // Keypad key k: 0-9 type a digit, 10 selects the route field, 11 the section field.
+    void CommandButton1_Click(int k);
+    void List2_Click(int i);
+    void List3_Click(int i);
+    // "リセット" of the digit-list frame (0) or the keypad frame (1).
+    void Command1_Click(int i);
+    // 0: keypad frame in front, 1: digit-list frame in front.
+    int16_t EntryMode() const { return m_entryMode; }
+
+    // Puts row n of the fare table on the panel.
+    void DispData(int16_t n);
+    // "データ戻し" (0) and "データ送り" (1): one row back or forward.
+    void Command2_Click(int k);
+    // "表示消去" pressed in blanks the panel and locks the console; released,
+    // it shows the current row again.
+    void Check1_Click();
+
+    // The tape's "戻し" and "送り": the tape moves, then the fare display steps
+    // when the entry reached asks for it.
+    void cmdTapeBack_Click();
+    void cmdTapeNext_Click();
+
+    // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2).
+    void Option4_Click(int index) override;
+    int BacklightIndex() const override;
+    void SetPreviewSize(int width, int height) override;
+    QComboBox* CompanyList() override { return Combo1; }
+
+    // The console's state, copied out for saving and applied after loading.
+    void GetCtrlDataInfo(ConsoleState& state) const;
+    void SetCtrlDataInfo(const ConsoleState& state);
+    // The tape frame's caption and state once the tape module knows whether
+    // announcements can be spoken.
+    void SetTapeAvailable(bool available);
+
+    // Cuts the twelve keypad keys to their rounded area.
+    void ShapeKeypadKeys();
 
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildListFrame();
+    void buildKeypadFrame();
+    void buildDriveControls();
+    void buildTape();
+    void buildBacklight();
+    void buildScrollFrame();
+    void buildPreview();
+    void nameControls();
+    void connectFareControls();
+    void connectTapeControls();
+    void applyTapeLoad(bool loaded);
+    void showRouteSelection();
+    void applyPanelUpdate(const fare::PanelUpdate& u);
+
+    Form1& m_panel;
+    frmOption& m_options;
+    fare::FareEngine m_fare;
+    fare::KeypadEntry m_keypad;
+    int16_t m_entryMode = 0;
+    bool m_tapeAvailable = false;
+    QButtonGroup m_backlight;
 
     // Route entry by digit lists.
     std::array<platform::VbFrame*, 2> Frame1{};
@@ -72,21 +138,4 @@ public:
     platform::VbLabel* Label4 = nullptr;
     platform::VbPictureBox* picSeirikenPrev = nullptr;
     QComboBox* Combo1 = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    void buildListFrame();
-    void buildKeypadFrame();
-    void buildDriveControls();
-    void buildTape();
-    void buildBacklight();
-    void buildScrollFrame();
-    void buildPreview();
-
-    Form1& m_panel;
-    frmOption& m_options;
-    QButtonGroup m_backlight;
-    std::unique_ptr<FareEngine> m_fare;
 };

@@ -2,28 +2,29 @@
 
 #include "fare/RouteFile.h"
 #include "platform/AppInfo.h"
-#include "platform/MessageBox.h"
+#include "platform/Files.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <vector>
 
 namespace DataIo {
 namespace {
 
-void fail(const QString& text) {
-    platform::MsgBox(text);
-}
-
-QString openFailure(const QString& path, const QFile& f) {
-    if (QFileInfo(path).isDir()) {
+QString ReadFailureText(platform::ReadFailure why, const QString& path) {
+    const QString where = QDir::toNativeSeparators(path);
+    switch (why) {
+    case platform::ReadFailure::PathNotFound:
+        return QStringLiteral("運賃データのフォルダーが見つかりません。\r\n%1").arg(where);
+    case platform::ReadFailure::NotOrdinary:
         return QStringLiteral(
-                   "運賃データファイルを開けません。フォルダーが指定されています。\r\n%1")
-            .arg(QDir::toNativeSeparators(path));
+                   "運賃データファイルを開けません。通常のファイルではありません。\r\n%1")
+            .arg(where);
+    case platform::ReadFailure::AccessDenied:
+        return QStringLiteral("運賃データファイルを開けません。アクセスが拒否されました。\r\n%1")
+            .arg(where);
+    default:
+        return QStringLiteral("運賃データファイルを読み込めません。\r\n%1").arg(where);
     }
-    return QStringLiteral("運賃データファイルを開けません。\r\n%1\r\n(%2)")
-        .arg(QDir::toNativeSeparators(path), f.errorString());
 }
 
 } // namespace
@@ -38,32 +39,16 @@ void ClearFareTable(FareData& data) {
     }
 }
 
-bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section) {
-    const QString path = RouteFilePath(folder, routeName);
-
-    QFile file(path);
-    if (!QFileInfo::exists(path)) {
-        fail(QStringLiteral("指定した系統のデータがありません..."));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(openFailure(path, file));
-        return false;
-    }
-
-    // Nothing past what the largest possible file of 301 rows could use is read.
-    const QByteArray bytes = file.read(RouteFile::MaxBytes(FareTableRows));
-    if (bytes.isNull() && file.error() != QFileDevice::NoError) {
-        const QString why = file.errorString();
-        file.close();
-        fail(QStringLiteral("運賃データファイルを読み込めません。\r\n(%1)").arg(why));
-        return false;
-    }
-    file.close();
-
+bool ParseRouteFile(const QByteArray& bytes, int16_t section, std::vector<FareRow>& rows,
+                    QString& error) {
+    const auto fail = [&error](const QString& text) { error = text; };
     platform::BinaryReader in(bytes);
     const int16_t n = in.readI16();
+    if (in.overrun() && !bytes.isEmpty()) {
+        fail(QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
+                            "データの数が欠けています。"));
+        return false;
+    }
     if (n == 0) {
         fail(QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."));
         return false;
@@ -79,7 +64,7 @@ bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeNa
         return false;
     }
 
-    std::vector<FareRow> rows(static_cast<size_t>(n));
+    rows.assign(static_cast<size_t>(n), FareRow{});
     for (int r = 0; r < n; ++r) {
         if (!RouteFile::ReadRecord(in, rows[size_t(r)])) {
             fail(QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
@@ -89,7 +74,33 @@ bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeNa
             return false;
         }
     }
+    return true;
+}
 
+bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName, int16_t section,
+                   QString& error) {
+    const auto fail = [&error](const QString& text) { error = text; };
+    const QString path = RouteFilePath(folder, routeName);
+
+    // Nothing past what the largest possible file of 301 rows could use is read.
+    QByteArray bytes;
+    const platform::ReadFailure why = platform::ReadOrdinaryFile(
+        path, RouteFile::MaxBytes(FareTableRows), bytes, platform::LongerFile::Cut);
+    if (why == platform::ReadFailure::NotFound) {
+        fail(QStringLiteral("指定した系統のデータがありません..."));
+        return false;
+    }
+    if (why != platform::ReadFailure::None) {
+        fail(ReadFailureText(why, path));
+        return false;
+    }
+
+    std::vector<FareRow> rows;
+    if (!ParseRouteFile(bytes, section, rows, error)) {
+        return false;
+    }
+
+    const int16_t n = int16_t(rows.size());
     ClearFareTable(data);
     for (int r = 1; r <= n; ++r) {
         data.FareTable[size_t(r)] = std::move(rows[size_t(r - 1)]);

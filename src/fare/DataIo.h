@@ -3,8 +3,10 @@
 
 #include "fare/FareTable.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace DataIo {
 
@@ -14,9 +16,15 @@ QString RouteFilePath(const QString& folder, const QString& routeName);
 // Empties all 301 rows.
 void ClearFareTable(FareData& data);
 
-// Loads the route file for a route set at the given section. On failure a
-// message has been shown and the table and both counters are as they were.
-bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName,
-                   int16_t section);
+// The rows of a route file's bytes for a route set at the given section,
+// checked as a load checks them; on failure the operator's message is in error.
+bool ParseRouteFile(const QByteArray& bytes, int16_t section, std::vector<FareRow>& rows,
+                    QString& error);
+
+// Loads the route file for a route set at the given section. On failure the
+// message to show the operator is in error, and the table and both counters
+// are as they were.
+bool LoadRouteFile(FareData& data, const QString& folder, const QString& routeName, int16_t section,
+                   QString& error);
 
 } // namespace DataIo

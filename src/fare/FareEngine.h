@@ -1,63 +1,102 @@
 #pragma once
-// Route setting and reset, and the operations that put a stop on the panel.
-// The engine owns the fare table and the route setting; it drives the panel
-// and the console controls that it is given.
+// The fare rules as plain computations: route setting, the display update
+// and stepping. The engine owns the fare table and the route setting; it
+// knows no window and plays no sound. It says what the panel must show and
+// what must sound, and the console applies it.
 
 #include "fare/FareTable.h"
-#include "platform/VbWidgets.h"
+#include "settings/Records.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QPushButton>
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
+#include <optional>
 
-class Form1;
-class frmOption;
+namespace fare {
 
-// The console controls that route setting and stepping read and drive.
-struct FareControls {
-    std::array<platform::VbFrame*, 2> Frame1{};
-    // Keypad display: route field, "-", section field.
-    std::array<platform::VbLabel*, 3> Label2{};
-    std::array<platform::VbListBox*, 5> List2{};
-    std::array<platform::VbListBox*, 3> List3{};
-    // "データ戻し", "データ送り" and "表示消去".
-    std::array<QPushButton*, 2> Command2{};
-    QPushButton* Check1 = nullptr;
-    // "深夜料金".
-    QCheckBox* Check2 = nullptr;
-    // What the display clear locks besides the entry frames and step buttons.
-    platform::VbFrame* grpQ_Tape = nullptr;
-    platform::VbFrame* Frame6 = nullptr;
-    // Ticket preview and the company chosen for it.
-    platform::VbPictureBox* picSeirikenPrev = nullptr;
-    QComboBox* Combo1 = nullptr;
+// The keypad's small display: the route and section fields and which of them
+// the digit keys fill.
+struct KeypadEntry {
+    enum class Field { Route, Section };
+
+    static constexpr int RouteLimit = 5;
+    static constexpr int SectionLimit = 3;
+
+    QString Route;
+    QString Section;
+    Field Target = Field::Section;
+
+    // Key k: 0 to 9 type a digit into the target field unless it is full, 10
+    // selects and empties the route field, 11 the section field.
+    void Press(int k);
+};
+
+// What a ticket plug-in is asked to draw for one stop.
+struct TicketRequest {
+    QString PluginPath;
+    QString StopName;
+    QString DateText;
+    QString TimeText;
+    int32_t Route = 0;
+    int16_t TicketNumber = 0;
+    int16_t Row = 0;
+    int16_t Company = -1;
+};
+
+// What the display update reads besides the table, at the moment of the call.
+struct DisplayContext {
+    const Options& Opt;
+    bool LateNight = false;
+    // The company chosen for the ticket, -1 when none.
+    int16_t Company = -1;
+    QDateTime Now;
+};
+
+// What one stop puts on the panel.
+struct PanelUpdate {
+    // The value for each frame written, Degit(0) to Degit(24); frames without
+    // a value keep what they show.
+    std::array<std::optional<QVariant>, 25> Frames;
+    // The ticket to draw into the cleared preview, when the preview is in use.
+    std::optional<TicketRequest> Ticket;
+    QString StopName;
+    // The prefix setting; the first row of a route is shown without it.
+    int16_t TsugiwaMode = 0;
+    bool FirstRow = false;
+};
+
+// A chime that a step plays on S2.
+struct StepChime {
+    QString File;
+    bool Sync = false;
 };
 
 class FareEngine {
 public:
-    enum class KeypadTarget { Route, Section };
+    // Takes the route and section as entered at a reset: the section is
+    // limited to 1..300, and an empty one is 1.
+    void TakeEntry(const QString& routeText, const QString& sectionText);
+    // The route as its files are named: the entered digits without leading
+    // zeros ("12" for 00012, "0" for nothing).
+    QString RouteName() const;
+    // Loads the route's fare file for the current section; on failure the
+    // operator's message is in error and the previous route stays in force.
+    bool LoadRoute(const QString& fareFolder, QString& error);
+    // The ticket date of a successful reset.
+    void TakeRouteSetDate(const Options& opt, const QDateTime& now);
 
-    FareEngine(Form1& panel, frmOption& options, const FareControls& controls);
+    // What row n puts on the panel; nothing for a row outside the table.
+    std::optional<PanelUpdate> Display(int16_t n, const DisplayContext& ctx) const;
+    // The row now shown, 1-based.
+    int16_t ShownRow() const { return int16_t(Data.RowCursor + 1); }
 
-    // Double-click of entry frame i: brings the other frame forward.
-    void Frame1_DblClick(int i);
-    // Keypad key k: 0-9 type a digit, 10 selects the route field, 11 the section field.
-    void CommandButton1_Click(int k);
-    void List2_Click(int i);
-    void List3_Click(int i);
-    // "リセット" of the digit-list frame (0) or the keypad frame (1).
-    void Command1_Click(int i);
-
-    // Puts row n of the table on the panel.
-    void DispData(int16_t n);
-    // "データ戻し" (0) and "データ送り" (1): one row back or forward.
-    void Command2_Click(int k);
-    // "表示消去" pressed in blanks the panel and locks the console; released,
-    // it shows the current row again.
-    void Check1_Click();
+    // One row back (k = 0) or forward (k = 1); false at either end, where
+    // nothing else may happen. Any other k moves nothing and counts as a step.
+    bool Move(int k);
+    // The chime of the row now shown, if it has one.
+    std::optional<StepChime> StepChimeOfShownRow(const StepSoundSetting& step) const;
 
     FareData Data;
     // The route as entered at the last reset, leading zeros kept.
@@ -66,14 +105,10 @@ public:
     int16_t CurrentSection = 0;
     // Date of the last successful reset, for the ticket preview.
     QString RouteSetDate;
-    KeypadTarget KeypadField = KeypadTarget::Section;
-    // 0: keypad frame in front, 1: digit-list frame in front.
-    int16_t EntryMode = 0;
-
-private:
-    void showRouteSelection();
-
-    Form1& m_panel;
-    frmOption& m_options;
-    FareControls m_ui;
 };
+
+// The ticket's date text: the date now (mm-dd-yyyy), the date of the route
+// setting, or the fixed date, by the options.
+QString TicketDateText(const Options& opt, const QString& routeSetDate, const QDateTime& now);
+
+} // namespace fare

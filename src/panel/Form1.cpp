@@ -22,22 +22,23 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setFixedSize(size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    imgRes[0] = BuiltInPanelPicture();
-    m_picture = imgRes[0];
+    m_imgRes[0] = BuiltInPanelPicture();
+    m_picture = m_imgRes[0];
 
-    ChimeiCtl = new ChimeiCtl_DX(this);
-    ChimeiCtl->setGeometry(TwipsRect(StripLeft, StripTop, StripWidth, StripHeight));
-    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    m_chimeiCtl = new ChimeiCtl_DX(this);
+    m_chimeiCtl->setGeometry(TwipsRect(StripLeft, StripTop, StripWidth, StripHeight));
+    m_chimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
 
     for (int i = 0; i < 2; ++i) {
         DegitProperties clock;
         clock.Keta = 2;
-        TimeDegit[i] = new Q_Degit(clock, this);
-        TimeDegit[i]->setGeometry(TwipsRect(i == 0 ? 5445 : 5850, 30, 390, 300));
-        TimeDegit[i]->hide();
+        m_timeDegit[i] = new Q_Degit(clock, this);
+        m_timeDegit[i]->setGeometry(TwipsRect(i == 0 ? 5445 : 5850, 30, 390, 300));
+        m_timeDegit[i]->setObjectName(QStringLiteral("TimeDegit(%1)").arg(i));
+        m_timeDegit[i]->hide();
     }
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    m_timer1.setInterval(1000);
+    connect(&m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 
     for (int k = 0; k < 25; ++k) {
         DegitProperties fare;
@@ -62,13 +63,102 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
             d->setGeometry(TwipsRect(DigitLeft[col], DigitTop[row], DigitWidth, DigitHeight));
             l->setGeometry(TwipsRect(LabelLeft[row][col], LabelTop[row], LabelWidth, LabelHeight));
         }
-        d->setObjectName(QStringLiteral("Degit%1").arg(k));
-        l->setObjectName(QStringLiteral("lblSeiriNum%1").arg(k));
-        Degit[k] = d;
-        lblSeiriNum[k] = l;
+        d->setObjectName(QStringLiteral("Degit(%1)").arg(k));
+        l->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(k));
+        m_degit[size_t(k)] = d;
+        m_lblSeiriNum[size_t(k)] = l;
         connect(d, &Q_Degit::DblClick, this, [this, k] { Degit_DblClick(k); });
     }
     setWindowIcon(BuiltInPanelIcon());
+}
+
+Q_Degit& Form1::degit(int k) const {
+    return *m_degit.at(size_t(k));
+}
+
+QVariant Form1::DegitValue(int k) const {
+    return degit(k).Value();
+}
+
+void Form1::SetDegitValue(int k, const QVariant& value) {
+    degit(k).setValue(value);
+}
+
+void Form1::ResetDegit(int k, bool lit) {
+    degit(k).ResetDegit(lit);
+}
+
+DigitFormat Form1::DegitFormat(int k) const {
+    const Q_Degit& d = degit(k);
+    return {d.Shift(), d.ZeroMode(), d.FillZero()};
+}
+
+void Form1::SetDegitFormat(int k, const DigitFormat& format) {
+    Q_Degit& d = degit(k);
+    d.setZeroMode(format.ZeroMode);
+    d.setShift(format.Shift);
+    d.setFillZero(format.FillZero);
+}
+
+void Form1::SetDegitColors(uint32_t back, uint32_t unlit, uint32_t lit) {
+    for (int k = 1; k <= 24; ++k) {
+        Q_Degit& d = degit(k);
+        d.setBackColor(back);
+        d.setBaseForeColor(unlit);
+        d.setDegitForeColor(lit);
+    }
+}
+
+void Form1::SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) {
+    for (Q_Degit* d : m_timeDegit) {
+        d->setBackColor(back);
+        d->setBaseForeColor(unlit);
+        d->setDegitForeColor(lit);
+    }
+}
+
+void Form1::ClearClock() {
+    m_timer1.stop();
+    for (Q_Degit* d : m_timeDegit) {
+        d->setValue(QString());
+    }
+}
+
+void Form1::ResumeClock() {
+    if (!m_timeDegit[0]->isHidden()) {
+        m_timer1.start();
+    }
+}
+
+void Form1::SetClockShown(bool shown) {
+    for (Q_Degit* d : m_timeDegit) {
+        d->setHidden(!shown);
+    }
+}
+
+void Form1::SetSeiriNumVisible(bool visible) {
+    for (int k = 1; k <= 24; ++k) {
+        m_lblSeiriNum[size_t(k)]->setVisible(visible);
+    }
+}
+
+void Form1::SetSeiriNumColor(uint32_t color) {
+    m_seiriNumColor = color;
+    for (int k = 1; k <= 24; ++k) {
+        m_lblSeiriNum[size_t(k)]->setForeColor(color);
+    }
+}
+
+QString Form1::SeiriNumText(int k) const {
+    return m_lblSeiriNum.at(size_t(k))->text();
+}
+
+QPixmap Form1::imgRes(int i) const {
+    return m_imgRes.at(size_t(i));
+}
+
+void Form1::setImgRes(int i, const QPixmap& picture) {
+    m_imgRes.at(size_t(i)) = picture;
 }
 
 void Form1::GetFormInfo(PanelState& state) const {
@@ -85,7 +175,7 @@ void Form1::Degit_DblClick(int n) {
     if (n < 1 || n > 24) {
         return;
     }
-    Q_Degit& source = *Degit[size_t(n)];
+    Q_Degit& source = degit(n);
     if (!source.UserSet()) {
         return;
     }
@@ -97,7 +187,7 @@ void Form1::Degit_DblClick(int n) {
         const int16_t shift = source.Shift();
         const int16_t fillZero = source.FillZero();
         for (int i = 1; i <= 24; ++i) {
-            Q_Degit& d = *Degit[size_t(i)];
+            Q_Degit& d = degit(i);
             const QVariant value = d.Value();
             d.setShift(shift);
             d.setFillZero(fillZero);
@@ -112,8 +202,8 @@ void Form1::Degit_DblClick(int n) {
 
 void Form1::Timer1_Timer() {
     const QString now = platform::TimeHhMmSs();
-    TimeDegit[0]->setValue(now.mid(0, 2).toInt());
-    TimeDegit[1]->setValue(now.mid(3, 2).toInt());
+    m_timeDegit[0]->setValue(now.mid(0, 2).toInt());
+    m_timeDegit[1]->setValue(now.mid(3, 2).toInt());
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {

@@ -1,10 +1,11 @@
 #pragma once
 // The panel window: the face of the fare display with its 24 fare digits,
-// ticket-number labels, stop-name strip and clock.
+// ticket-number labels, stop-name strip and clock. Other windows drive it
+// through the operations below; its controls are its own.
 
-#include "panel/PanelState.h"
 #include "panel/Q_Degit.h"
 #include "platform/VbWidgets.h"
+#include "settings/Records.h"
 #include "stopname/ChimeiCtl_DX.h"
 
 #include <QPixmap>
@@ -17,17 +18,45 @@ class Form1 : public QWidget {
 public:
     explicit Form1(QWidget* parent = nullptr);
 
-    // Element 0 of the digit and label arrays is hidden; the fares count from 1.
-    std::array<Q_Degit*, 25> Degit{};
-    std::array<Q_Degit*, 2> TimeDegit{};
-    std::array<platform::VbLabel*, 25> lblSeiriNum{};
-    ChimeiCtl_DX* ChimeiCtl = nullptr;
-    QTimer Timer1;
-    // Picture holders for the three backlight states; never shown.
-    std::array<QPixmap, 3> imgRes;
+    // Fare digits: Degit(1) to Degit(24) show the fares; Degit(0) is hidden.
+    QVariant DegitValue(int k) const;
+    void SetDegitValue(int k, const QVariant& value);
+    // All segments lit (true) or blank, whatever the digit's format.
+    void ResetDegit(int k, bool lit);
+    // A digit's own format, as its format dialog edits it.
+    DigitFormat DegitFormat(int k) const;
+    void SetDegitFormat(int k, const DigitFormat& format);
+    // Background, unlit and lit colours of the 24 fare digits, and of the two
+    // clock digits.
+    void SetDegitColors(uint32_t back, uint32_t unlit, uint32_t lit);
+    void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit);
 
+    // The clock: stopped and blanked while the display is cleared; running
+    // again afterwards only while its digits are shown.
+    void ClearClock();
+    void ResumeClock();
+    bool ClockRunning() const { return m_timer1.isActive(); }
+    void SetClockShown(bool shown);
+
+    // The stop-name strip.
+    ChimeiCtl_DX& ChimeiCtl() { return *m_chimeiCtl; }
+    const ChimeiCtl_DX& ChimeiCtl() const { return *m_chimeiCtl; }
+
+    // The window's picture, and the built-in pictures of the three backlight
+    // states kept by the picture holders imgRes(0) to imgRes(2).
     QPixmap Picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);
+    QPixmap imgRes(int i) const;
+    void setImgRes(int i, const QPixmap& picture);
+
+    // Ticket-number labels lblSeiriNum(1) to lblSeiriNum(24): the texts of a
+    // numbering style (0 to 11) with or without a leading zero, whether they
+    // show, and their text colour.
+    void SeirikenNumSet(int16_t style, int16_t pad);
+    void SetSeiriNumVisible(bool visible);
+    void SetSeiriNumColor(uint32_t color);
+    QString SeiriNumText(int k) const;
+    uint32_t SeiriNumColor() const { return m_seiriNumColor; }
 
     // The window's position, copied out for saving and applied after loading.
     void GetFormInfo(PanelState& state) const;
@@ -54,6 +83,17 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    Q_Degit& degit(int k) const;
+
+    // Element 0 of the digit and label arrays is hidden; the fares count from 1.
+    std::array<Q_Degit*, 25> m_degit{};
+    std::array<Q_Degit*, 2> m_timeDegit{};
+    std::array<platform::VbLabel*, 25> m_lblSeiriNum{};
+    ChimeiCtl_DX* m_chimeiCtl = nullptr;
+    QTimer m_timer1;
+    // Picture holders for the three backlight states; never shown.
+    std::array<QPixmap, 3> m_imgRes;
     QPixmap m_picture;
     QWidget* m_console = nullptr;
+    uint32_t m_seiriNumColor = 0xFFFFFF;
 };

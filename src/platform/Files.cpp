@@ -1,6 +1,15 @@
 #include "platform/Files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -10,6 +19,87 @@ bool FileExists(const QString& path) {
     }
     const QFileInfo info(path);
     return info.exists() && info.isFile() && !info.isHidden();
+}
+
+namespace {
+
+ReadFailure Missing(const QString& path) {
+    const QFileInfo info(path);
+    return QFileInfo(info.absolutePath()).isDir() ? ReadFailure::NotFound
+                                                  : ReadFailure::PathNotFound;
+}
+
+ReadFailure ReadOpen(QFile& file, qint64 maxBytes, QByteArray& bytes, LongerFile longer) {
+    const bool refuse = longer == LongerFile::Refuse;
+    if (refuse && file.size() > maxBytes) {
+        return ReadFailure::TooLarge;
+    }
+    bytes = file.read(refuse ? maxBytes + 1 : maxBytes);
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return ReadFailure::ReadError;
+    }
+    if (bytes.size() > maxBytes) {
+        bytes.clear();
+        return ReadFailure::TooLarge;
+    }
+    return ReadFailure::None;
+}
+
+} // namespace
+
+ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
+                             LongerFile longer) {
+    bytes.clear();
+    if (path.isEmpty()) {
+        return ReadFailure::NotFound;
+    }
+#ifdef Q_OS_UNIX
+    // Opened without waiting, then checked on the open descriptor itself, so
+    // that a pipe put in the file's place cannot hold the program.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+            return Missing(path);
+        case ENOTDIR:
+            return ReadFailure::PathNotFound;
+        case EACCES:
+        case EPERM:
+            return ReadFailure::AccessDenied;
+        default:
+            return ReadFailure::ReadError;
+        }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadFailure::NotOrdinary;
+    }
+    // Back to blocking reads: an ordinary file never waits.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ReadFailure::ReadError;
+    }
+    return ReadOpen(file, maxBytes, bytes, longer);
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return Missing(path);
+    }
+    if (!info.isFile()) {
+        return ReadFailure::NotOrdinary;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.error() == QFileDevice::PermissionsError ? ReadFailure::AccessDenied
+                                                             : ReadFailure::ReadError;
+    }
+    return ReadOpen(file, maxBytes, bytes, longer);
+#endif
 }
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
-// Questions about files that several parts ask in the same way.
+// Questions about files that several parts ask in the same way, and the one
+// way an operator's file is read: only an ordinary file, never more than a
+// limit, and without ever waiting on a pipe or a device.
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -8,5 +11,26 @@ namespace platform {
 // True only for an existing ordinary file that is not hidden; folders and an
 // empty path name none.
 bool FileExists(const QString& path);
+
+enum class ReadFailure {
+    None,
+    // The file does not exist, but its folder does.
+    NotFound,
+    // The folder the path names does not exist.
+    PathNotFound,
+    // A folder, a pipe, a device or anything else that is not an ordinary file.
+    NotOrdinary,
+    AccessDenied,
+    TooLarge,
+    ReadError,
+};
+
+// What happens to a file longer than the limit: refused, or read up to it.
+enum class LongerFile { Refuse, Cut };
+
+// Reads an ordinary file of at most maxBytes. Opening never blocks, whatever
+// the path names.
+ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
+                             LongerFile longer = LongerFile::Refuse);
 
 } // namespace platform

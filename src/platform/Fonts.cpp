@@ -14,7 +14,7 @@ void InstallFontSubstitutions() {
         {u"ＭＳ ゴシック", "IPAGothic"},    {u"ＭＳ 明朝", "IPAMincho"},
         {u"ＭＳ Ｐゴシック", "IPAPGothic"}, {u"Q_DegitA", "DSEG7 Modern"},
         {u"Q_DegitB", "DSEG7 Classic"},     {u"Q_DegitC", "DSEG7 Classic Mini"},
-        {u"Q_NumC2", "IPAPGothic"},
+        {u"Q_NumC2", "BIZ UDPGothic"},
     };
     for (const Map& m : maps) {
         const QString design = QString::fromUtf16(m.design);

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+void SetControlName(QObject* control, const QString& name, int index) {
+    control->setObjectName(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index));
+}
+
 VbLabel::VbLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

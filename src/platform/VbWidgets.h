@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Names a control as its window's design names it: "Name", or "Name(i)" for
+// element i of a control array, so that it can be found by name.
+void SetControlName(QObject* control, const QString& name, int index = -1);
+
 // A label that keeps its mouse events to itself, as a form label does: a
 // click on it does not reach the frame beneath.
 class VbLabel : public QLabel {

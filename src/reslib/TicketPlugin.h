@@ -1,13 +1,36 @@
 #pragma once
-// The ticket plug-in host: draws the ticket a passenger boarding at a stop
-// would receive. The host behind it is replaceable, so tests can see what
+// The ticket plug-in host: tells what a plug-in file can print, hands out its
+// notes and company names, and draws the ticket a passenger boarding at a
+// stop would receive. The drawing host is replaceable, so tests can see what
 // it was asked to draw.
 
 #include <QImage>
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
+class QPlainTextEdit;
+
 namespace ZelkRes {
+
+// What a plug-in can print; fourteen signed 32-bit fields in this order.
+struct TicketPluginInfo {
+    int32_t Reserved = 0;
+    int32_t PreviewWidth = 0;
+    int32_t PreviewHeight = 0;
+    int32_t CanPrintDate = 0;
+    int32_t CanPrintTime = 0;
+    int32_t CanPrintRoute = 0;
+    int32_t CanPrintStop = 0;
+    int32_t CanPrintBarcode = 0;
+    int32_t BarcodeCount = 0;
+    int32_t RouteRangeMax = 0;
+    int32_t BarcodeRouteMode = 0;
+    int32_t StopRangeFrom = 0;
+    int32_t StopRangeTo = 0;
+    int32_t CompanySwitch = 0;
+};
+static_assert(sizeof(TicketPluginInfo) == 56);
 
 struct SeirikenRequest {
     QString PluginPath;
@@ -26,9 +49,24 @@ public:
     virtual void drawSeiriken(QImage& target, const SeirikenRequest& request) = 0;
 };
 
-// nullptr restores the built-in host.
+// nullptr restores the built-in host, which runs plug-in files.
 void InstallTicketPluginHost(TicketPluginHost* host);
 
+// Non-zero with the record filled when the file is a valid plug-in; 0 for
+// anything else, the record untouched. Reserved is never written.
+int32_t ZKF_GetPlgInfo(const QString& path, TicketPluginInfo& info);
+
+// The plug-in's notes become the box's text. Non-zero for a valid plug-in;
+// 0 leaves the box as it was.
+int32_t ZKF_SetPlgComment(const QString& path, QPlainTextEdit* box);
+
+// The plug-in's company names are added as entries of the list (nothing is
+// removed). Non-zero for a valid plug-in; 0 leaves the list as it was.
+int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list);
+
+// Draws the ticket into the top-left corner of target; a file that is not a
+// valid plug-in draws nothing. company is an index into the plug-in's company
+// names, -1 for none.
 void ZKF_DrawSeiriken(const QString& pluginPath, QImage& target, const QString& stopName,
                       const QString& dateText, const QString& timeText, int32_t route,
                       int16_t ticketNumber, int16_t row, int16_t company);

@@ -1,8 +1,6 @@
 #pragma once
 // The operator's settings as the program keeps them between runs.
 
-#include "panel/PanelState.h"
-
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,6 +21,8 @@ struct PanelImageSetting {
     Flag BuiltIn = Chosen;
     Flag User = NotChosen;
     QString Path;
+
+    bool operator==(const PanelImageSetting&) const = default;
 };
 
 struct StepSoundSetting {
@@ -33,6 +33,8 @@ struct StepSoundSetting {
     QString File;
     ListIndex Column = 0;
     QString File1, File2, File3;
+
+    bool operator==(const StepSoundSetting&) const = default;
 };
 
 struct PreBroadcastSoundSetting {
@@ -42,6 +44,8 @@ struct PreBroadcastSoundSetting {
     Flag Async = NotChosen;
     QString File;
     QString File1, File2, File3;
+
+    bool operator==(const PreBroadcastSoundSetting&) const = default;
 };
 
 struct InfoDigitsSetting {
@@ -55,6 +59,8 @@ struct InfoDigitsSetting {
     CheckValue ShowDataColumn = 0;
     ListIndex DataColumn = 0;
     ListIndex DataColumnFrame = 0;
+
+    bool operator==(const InfoDigitsSetting&) const = default;
 };
 
 struct StopNameStyleSetting {
@@ -66,6 +72,8 @@ struct StopNameStyleSetting {
     VbColorValue TsugiwaColor = 0x00FFFF;
     ListIndex TsugiwaFontMode = -1;
     CheckValue TsugiwaBold = 0;
+
+    bool operator==(const StopNameStyleSetting&) const = default;
 };
 
 struct Options {
@@ -108,6 +116,8 @@ struct Options {
         }
         return 0;
     }
+
+    bool operator==(const Options&) const = default;
 };
 
 struct ConsoleState {
@@ -118,13 +128,24 @@ struct ConsoleState {
     CheckValue PreviewOpen = 0;
     int32_t ConsoleLeft = 0;
     int32_t ConsoleTop = 0;
+
+    bool operator==(const ConsoleState&) const = default;
 };
 
+// Where the panel window stands, in twips of screen coordinates.
+struct PanelState {
+    int32_t PanelLeft = 0;
+    int32_t PanelTop = 0;
+
+    bool operator==(const PanelState&) const = default;
+};
 
 struct DigitFormat {
     int16_t Shift = 0;
     int16_t ZeroMode = 0;
     int16_t FillZero = 0;
+
+    bool operator==(const DigitFormat&) const = default;
 };
 
 using CustomColors = std::array<VbColorValue, 17>;

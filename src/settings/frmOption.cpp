@@ -9,7 +9,7 @@
 using platform::TwipsRect;
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmOption"));
+    platform::SetControlName(this, QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     // No control box: the OK button is the only way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -38,6 +38,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
         frame->setBackColor(0xC0C0C0);
         frame->setGeometry(TwipsRect(1455, 75, 8000, 5000));
         Frame1[size_t(i)] = frame;
+        platform::SetControlName(frame, QStringLiteral("Frame1"), i);
 
         auto* b = new QPushButton(this);
         b->setCheckable(true);
@@ -47,6 +48,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
         text->setAlignment(Qt::AlignCenter);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         text->setGeometry(b->rect().adjusted(4, 2, -4, -2));
+        platform::SetControlName(b, QStringLiteral("Option1"), i);
         m_pages.addButton(b, i);
         Option1[size_t(i)] = b;
     }
@@ -56,6 +58,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
 
     Command4 = new platform::VbButton(QStringLiteral("OK"), this);
     Command4->setGeometry(TwipsRect(7995, 5145, 1380, 375));
+    platform::SetControlName(Command4, QStringLiteral("Command4"));
     connect(Command4, &QPushButton::clicked, this, [this] {
         SetProp();
         hide();
@@ -72,8 +75,12 @@ void frmOption::showPage(int i) {
     }
 }
 
-void frmOption::SetProp() {
-    // Applying the settings to the panel arrives with the options transfer.
+void frmOption::GetOptionInfo() {
+    // The record is the store while no control edits it yet.
+}
+
+void frmOption::SetOptionInfo() {
+    // The record is the store while no control edits it yet.
 }
 
 void frmOption::closeEvent(QCloseEvent* e) {

@@ -3,11 +3,14 @@
 // created hidden at start-up and shown modally from the console.
 
 #include "platform/VbWidgets.h"
+#include "settings/OptionConsole.h"
 #include "settings/Records.h"
 
 #include <QButtonGroup>
 #include <QDialog>
 #include <array>
+
+class Form1;
 
 class frmOption : public QDialog {
     Q_OBJECT
@@ -19,12 +22,16 @@ public:
     Options& options() { return m_options; }
     const Options& options() const { return m_options; }
 
+    // The windows the options are applied to.
+    void SetPanel(Form1* panel) { m_panel = panel; }
+    void SetConsole(OptionConsole* console) { m_console = console; }
+
+    // Copies the dialog's controls into the options record, and the record
+    // into the controls with their side effects.
+    void GetOptionInfo();
+    void SetOptionInfo();
     // Applies the settings to the panel.
     void SetProp();
-
-    std::array<QPushButton*, 6> Option1{};
-    std::array<platform::VbFrame*, 6> Frame1{};
-    platform::VbButton* Command4 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -34,5 +41,10 @@ private:
     void showPage(int i);
 
     Options m_options;
+    Form1* m_panel = nullptr;
+    OptionConsole* m_console = nullptr;
     QButtonGroup m_pages;
+    std::array<QPushButton*, 6> Option1{};
+    std::array<platform::VbFrame*, 6> Frame1{};
+    platform::VbButton* Command4 = nullptr;
 };

@@ -1,11 +1,118 @@
 #include "settings/mdlIniIoEx.h"
 
+#include "platform/AppInfo.h"
+#include "platform/MessageBox.h"
+#include "settings/RefusedValue.h"
+#include "settings/SettingsFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
 namespace mdlIniIoEx {
+namespace {
 
-// The settings file is not read or written yet: every run starts from the
-// built-in defaults.
-void LoadSettings() {}
+CustomColors g_customColors{};
 
-void SaveSettings() {}
+struct Failure {
+    int number;
+    QString description;
+};
+
+void ShowError(int number, const QString& description) {
+    platform::MsgBox(QStringLiteral("エラー Code:") + QString::number(number) +
+                         QStringLiteral("\r\n内容:") + description,
+                     platform::MsgButtons::Ok, platform::MsgIcon::None, platform::AppTitle());
+}
+
+// The numbers of the platform's file errors, with a description naming the file.
+Failure FileError(const QFileDevice& file, const QString& name) {
+    const QString detail = QStringLiteral("（") + name + QStringLiteral(": ") + file.errorString() +
+                           QStringLiteral("）");
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return {61, QStringLiteral("ディスクの空き容量が不足しています。") + detail};
+    case QFileDevice::ReadError:
+    case QFileDevice::WriteError:
+        return {57, QStringLiteral("デバイス I/O エラーです。") + detail};
+    default:
+        return {75, QStringLiteral("パス名が無効です。") + detail};
+    }
+}
+
+} // namespace
+
+QString SettingsFileName() {
+    return platform::WithTrailingSeparator(platform::ExeFolder()) + platform::ExeBaseName() +
+           QStringLiteral(".in4");
+}
+
+CustomColors& CustomColorTable() {
+    return g_customColors;
+}
+
+void LoadSettings(SettingsWindows& windows) {
+    const QString name = SettingsFileName();
+    QFile file(name);
+    // A first run has no file; a name that cannot be opened counts the same.
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    // No file of this layout is longer, so nothing past it is read.
+    const QByteArray bytes = file.read(settings_file::MaxFileBytes);
+    if (file.error() != QFileDevice::NoError) {
+        const Failure e = FileError(file, name);
+        file.close();
+        ShowError(e.number, e.description);
+        return;
+    }
+    file.close();
+
+    const settings_file::SettingsData d = settings_file::Read(bytes);
+    g_customColors = d.customColors;
+    const Options& o = d.options;
+    try {
+        windows.SetDegits(d.digitFormats, o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+        windows.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+        windows.SetStripStyle(o.StopNameStyle);
+        windows.SetOptionInfo(o);
+        windows.SetCtrlDataInfo(d.console);
+        windows.SetFormInfo(d.panel);
+        windows.SetProp();
+    } catch (const RefusedValue& e) {
+        // What was applied before the refusal stays.
+        ShowError(e.Number, e.Description);
+    }
+}
+
+void SaveSettings(SettingsWindows& windows) {
+    settings_file::SettingsData d;
+    for (int k = 1; k <= 24; ++k) {
+        d.digitFormats[size_t(k - 1)] = windows.DegitFormat(k);
+    }
+    windows.GetOptionInfo(d.options);
+    windows.GetCtrlDataInfo(d.console);
+    windows.GetFormInfo(d.panel);
+    d.customColors = g_customColors;
+
+    QString tooLong;
+    const auto bytes = settings_file::Write(d, &tooLong);
+    if (!bytes) {
+        ShowError(6, QStringLiteral("オーバーフローしました。（") + tooLong + QStringLiteral("）"));
+        return;
+    }
+
+    // Written beside the old file and renamed over it only once whole, so a
+    // failed save keeps the previous settings.
+    const QString name = SettingsFileName();
+    QSaveFile file(name);
+    // The buffer is flushed and checked first: a write that breaks off there
+    // (a full disk) would otherwise still be committed.
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.flush() ||
+        !file.commit()) {
+        const Failure e = FileError(file, name);
+        file.cancelWriting();
+        ShowError(e.number, e.description);
+    }
+}
 
 } // namespace mdlIniIoEx

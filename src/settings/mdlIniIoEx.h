@@ -2,9 +2,53 @@
 // The settings file beside the executable, read once at the end of start-up
 // and written once at exit.
 
+#include "settings/Records.h"
+
+#include <QString>
+#include <cstdint>
+
 namespace mdlIniIoEx {
 
-void LoadSettings();
-void SaveSettings();
+// The windows' collect and apply operations as the settings file uses them.
+// The application forwards them to the panel, the options dialog and the
+// console; an apply operation that refuses a value throws RefusedValue.
+class SettingsWindows {
+public:
+    virtual ~SettingsWindows() = default;
+
+    // Collecting, for the save.
+    virtual DigitFormat DegitFormat(int k) const = 0;
+    virtual void GetOptionInfo(Options& options) = 0;
+    virtual void GetCtrlDataInfo(ConsoleState& state) = 0;
+    virtual void GetFormInfo(PanelState& state) = 0;
+
+    // Applying, after the load, in the order LoadSettings calls them.
+    // Each fare digit takes its stored format and the three colours, then goes blank.
+    virtual void SetDegits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
+                           uint32_t lit) = 0;
+    virtual void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) = 0;
+    // The strip's colours and its prefix: BackColor, ForeColor, TsugiwaMode,
+    // TsugiwaColor, TsugiwaBold, TsugiwaFontMode, in that order.
+    virtual void SetStripStyle(const StopNameStyleSetting& style) = 0;
+    virtual void SetOptionInfo(const Options& options) = 0;
+    virtual void SetCtrlDataInfo(const ConsoleState& state) = 0;
+    virtual void SetFormInfo(const PanelState& state) = 0;
+    virtual void SetProp() = 0;
+};
+
+// The executable's folder and base name with ".in4".
+QString SettingsFileName();
+
+// The colour dialog's custom colours, kept by this module for the whole run
+// and stored with the settings.
+CustomColors& CustomColorTable();
+
+// Reads the file and applies it; a missing file changes nothing and says
+// nothing. A failure shows the module's box and skips the remaining steps.
+void LoadSettings(SettingsWindows& windows);
+
+// Collects the settings and writes the file whole, or shows the module's box
+// and leaves the previous file as it was.
+void SaveSettings(SettingsWindows& windows);
 
 } // namespace mdlIniIoEx

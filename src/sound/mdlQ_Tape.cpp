@@ -1,27 +1,178 @@
 #include "sound/mdlQ_Tape.h"
 
+#include "reslib/ZelkRes.h"
+#include "sound/mdlSndAPI.h"
+#include "speech/Announcer.h"
+
+#include <QFile>
+#include <memory>
+#include <utility>
+
 namespace mdlQ_Tape {
 namespace {
-TapeControls g_controls;
-bool g_available = false;
-} // namespace
 
-void TapeInit(const TapeControls& controls) {
-    g_controls = controls;
-    // No speech engine is wired yet, so the tape is not usable.
-    g_available = false;
-    if (g_controls.grpQ_Tape) {
-        g_controls.grpQ_Tape->setCaption(QStringLiteral("音合使用不可"));
-        g_controls.grpQ_Tape->setEnabled(false);
+const QString VistaName = QStringLiteral("Windows Vista");
+
+bool g_available = false;
+bool g_offByOs = false;
+std::unique_ptr<speech::Announcer> g_announcer;
+std::vector<BroadcastEntry> g_tape;
+int32_t g_position = 0;
+
+// Every bus says these; the dictionary reads them otherwise (お降り as
+// おふり, 川原 as かわはら, ...). Found in the synthesiser's traces of the
+// sample announcements.
+const std::pair<QString, QString> Readings[] = {
+    {QStringLiteral("お降り"), QStringLiteral("おおり")},
+    {QStringLiteral("前降り"), QStringLiteral("まえおり")},
+    {QStringLiteral("中扉"), QStringLiteral("なかとびら")},
+    {QStringLiteral("乗降口"), QStringLiteral("じょうこうぐち")},
+    {QStringLiteral("川原"), QStringLiteral("かわら")},
+    {QStringLiteral("行きです"), QStringLiteral("ゆきです")},
+};
+
+const BroadcastEntry* Entry(int32_t n) {
+    if (n < 1 || n > TapeEntryCount()) {
+        return nullptr;
+    }
+    return &g_tape[size_t(n - 1)];
+}
+
+QString ChimeForFlag(const TapeChimes& chimes, int16_t flag) {
+    switch (flag) {
+    case 1:
+        return chimes.file1;
+    case 2:
+        return chimes.file2;
+    case 3:
+        return chimes.file3;
+    default:
+        return {};
     }
 }
 
-void TapeLoad(const QString&, const QString&) {}
+void Chime(const QString& file, const QString& channel, const TapeChimes& chimes) {
+    mdlSndAPI::SndPlay(file, channel, chimes.sync ? 1 : 0, 0);
+}
 
-void TapeRelease() {}
+} // namespace
+
+bool TapeInit() {
+    return TapeInit(ZelkRes::GetOsInfo());
+}
+
+bool TapeInit(const QString& osName) {
+    g_announcer.reset();
+    g_offByOs = osName == VistaName;
+    if (!g_offByOs) {
+        g_announcer = speech::CreateAnnouncer();
+    }
+    g_available = g_announcer != nullptr;
+    return g_available;
+}
 
 bool TapeAvailable() {
     return g_available;
+}
+
+bool TapeLoad(const QString& folder, const QString& route) {
+    if (g_offByOs) {
+        return false;
+    }
+    g_position = 0;
+    g_tape.clear();
+    QFile f(BroadcastFilePath(folder, route));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxBroadcastFileBytes) {
+        return false;
+    }
+    const QByteArray bytes = f.read(MaxBroadcastFileBytes + 1);
+    if (f.error() != QFileDevice::NoError || !ParseBroadcastFile(bytes, g_tape)) {
+        g_tape.clear();
+        return false;
+    }
+    return g_available;
+}
+
+void TapeForward(const TapeChimes& chimes) {
+    ++g_position;
+    if (g_position > TapeEntryCount()) {
+        g_position = TapeEntryCount();
+        return;
+    }
+    Chime(chimes.always ? chimes.file : ChimeForFlag(chimes, SoundFlag(g_position)),
+          QStringLiteral("S3"), chimes);
+    TapeSpeak(g_position);
+}
+
+void TapeBack(const TapeChimes& chimes) {
+    const int32_t before = g_position;
+    --g_position;
+    if (before < 2) {
+        g_position = 1;
+        return;
+    }
+    Chime(ChimeForFlag(chimes, SoundFlag(g_position)), QStringLiteral("S2"), chimes);
+    TapeSpeak(g_position);
+}
+
+void TapeSpeak(int32_t position) {
+    const BroadcastEntry* e = Entry(position);
+    if (!g_announcer || !e) {
+        return;
+    }
+    g_announcer->stop();
+    g_announcer->speak(SpeechText(e->AnnounceText));
+    if (g_announcer->state() == speech::Announcer::StopAgain) {
+        g_announcer->stop();
+    }
+}
+
+void TapeStop() {
+    if (g_announcer) {
+        g_announcer->stop();
+    }
+}
+
+void TapeAdjust(QWidget* owner) {
+    if (g_announcer) {
+        g_announcer->adjust(owner, QStringLiteral("音声の調節"));
+    }
+}
+
+void TapeRelease() {
+    g_announcer.reset();
+    g_available = false;
+}
+
+int32_t TapePosition() {
+    return g_position;
+}
+
+int32_t TapeEntryCount() {
+    return int32_t(g_tape.size());
+}
+
+int16_t StepFlag(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    return e ? e->StepFlag : 0;
+}
+
+int16_t SoundFlag(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    return e ? e->SoundFlag : 0;
+}
+
+QString AnnounceText(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    return e ? e->AnnounceText : QString();
+}
+
+QString SpeechText(const QString& announceText) {
+    QString text = announceText;
+    for (const auto& [written, said] : Readings) {
+        text.replace(written, said);
+    }
+    return text;
 }
 
 } // namespace mdlQ_Tape

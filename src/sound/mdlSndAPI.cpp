@@ -1,7 +1,7 @@
 #include "sound/mdlSndAPI.h"
 
 #include "platform/AppInfo.h"
-#include "platform/Audio.h"
+#include "audio/AudioEngine.h"
 #include "platform/Files.h"
 #include "platform/Pause.h"
 
@@ -15,7 +15,7 @@ const QString Channels[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringL
 
 // The engine's channel behind an alias; aliases compare without case.
 int EngineChannel(const QString& alias) {
-    for (int c = 0; c < platform::AudioEngine::ChannelCount; ++c) {
+    for (int c = 0; c < audio::AudioEngine::ChannelCount; ++c) {
         if (alias.compare(ChannelAlias(Channels[c]), Qt::CaseInsensitive) == 0) {
             return c;
         }
@@ -37,9 +37,9 @@ void SndPlay(const QString& path, const QString& channel, int16_t synchronous, i
     if (c < 0) {
         return;
     }
-    platform::AudioEngine& audio = platform::Audio();
+    audio::AudioEngine& audio = audio::Audio();
     audio.close(c);
-    const auto kind = platform::SoundKindOfName(path);
+    const auto kind = audio::SoundKindOfName(path);
     if (!kind) {
         return;
     }
@@ -55,7 +55,7 @@ void SndPlay(const QString& path, const QString& channel, int16_t synchronous, i
 }
 
 void SndCloseAll() {
-    platform::AudioEngine& audio = platform::Audio();
+    audio::AudioEngine& audio = audio::Audio();
     for (const QString& channel : Channels) {
         audio.close(EngineChannel(ChannelAlias(channel)));
     }

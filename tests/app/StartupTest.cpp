@@ -3,6 +3,7 @@
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "settings/frmOption.h"
+#include "support/Controls.h"
 #include "support/Fakes.h"
 
 #include <QGuiApplication>
@@ -41,16 +42,15 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowsAndSetsTheDefaults) {
     EXPECT_TRUE(console.isVisible());
 
     for (int k = 1; k <= 24; ++k) {
-        EXPECT_EQ(app.panel().Degit[size_t(k)]->Value(), QVariant(0));
+        EXPECT_EQ(app.panel().DegitValue(k), QVariant(0));
     }
     const Options& opt = app.option().options();
     EXPECT_EQ(opt.AutoTicketNumbers, 1);
     EXPECT_EQ(opt.TicketNumberColor, (std::array<uint32_t, 3>{0xFFFFFF, 0xC0FFC0, 0xC0FFC0}));
     EXPECT_FALSE(app.option().isVisible());
 
-    EXPECT_FALSE(console.Command2[0]->isEnabled());
-    EXPECT_FALSE(console.Command2[1]->isEnabled());
-    EXPECT_FALSE(console.Check1->isEnabled());
+    for (const char* name : {"Command2(0)", "Command2(1)", "Check1"})
+        EXPECT_FALSE(testing_support::Ctl(console, QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -59,16 +59,18 @@ TEST_F(StartupTest, PanelCaptionNamesTheModelAfterTheExecutable) {
 }
 
 TEST_F(StartupTest, PanelPicturesStartAsTheBuiltInOne) {
-    const QImage builtIn = app.panel().imgRes[0].toImage();
+    const QImage builtIn = app.panel().imgRes(0).toImage();
     EXPECT_EQ(app.panel().Picture().toImage(), builtIn);
-    EXPECT_EQ(app.panel().imgRes[1].toImage(), builtIn);
-    EXPECT_EQ(app.panel().imgRes[2].toImage(), builtIn);
+    EXPECT_EQ(app.panel().imgRes(1).toImage(), builtIn);
+    EXPECT_EQ(app.panel().imgRes(2).toImage(), builtIn);
     EXPECT_EQ(app.panel().mask(), QRegion(app.panel().rect()));
 }
 
 TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
-    for (KeypadKey* key : app.console()->CommandButton1) {
-        const QRegion mask = key->mask();
+    for (int k = 0; k < 12; ++k) {
+        const QRegion mask =
+            testing_support::Ctl(*app.console(), QStringLiteral("CommandButton1(%1)").arg(k))
+                ->mask();
         EXPECT_EQ(mask.boundingRect(), QRect(QPoint(2, 2), QPoint(27, 24)));
         EXPECT_FALSE(mask.contains(QPoint(2, 2)));
         EXPECT_TRUE(mask.contains(QPoint(3, 2)));
@@ -77,12 +79,13 @@ TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
 }
 
 TEST_F(StartupTest, TapeIsUnavailableWithoutASpeechEngine) {
-    EXPECT_EQ(app.console()->grpQ_Tape->caption(), QStringLiteral("音合使用不可"));
-    EXPECT_FALSE(app.console()->grpQ_Tape->isEnabled());
+    auto* tape = testing_support::Ctl<platform::VbFrame>(*app.console(), QStringLiteral("grpQ_Tape"));
+    EXPECT_EQ(tape->caption(), QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(tape->isEnabled());
 }
 
 TEST_F(StartupTest, AnsweringNoKeepsEverythingAsItWas) {
-    app.panel().ChimeiCtl->SetChimei(QStringLiteral("中央公園"));
+    app.panel().ChimeiCtl().SetChimei(QStringLiteral("中央公園"));
     messages.answers.push_back(MsgResult::No);
     EXPECT_FALSE(app.console()->close());
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -91,15 +94,15 @@ TEST_F(StartupTest, AnsweringNoKeepsEverythingAsItWas) {
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Question);
     EXPECT_TRUE(app.console()->isVisible());
-    EXPECT_EQ(app.panel().ChimeiCtl->text(), QStringLiteral("中央公園"));
+    EXPECT_EQ(app.panel().ChimeiCtl().text(), QStringLiteral("中央公園"));
     EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(StartupTest, AnsweringYesBlanksTheStripAndEnds) {
-    app.panel().ChimeiCtl->SetChimei(QStringLiteral("中央公園"));
+    app.panel().ChimeiCtl().SetChimei(QStringLiteral("中央公園"));
     messages.answers.push_back(MsgResult::Yes);
     EXPECT_TRUE(app.console()->close());
-    EXPECT_EQ(app.panel().ChimeiCtl->text(), QString());
+    EXPECT_EQ(app.panel().ChimeiCtl().text(), QString());
     EXPECT_EQ(terminated, 1);
 }
 

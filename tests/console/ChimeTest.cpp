@@ -1,34 +1,21 @@
-#include "RouteFiles.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
-#include "settings/frmOption.h"
-#include "support/Fakes.h"
+#include "ConsoleFixture.h"
 #include "support/SoundFiles.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
-
 using testing_support::CapturedAudio;
-using testing_support::FixedClock;
 using testing_support::LevelWav;
-using testing_support::RecordingMessages;
-using testing_support::VirtualPause;
 
 namespace {
 
-constexpr long long PerMs = platform::DefaultAudioRate / 1000;
+constexpr long long PerMs = audio::DefaultAudioRate / 1000;
 constexpr double RouteSetLevel = 0.25;
 constexpr double ResetLevel = 0.5;
 
 // The console's chimes reach the S1 channel, each with the file its option names;
 // the two files differ in level so that the capture tells them apart.
-class ChimeTest : public ::testing::Test {
+class ChimeTest : public ConsoleFixture {
 protected:
-    ChimeTest() : console(panel, options) {
-        Options& o = options.options();
-        o.FareDataFolder = dir.path();
+    ChimeTest() {
+        Options& o = opt();
         o.RouteSetSound = dir.filePath(QStringLiteral("route_set.wav"));
         o.ResetSound = dir.filePath(QStringLiteral("reset.wav"));
         testing_support::WriteFile(o.RouteSetSound, LevelWav(RouteSetLevel, 5000));
@@ -43,37 +30,29 @@ protected:
         return audio.at(audio.output.capturedFrames() - 5 * PerMs);
     }
 
-    RecordingMessages messages;
-    VirtualPause pause;
     CapturedAudio audio;
-    FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
-    QTemporaryDir dir;
-    Form1 panel;
-    frmOption options;
-    frmCtl console;
 };
 
 } // namespace
 
 TEST_F(ChimeTest, KeypadKeysSoundTheResetChime) {
-    QTest::mouseClick(console.CommandButton1[1], Qt::LeftButton, {}, QPoint(14, 12));
+    keys({1});
     EXPECT_NEAR(heard(), ResetLevel, 1e-4);
-    QTest::mouseClick(console.CommandButton1[10], Qt::LeftButton, {}, QPoint(14, 12));
+    keys({10});
     EXPECT_NEAR(heard(), ResetLevel, 1e-4);
 }
 
 TEST_F(ChimeTest, RouteDigitsSoundTheResetChimeAndSectionDigitsTheRouteChime) {
-    console.Fare().List2_Click(0);
+    console.List2_Click(0);
     EXPECT_NEAR(heard(), ResetLevel, 1e-4);
-    console.Fare().List3_Click(0);
+    console.List3_Click(0);
     EXPECT_NEAR(heard(), RouteSetLevel, 1e-4);
 }
 
 TEST_F(ChimeTest, RouteEntrySoundsTheRouteChimeThroughTheResetPause) {
-    QTest::mouseClick(console.CommandButton1[10], Qt::LeftButton, {}, QPoint(14, 12));
-    QTest::mouseClick(console.CommandButton1[1], Qt::LeftButton, {}, QPoint(14, 12));
+    keys({10, 1});
     audio.output.clear();
-    QTest::mouseClick(console.Command1[1], Qt::LeftButton);
+    resetFromKeypad();
     ASSERT_TRUE(messages.shown.empty());
     // The chime restarted S1 before the reset's pause, which it sounds through.
     ASSERT_GE(audio.output.capturedFrames(), 3000 * PerMs);
@@ -91,8 +70,9 @@ constexpr int DataColumn = 30;
 class StepChimeTest : public ChimeTest {
 protected:
     StepChimeTest() {
-        Options& o = options.options();
+        Options& o = opt();
         o.RouteSetSound.clear();
+        o.ResetSound.clear();
         StepSoundSetting& s = o.StepSound;
         s.File = dir.filePath(QStringLiteral("step.wav"));
         testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 50));
@@ -110,13 +90,11 @@ protected:
             rows[r].Fares[DataColumn] = column[r];
         }
         WriteRouteFile(dir.filePath(QStringLiteral("2.hy3")), rows);
-        console.Label2[0]->setText(QStringLiteral("2"));
-        console.Label2[2]->setText(QStringLiteral("1"));
-        console.Fare().Command1_Click(1);
+        resetFromKeypad(QStringLiteral("2"), QStringLiteral("1"));
     }
     void step(int k) {
         platform::Sleep(100); // the previous chime has ended
-        QTest::mouseClick(console.Command2[size_t(k)], Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>("Command2", k), Qt::LeftButton);
     }
 };
 
@@ -133,7 +111,7 @@ TEST_F(StepChimeTest, FixedChimeOnEveryStepButNoneAtTheEnds) {
 }
 
 TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
-    StepSoundSetting& s = options.options().StepSound;
+    StepSoundSetting& s = opt().StepSound;
     s.Always = 0;
     s.ByColumn = -1;
     // Rows 2 to 6 hold 1, 2, 3, 4 and 1.
@@ -151,17 +129,17 @@ TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
 }
 
 TEST_F(StepChimeTest, SynchronousChimeChangesTheStopAfterItHasPlayed) {
-    StepSoundSetting& s = options.options().StepSound;
+    StepSoundSetting& s = opt().StepSound;
     s.Sync = -1;
     s.Async = 0;
     testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 500));
     platform::Sleep(100);
     QStringList shownDuringChime;
-    pause.onSleep = [&](int) { shownDuringChime << panel.ChimeiCtl->text(); };
+    pause.onSleep = [&](int) { shownDuringChime << panel.ChimeiCtl().text(); };
     const long long before = pause.elapsedMs;
-    QTest::mouseClick(console.Command2[1], Qt::LeftButton);
+    forward();
     EXPECT_GE(pause.elapsedMs - before, 500);
     ASSERT_FALSE(shownDuringChime.isEmpty());
     EXPECT_EQ(shownDuringChime.first(), QStringLiteral("停留所1"));
-    EXPECT_EQ(panel.ChimeiCtl->text(), QStringLiteral("停留所2"));
+    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("停留所2"));
 }

@@ -1,24 +1,12 @@
-#include "RouteFiles.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
-#include "settings/frmOption.h"
-#include "support/Fakes.h"
+#include "ConsoleFixture.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
-
-using testing_support::FixedClock;
-using testing_support::RecordingMessages;
-using testing_support::VirtualPause;
+#include <QCoreApplication>
+#include <QWheelEvent>
 
 namespace {
 
-class RouteSettingTest : public ::testing::Test {
+class RouteSettingTest : public ConsoleFixture {
 protected:
-    RouteSettingTest() : console(panel, options) { options.options().FareDataFolder = dir.path(); }
-
     void writeRoute(const QString& route, int rows) {
         std::vector<FareRow> data;
         for (int r = 1; r <= rows; ++r) {
@@ -29,50 +17,29 @@ protected:
         }
         ASSERT_TRUE(WriteRouteFile(dir.filePath(route + QStringLiteral(".hy3")), data));
     }
-    void keys(const std::vector<int>& ks) {
-        for (int k : ks) {
-            QTest::mouseClick(console.CommandButton1[size_t(k)], Qt::LeftButton, {},
-                              QPoint(14, 12));
-        }
+    using ConsoleFixture::resetFromKeypad;
+    void resetFromLists() { QTest::mouseClick(ctl<QPushButton>("Command1", 0), Qt::LeftButton); }
+    platform::VbListBox* list(const char* name, int i) const {
+        return ctl<platform::VbListBox>(name, i);
     }
-    void resetFromKeypad() { QTest::mouseClick(console.Command1[1], Qt::LeftButton); }
-    void resetFromLists() { console.Fare().Command1_Click(0); }
-    void pickDigits(const std::array<platform::VbListBox*, 5>& lists, const char* digits) {
-        for (size_t i = 0; i < 5 && digits[i]; ++i) {
-            lists[i]->setListIndex(digits[i] - '0');
-        }
+    void pickRoute(const char* digits) {
+        for (int i = 0; i < 5 && digits[i]; ++i)
+            list("List2", i)->setListIndex(digits[i] - '0');
     }
+    QString field(int i) const { return ctl<QLabel>("Label2", i)->text(); }
     bool drivingEnabled() const {
-        return console.Command2[0]->isEnabled() && console.Command2[1]->isEnabled() &&
-               console.Check1->isEnabled();
+        return ctl("Command2", 0)->isEnabled() && ctl("Command2", 1)->isEnabled() &&
+               ctl(QStringLiteral("Check1"))->isEnabled();
     }
-
-    RecordingMessages messages;
-    VirtualPause pause;
-    FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
-    QTemporaryDir dir;
-    Form1 panel;
-    frmOption options;
-    frmCtl console;
+    QVariant value(int k) const { return panel.DegitValue(k); }
 };
 
 } // namespace
 
 TEST_F(RouteSettingTest, KeypadFillsTheSectionFieldFirst) {
     keys({1, 2});
-    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("12"));
-    EXPECT_EQ(console.Label2[0]->text(), QString());
-}
-
-TEST_F(RouteSettingTest, KeypadFieldsStopAtTheirLimits) {
-    keys({10, 1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(console.Label2[0]->text(), QStringLiteral("12345"));
-    keys({11, 3, 0, 1, 9});
-    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("301"));
-    // Selecting a field empties it; the other one stays.
-    keys({10});
-    EXPECT_EQ(console.Label2[0]->text(), QString());
-    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("301"));
+    EXPECT_EQ(field(2), QStringLiteral("12"));
+    EXPECT_EQ(field(0), QString());
 }
 
 namespace {
@@ -122,16 +89,16 @@ TEST_F(RouteSettingTest, ListsWithNothingSelectedMeanRouteZeroSectionOne) {
 
 TEST_F(RouteSettingTest, ListsJoinTheSelectedDigits) {
     writeRoute(QStringLiteral("120"), 30);
-    pickDigits(console.List2, "00120");
-    console.List3[1]->setListIndex(1);
-    console.List3[2]->setListIndex(5);
+    pickRoute("00120");
+    list("List3", 1)->setListIndex(1);
+    list("List3", 2)->setListIndex(5);
     resetFromLists();
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("00120"));
     EXPECT_EQ(console.Fare().CurrentSection, 15);
 }
 
 TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
-    platform::VbListBox* list = console.List2[4];
+    platform::VbListBox* list = this->list("List2", 4);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(list->selectedText(), QStringLiteral("0"));
     QWheelEvent down(QPointF(4, 4), list->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, -120),
@@ -145,15 +112,15 @@ TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
 
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
-    panel.ChimeiCtl->setTsugiwaMode(1);
+    panel.ChimeiCtl().setTsugiwaMode(1);
     options.options().StopNameStyle.TsugiwaMode = 1;
     bool checked = false;
     pause.onSleep = [&](int ms) {
         EXPECT_EQ(ms, 3000);
         for (int k = 1; k <= 24; ++k) {
-            EXPECT_EQ(panel.Degit[size_t(k)]->Value(), QVariant(QStringLiteral("888")));
+            EXPECT_EQ(value(k), QVariant(QStringLiteral("888")));
         }
-        EXPECT_EQ(panel.ChimeiCtl->text(), QStringLiteral("系統選別中"));
+        EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("系統選別中"));
         EXPECT_FALSE(drivingEnabled());
         checked = true;
     };
@@ -162,21 +129,12 @@ TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     ASSERT_TRUE(checked);
     EXPECT_EQ(pause.sleeps, std::vector<int>{3000});
     for (int k = 1; k <= 24; ++k) {
-        EXPECT_EQ(panel.Degit[size_t(k)]->Value(), QVariant(0));
+        EXPECT_EQ(value(k), QVariant(0));
     }
     EXPECT_TRUE(drivingEnabled());
-    EXPECT_EQ(panel.ChimeiCtl->TsugiwaMode(), 1);
+    EXPECT_EQ(panel.ChimeiCtl().TsugiwaMode(), 1);
     EXPECT_EQ(console.Fare().RouteSetDate, QStringLiteral("12-20-2026"));
     EXPECT_EQ(console.Fare().Data.RowCursor, 2);
-}
-
-TEST_F(RouteSettingTest, FixedTicketDateIsTakenAtTheReset) {
-    writeRoute(QStringLiteral("1"), 12);
-    options.options().TicketDateModeFlags = {0, 0, -1};
-    options.options().TicketFixedDate = QStringLiteral("2024/03/05");
-    keys({10, 1});
-    resetFromKeypad();
-    EXPECT_EQ(console.Fare().RouteSetDate, QStringLiteral("2024/03/05"));
 }
 
 TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
@@ -184,6 +142,9 @@ TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
     resetFromKeypad();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_EQ(messages.shown[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(messages.shown[0].icon, platform::MsgIcon::None);
+    EXPECT_EQ(messages.shown[0].title, platform::AppTitle());
     EXPECT_TRUE(pause.sleeps.empty());
     EXPECT_FALSE(drivingEnabled());
     // The entry is taken whether or not the file could be read.
@@ -195,38 +156,40 @@ TEST_F(RouteSettingTest, FailedResetKeepsThePreviousRoute) {
     writeRoute(QStringLiteral("1"), 12);
     keys({10, 1, 11, 2});
     resetFromKeypad();
-    panel.ChimeiCtl->SetChimei(QStringLiteral("本町二丁目"));
+    panel.ChimeiCtl().SetChimei(QStringLiteral("本町二丁目"));
     keys({10, 4, 4});
     resetFromKeypad();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(drivingEnabled());
     EXPECT_EQ(console.Fare().Data.RowCount, 12);
     EXPECT_EQ(console.Fare().Data.RowCursor, 1);
-    EXPECT_EQ(panel.ChimeiCtl->text(), QStringLiteral("本町二丁目"));
+    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("本町二丁目"));
     EXPECT_EQ(pause.sleeps.size(), 1u);
 }
 
 TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
     console.show();
     keys({1, 2});
-    console.List2[0]->setListIndex(3);
-    ASSERT_TRUE(console.Frame1[1]->isVisible());
+    list("List2", 0)->setListIndex(3);
+    QWidget* lists = ctl("Frame1", 0);
+    QWidget* keypad = ctl("Frame1", 1);
+    ASSERT_TRUE(keypad->isVisible());
 
-    QTest::mouseDClick(console.Frame1[1], Qt::LeftButton, {}, QPoint(5, 150));
-    EXPECT_EQ(console.Fare().EntryMode, 1);
-    EXPECT_TRUE(console.Frame1[0]->isVisible());
-    EXPECT_FALSE(console.Frame1[1]->isVisible());
+    QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(5, 150));
+    EXPECT_EQ(console.EntryMode(), 1);
+    EXPECT_TRUE(lists->isVisible());
+    EXPECT_FALSE(keypad->isVisible());
 
     // A label on the frame keeps its double-click to itself.
-    QTest::mouseDClick(console.Label5, Qt::LeftButton);
-    EXPECT_EQ(console.Fare().EntryMode, 1);
+    QTest::mouseDClick(ctl(QStringLiteral("Label5")), Qt::LeftButton);
+    EXPECT_EQ(console.EntryMode(), 1);
 
-    QTest::mouseDClick(console.Frame1[0], Qt::LeftButton, {}, QPoint(5, 150));
-    EXPECT_EQ(console.Fare().EntryMode, 0);
-    EXPECT_TRUE(console.Frame1[1]->isVisible());
-    EXPECT_EQ(console.Label2[2]->text(), QStringLiteral("12"));
-    EXPECT_EQ(console.List2[0]->selectedText(), QStringLiteral("3"));
+    QTest::mouseDClick(lists, Qt::LeftButton, {}, QPoint(5, 150));
+    EXPECT_EQ(console.EntryMode(), 0);
+    EXPECT_TRUE(keypad->isVisible());
+    EXPECT_EQ(field(2), QStringLiteral("12"));
+    EXPECT_EQ(list("List2", 0)->selectedText(), QStringLiteral("3"));
 
-    console.Fare().Frame1_DblClick(2);
-    EXPECT_EQ(console.Fare().EntryMode, 0);
+    console.Frame1_DblClick(2);
+    EXPECT_EQ(console.EntryMode(), 0);
 }

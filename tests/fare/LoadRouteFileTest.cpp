@@ -1,15 +1,12 @@
 #include "fare/DataIo.h"
 #include "fare/RouteFile.h"
-#include "support/Fakes.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-using platform::MsgButtons;
-using platform::MsgIcon;
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,30 +45,22 @@ protected:
         f.write(bytes);
     }
     bool load(const QString& route, int section) {
-        return DataIo::LoadRouteFile(*data, dir.path(), route, int16_t(section));
+        error.clear();
+        return DataIo::LoadRouteFile(*data, dir.path(), route, int16_t(section), error);
     }
     // A route of 40 rows, set at section 7, that a failed load must leave alone.
     void loadPrevious() {
         write(QStringLiteral("40"), routeBytes(makeRows(40)));
         ASSERT_TRUE(load(QStringLiteral("40"), 7));
-        messages.shown.clear();
     }
     void expectPreviousKept() {
         EXPECT_EQ(data->RowCount, 40);
         EXPECT_EQ(data->RowCursor, 6);
         EXPECT_EQ(data->FareTable[40], makeRow(40));
     }
-    void expectOneMessage(const QString& text) {
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, text);
-        EXPECT_EQ(messages.shown[0].buttons, MsgButtons::Ok);
-        EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
-        EXPECT_EQ(messages.shown[0].title, platform::AppTitle());
-    }
-
     QTemporaryDir dir;
     std::unique_ptr<FareData> data = std::make_unique<FareData>();
-    testing_support::RecordingMessages messages;
+    QString error;
 };
 
 } // namespace
@@ -79,7 +68,7 @@ protected:
 TEST_F(LoadRouteFileTest, LoadsEveryFieldAndPlacesTheCursorOnTheSection) {
     write(QStringLiteral("5"), routeBytes(makeRows(5)));
     ASSERT_TRUE(load(QStringLiteral("5"), 4));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(data->RowCount, 5);
     EXPECT_EQ(data->RowCursor, 3);
     for (int r = 1; r <= 5; ++r) {
@@ -91,7 +80,7 @@ TEST_F(LoadRouteFileTest, StartingRowMayNotBeTheLastRow) {
     loadPrevious();
     write(QStringLiteral("5"), routeBytes(makeRows(5)));
     EXPECT_FALSE(load(QStringLiteral("5"), 5));
-    expectOneMessage(SectionMessage);
+    EXPECT_EQ(error, SectionMessage);
     expectPreviousKept();
 }
 
@@ -131,7 +120,7 @@ TEST_F(LoadRouteFileTest, FolderWithOrWithoutSeparatorNamesTheSameFile) {
     EXPECT_EQ(DataIo::RouteFilePath(QString(), QStringLiteral("7")), QStringLiteral("7.hy3"));
     write(QStringLiteral("7"), routeBytes(makeRows(3)));
     EXPECT_TRUE(
-        DataIo::LoadRouteFile(*data, dir.path() + QLatin1Char('/'), QStringLiteral("7"), 1));
+        DataIo::LoadRouteFile(*data, dir.path() + QLatin1Char('/'), QStringLiteral("7"), 1, error));
 }
 
 namespace {
@@ -173,11 +162,11 @@ class BadRouteFile : public LoadRouteFileTest, public ::testing::WithParamInterf
 
 } // namespace
 
-TEST_P(BadRouteFile, IsRefusedWithOneMessageAndThePreviousRouteStays) {
+TEST_P(BadRouteFile, IsRefusedWithItsMessageAndThePreviousRouteStays) {
     loadPrevious();
     write(QStringLiteral("9"), GetParam().bytes);
     EXPECT_FALSE(load(QStringLiteral("9"), 1));
-    expectOneMessage(GetParam().message);
+    EXPECT_EQ(error, GetParam().message);
     expectPreviousKept();
 }
 
@@ -186,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"empty", QByteArray(),
                 QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")},
+        BadFile{"halfACount", QByteArray(1, '\x05'),
+                QStringLiteral("運賃データファイルが途中で終わっています。\r\n"
+                               "データの数が欠けています。")},
         BadFile{"zero", countOnly(0),
                 QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")},
         BadFile{"negative", countOnly(-5), SectionMessage},
@@ -202,7 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoadRouteFileTest, MissingFileGivesTheRouteMessage) {
     loadPrevious();
     EXPECT_FALSE(load(QStringLiteral("123"), 1));
-    expectOneMessage(QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_EQ(error, QStringLiteral("指定した系統のデータがありません..."));
+    expectPreviousKept();
+}
+
+TEST_F(LoadRouteFileTest, AMissingFolderIsNotAMissingRoute) {
+    loadPrevious();
+    error.clear();
+    EXPECT_FALSE(DataIo::LoadRouteFile(*data, dir.filePath(QStringLiteral("nowhere")),
+                                       QStringLiteral("1"), 1, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("運賃データのフォルダーが見つかりません。")))
+        << error.toStdString();
+    expectPreviousKept();
+}
+
+TEST_F(LoadRouteFileTest, APipeInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    loadPrevious();
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("6.hy3")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Were the pipe opened for reading, this would wait for a writer for ever.
+    EXPECT_FALSE(load(QStringLiteral("6"), 1));
+    EXPECT_TRUE(error.contains(QStringLiteral("通常のファイルではありません")))
+        << error.toStdString();
     expectPreviousKept();
 }
 
@@ -210,8 +223,7 @@ TEST_F(LoadRouteFileTest, AFolderInPlaceOfTheFileGivesItsDescription) {
     loadPrevious();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("8.hy3")));
     EXPECT_FALSE(load(QStringLiteral("8"), 1));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("8.hy3")));
+    EXPECT_TRUE(error.contains(QStringLiteral("8.hy3")));
     expectPreviousKept();
 }
 
@@ -229,15 +241,14 @@ TEST_F(LoadRouteFileTest, RandomBytesNeverCrashOrLoseTheRoute) {
             junk[1] = 0;
         }
         write(QStringLiteral("9"), junk);
-        messages.shown.clear();
         const bool ok = load(QStringLiteral("9"), 1);
         if (ok) {
             // Random data can form a valid short route; put the previous one back.
-            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_TRUE(error.isEmpty());
             loadPrevious();
             continue;
         }
-        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_FALSE(error.isEmpty());
         expectPreviousKept();
     }
 }

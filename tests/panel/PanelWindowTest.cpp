@@ -1,4 +1,5 @@
 #include "panel/Form1.h"
+#include "support/Controls.h"
 #include "support/Fakes.h"
 #include "support/ScriptedDialogs.h"
 
@@ -16,8 +17,18 @@ protected:
     PanelWindowTest() {
         panel.setConsoleWindow(&console);
         for (int k = 1; k <= 24; ++k)
-            panel.Degit[size_t(k)]->setValue(k * 10);
+            panel.SetDegitValue(k, k * 10);
     }
+    Q_Degit* digit(int k) const {
+        return testing_support::Ctl<Q_Degit>(panel, QStringLiteral("Degit(%1)").arg(k));
+    }
+    Q_Degit* clock(int i) const {
+        return testing_support::Ctl<Q_Degit>(panel, QStringLiteral("TimeDegit(%1)").arg(i));
+    }
+    QWidget* label(int k) const {
+        return testing_support::Ctl(panel, QStringLiteral("lblSeiriNum(%1)").arg(k));
+    }
+
     Form1 panel;
     QWidget console;
     ScriptedDialogs dialogs;
@@ -31,10 +42,10 @@ TEST_F(PanelWindowTest, OnlyALeftPressOnTheBackgroundDrags) {
     ASSERT_EQ(panel.childAt(background), nullptr);
     QTest::mousePress(&panel, Qt::RightButton, {}, background);
     EXPECT_EQ(drags.count(), 0);
-    QTest::mousePress(panel.Degit[5], Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(digit(5), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(drags.count(), 0);
-    panel.lblSeiriNum[5]->show();
-    QTest::mousePress(panel.lblSeiriNum[5], Qt::LeftButton, {}, QPoint(3, 3));
+    label(5)->show();
+    QTest::mousePress(label(5), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(drags.count(), 0);
     QTest::mousePress(&panel, Qt::LeftButton, Qt::ShiftModifier, background);
     EXPECT_EQ(drags.count(), 1);
@@ -44,12 +55,12 @@ TEST_F(PanelWindowTest, ConfirmedFormatGoesToAllDigitsWhichKeepTheirValues) {
     dialogs.format = std::array<int16_t, 3>{3, 1, 2};
     bool consoleLocked = false;
     dialogs.whileFormatOpen = [&] { consoleLocked = !console.isEnabled(); };
-    QTest::mouseDClick(panel.Degit[5], Qt::LeftButton);
+    QTest::mouseDClick(digit(5), Qt::LeftButton);
     EXPECT_EQ(dialogs.formatCalls, 1);
     EXPECT_TRUE(consoleLocked);
     EXPECT_TRUE(console.isEnabled());
     for (int k = 1; k <= 24; ++k) {
-        const Q_Degit& d = *panel.Degit[size_t(k)];
+        const Q_Degit& d = *digit(k);
         EXPECT_EQ(d.ZeroMode(), 3);
         EXPECT_EQ(d.Shift(), 1);
         EXPECT_EQ(d.FillZero(), 2);
@@ -58,33 +69,33 @@ TEST_F(PanelWindowTest, ConfirmedFormatGoesToAllDigitsWhichKeepTheirValues) {
         EXPECT_EQ(d.ShownText(d.Value()), QString::number(k * 10).right(2) + ' ');
     }
     // The clock keeps its own format.
-    EXPECT_EQ(panel.TimeDegit[0]->Shift(), 0);
+    EXPECT_EQ(clock(0)->Shift(), 0);
 }
 
 TEST_F(PanelWindowTest, CancelledFormatChangesNoOtherDigit) {
-    panel.Degit[9]->setZeroMode(2);
-    QTest::mouseDClick(panel.Degit[5], Qt::LeftButton);
+    digit(9)->setZeroMode(2);
+    QTest::mouseDClick(digit(5), Qt::LeftButton);
     EXPECT_EQ(dialogs.formatCalls, 1);
     EXPECT_TRUE(console.isEnabled());
-    EXPECT_EQ(panel.Degit[9]->ZeroMode(), 2);
-    EXPECT_EQ(panel.Degit[6]->ZeroMode(), 0);
+    EXPECT_EQ(digit(9)->ZeroMode(), 2);
+    EXPECT_EQ(digit(6)->ZeroMode(), 0);
 }
 
 TEST_F(PanelWindowTest, DigitWithoutUserSetOpensNoDialog) {
-    panel.Degit[5]->setUserSet(false);
-    QTest::mouseDClick(panel.Degit[5], Qt::LeftButton);
+    digit(5)->setUserSet(false);
+    QTest::mouseDClick(digit(5), Qt::LeftButton);
     EXPECT_EQ(dialogs.formatCalls, 0);
 }
 
 TEST_F(PanelWindowTest, ClockShowsHoursAndMinutes) {
-    FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 59))};
+    FixedClock now{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 59))};
     panel.Timer1_Timer();
-    EXPECT_EQ(panel.TimeDegit[0]->Value(), QVariant(9));
-    EXPECT_EQ(panel.TimeDegit[1]->Value(), QVariant(5));
-    clock.at = QDateTime(QDate(2026, 12, 21), QTime(0, 0, 0));
+    EXPECT_EQ(clock(0)->Value(), QVariant(9));
+    EXPECT_EQ(clock(1)->Value(), QVariant(5));
+    now.at = QDateTime(QDate(2026, 12, 21), QTime(0, 0, 0));
     panel.Timer1_Timer();
-    EXPECT_EQ(panel.TimeDegit[0]->Value(), QVariant(0));
-    EXPECT_EQ(panel.TimeDegit[1]->Value(), QVariant(0));
+    EXPECT_EQ(clock(0)->Value(), QVariant(0));
+    EXPECT_EQ(clock(1)->Value(), QVariant(0));
 }
 
 TEST_F(PanelWindowTest, PositionRoundTripsEvenOffScreen) {
@@ -102,17 +113,17 @@ TEST_F(PanelWindowTest, PositionRoundTripsEvenOffScreen) {
 
 TEST_F(PanelWindowTest, FareDigitsAndLabelsStandInTheirGrid) {
     EXPECT_EQ(panel.size(), QSize(543, 282));
-    EXPECT_EQ(panel.Degit[1]->geometry(), QRect(35, 121, 57, 29));
-    EXPECT_EQ(panel.Degit[24]->geometry(), QRect(472, 224, 57, 29));
-    EXPECT_EQ(panel.lblSeiriNum[9]->geometry(), QRect(37, 154, 52, 16));
-    EXPECT_TRUE(panel.Degit[0]->isHidden());
+    EXPECT_EQ(digit(1)->geometry(), QRect(35, 121, 57, 29));
+    EXPECT_EQ(digit(24)->geometry(), QRect(472, 224, 57, 29));
+    EXPECT_EQ(label(9)->geometry(), QRect(37, 154, 52, 16));
+    EXPECT_TRUE(digit(0)->isHidden());
     for (int k = 1; k <= 24; ++k) {
-        const Q_Degit& d = *panel.Degit[size_t(k)];
+        const Q_Degit& d = *digit(k);
         EXPECT_EQ(d.Keta(), 3);
         EXPECT_EQ(d.DegitSize(), 2);
         EXPECT_EQ(d.DegitStyle(), 1);
     }
-    EXPECT_TRUE(panel.TimeDegit[0]->isHidden());
-    EXPECT_FALSE(panel.Timer1.isActive());
+    EXPECT_TRUE(clock(0)->isHidden());
+    EXPECT_FALSE(panel.ClockRunning());
     EXPECT_FALSE(panel.windowIcon().isNull());
 }

@@ -18,7 +18,7 @@ using testing_support::VirtualPause;
 
 namespace {
 
-constexpr long long PerMs = platform::DefaultAudioRate / 1000;
+constexpr long long PerMs = audio::DefaultAudioRate / 1000;
 
 class SndPlayTest : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(SndPlayTest, CloseAllSilencesEverything) {
     SndCloseAll();
     wait(100);
     EXPECT_EQ(audio.output.peak(100 * PerMs), 0.0f);
-    for (int c = 0; c < platform::AudioEngine::ChannelCount; ++c) {
+    for (int c = 0; c < audio::AudioEngine::ChannelCount; ++c) {
         EXPECT_FALSE(audio.engine.isOpen(c));
     }
 }
@@ -124,9 +124,9 @@ TEST_F(SndPlayTest, EndingsDecideTheKindWhateverTheirCase) {
     SndPlay(file(QStringLiteral("chime.wav"), LevelWav(0.25, 500)), QStringLiteral("S2"), 0, 0);
     SndPlay(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), QStringLiteral("S3"),
             0, 0);
-    EXPECT_EQ(audio.engine.info(0).kind, platform::SoundKind::Wave);
-    EXPECT_EQ(audio.engine.info(1).kind, platform::SoundKind::Wave);
-    EXPECT_EQ(audio.engine.info(2).kind, platform::SoundKind::Midi);
+    EXPECT_EQ(audio.engine.info(0).kind, audio::SoundKind::Wave);
+    EXPECT_EQ(audio.engine.info(1).kind, audio::SoundKind::Wave);
+    EXPECT_EQ(audio.engine.info(2).kind, audio::SoundKind::Midi);
     EXPECT_TRUE(playing(0) && playing(1) && playing(2));
 }
 
@@ -153,7 +153,7 @@ TEST_F(SndPlayTest, AnAsynchronousPlayOnlyYields) {
 }
 
 TEST_F(SndPlayTest, MidiPlaysThroughTheSoundFont) {
-    if (!QFileInfo::exists(platform::AudioEngine::DefaultSoundFontPath())) {
+    if (!QFileInfo::exists(audio::AudioEngine::DefaultSoundFontPath())) {
         GTEST_SKIP() << "no SoundFont installed";
     }
     SndPlay(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), QStringLiteral("S3"),

@@ -95,14 +95,14 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-CapturedAudio::CapturedAudio(std::unique_ptr<platform::CaptureAudioOutput> out)
+CapturedAudio::CapturedAudio(std::unique_ptr<audio::CaptureAudioOutput> out)
     : output(*out), engine(std::move(out)), m_inner(&platform::Pauses()) {
-    platform::InstallAudioEngine(&engine);
+    audio::InstallAudioEngine(&engine);
     platform::InstallPauseService(this);
 }
 
 CapturedAudio::~CapturedAudio() {
-    platform::InstallAudioEngine(nullptr);
+    audio::InstallAudioEngine(nullptr);
     if (&platform::Pauses() == this) {
         platform::InstallPauseService(m_inner);
     }
@@ -118,7 +118,7 @@ void CapturedAudio::processEvents() {
 }
 
 float CapturedAudio::at(long long frame) const {
-    return output.captured().at(size_t(frame) * platform::AudioChannels);
+    return output.captured().at(size_t(frame) * audio::AudioChannels);
 }
 
 } // namespace testing_support

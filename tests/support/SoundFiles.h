@@ -2,7 +2,8 @@
 // Sound files made in memory for the tests, and the audio engine on an
 // in-memory capture whose time is the pause service's.
 
-#include "platform/Audio.h"
+#include "audio/AudioEngine.h"
+#include "audio/CaptureOutput.h"
 #include "platform/Pause.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlig
 // 16-bit PCM, interleaved samples.
 QByteArray Pcm16Wav(int rate, int channels, const std::vector<int16_t>& samples);
 // A constant level in 16-bit mono PCM: level 0.5 is the sample 16384.
-QByteArray LevelWav(double level, int ms, int rate = platform::DefaultAudioRate);
+QByteArray LevelWav(double level, int ms, int rate = audio::DefaultAudioRate);
 
 // A standard MIDI file of one track of raw events (delta times included),
 // end of track appended.
@@ -35,7 +36,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // force: every pause renders as many frames as it lasts.
 class CapturedAudio : public platform::PauseService {
 public:
-    CapturedAudio() : CapturedAudio(std::make_unique<platform::CaptureAudioOutput>()) {}
+    CapturedAudio() : CapturedAudio(std::make_unique<audio::CaptureAudioOutput>()) {}
     ~CapturedAudio() override;
 
     void sleep(int ms) override;
@@ -44,11 +45,11 @@ public:
     // Level of the left side at a captured frame.
     float at(long long frame) const;
 
-    platform::CaptureAudioOutput& output;
-    platform::AudioEngine engine;
+    audio::CaptureAudioOutput& output;
+    audio::AudioEngine engine;
 
 private:
-    explicit CapturedAudio(std::unique_ptr<platform::CaptureAudioOutput> out);
+    explicit CapturedAudio(std::unique_ptr<audio::CaptureAudioOutput> out);
     platform::PauseService* m_inner;
 };
 

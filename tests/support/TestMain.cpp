@@ -1,6 +1,7 @@
 // Every test program runs the real widgets on Qt's offscreen platform.
 
 #include "platform/Fonts.h"
+#include "speech/Announcer.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
+    // Nor does any run the synthesiser unless it asks for it: without a fake
+    // installed, the tape finds no speech component.
+    speech::InstallAnnouncerFactory([](QString* problem) -> std::unique_ptr<speech::Announcer> {
+        if (problem) {
+            *problem = QStringLiteral("no speech component in the tests");
+        }
+        return nullptr;
+    });
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();

@@ -155,6 +155,8 @@ TEST(RouteCsvTest, BadCsvNamesTheLine) {
         {"invalid utf-8", "a,1\n\xFF\xFE,2\n", 2, "not valid UTF-8"},
         {"name too long", longName, 1, "needs 65536 bytes"},
         {"no rows", "\xEF\xBB\xBF\r\n  \n", 0, "no rows"},
+        {"line too long", "a,1\n" + QByteArray(routecsv::MaxCsvLineBytes + 1, ' ') + "\n", 2,
+         "longer than 262144 bytes"},
     };
     for (const BadCsv& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +186,53 @@ TEST(RouteCsvTest, FailedBuildLeavesTheOutputAlone) {
     EXPECT_EQ(run({"build", csvPath, existing}).code, 1);
     EXPECT_EQ(readAll(existing), "old bytes");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+}
+
+TEST(RouteCsvTest, BuildReadsNoMoreThanItsBound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Sparse, so that the file costs no disk space.
+    const QString big = dir.filePath("big.csv");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(routecsv::MaxCsvBytes + 1));
+    }
+    QStringList inputs = {big};
+    if (QFile::exists("/dev/zero")) {
+        inputs.append("/dev/zero");
+    }
+    for (const QString& in : inputs) {
+        SCOPED_TRACE(in.toStdString());
+        const QString out = dir.filePath("out.hy3");
+        RunResult r = run({"build", in, out});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(": more than 67108864 bytes"), std::string::npos) << r.err;
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST(RouteCsvTest, DumpWarnsWhereBuildingAgainChangesTheBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 纊 under its NEC-selected code and Ⅰ under its IBM code: the encoder
+    // writes the other code of each.
+    const QByteArray name("A\xED\x40\xFA\x4A", 5);
+    const QString hy3 = dir.filePath("1.hy3");
+    writeAll(hy3, le16(2) + record(name, 1) + record("B", 2));
+
+    const QString csv = dir.filePath("1.csv");
+    RunResult dumped = run({"dump", hy3, csv});
+    ASSERT_EQ(dumped.code, 0) << dumped.err;
+    EXPECT_NE(dumped.err.find("warning: row 1: building the CSV again changes the stop name's "
+                              "bytes: ED40 (纊) becomes FA5C, FA4A (Ⅰ) becomes 8754"),
+              std::string::npos)
+        << dumped.err;
+    EXPECT_EQ(dumped.err.find("row 2"), std::string::npos) << dumped.err;
+
+    const QString rebuilt = dir.filePath("2.hy3");
+    ASSERT_EQ(run({"build", csv, rebuilt}).code, 0);
+    EXPECT_TRUE(readAll(rebuilt).contains(QByteArray("A\xFA\x5C\x87\x54", 5)));
 }
 
 struct BadRouteFile {

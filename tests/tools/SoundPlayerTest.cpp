@@ -72,7 +72,7 @@ class SampleSound : public SoundPlayerTest, public ::testing::WithParamInterface
 TEST_P(SampleSound, PlaysAndIsHeard) {
     const QString path = SoundDir + QString::fromLatin1(GetParam());
     const bool midi = path.endsWith(QLatin1String(".mid"));
-    if (midi && !QFileInfo::exists(platform::AudioEngine::DefaultSoundFontPath())) {
+    if (midi && !QFileInfo::exists(audio::AudioEngine::DefaultSoundFontPath())) {
         GTEST_SKIP() << "no SoundFont installed";
     }
     EXPECT_EQ(run({path}), 0) << out.str();

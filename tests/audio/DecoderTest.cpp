@@ -1,4 +1,5 @@
-#include "platform/AudioDecode.h"
+#include "audio/MidiFile.h"
+#include "audio/WaveDecoder.h"
 #include "support/SoundFiles.h"
 
 #include <QTemporaryDir>
@@ -6,8 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using platform::DecodeWave;
-using platform::InspectMidi;
+using audio::DecodeWave;
+using audio::InspectMidi;
 using testing_support::Pcm16Wav;
 using testing_support::SmfFile;
 using testing_support::WavFile;
@@ -170,11 +171,11 @@ TEST(AudioDecode, RefusesFilesAboveTheSizeLimit) {
     QFile f(dir.filePath(QStringLiteral("huge.wav")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(HalfPcm16());
-    ASSERT_TRUE(f.resize(platform::MaxWaveFileBytes + 1));
+    ASSERT_TRUE(f.resize(audio::MaxWaveFileBytes + 1));
     f.close();
     QByteArray bytes;
     QString problem;
-    EXPECT_FALSE(platform::ReadSoundFile(f.fileName(), platform::MaxWaveFileBytes, bytes, problem));
+    EXPECT_FALSE(audio::ReadSoundFile(f.fileName(), audio::MaxWaveFileBytes, bytes, problem));
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_FALSE(problem.isEmpty());
 }
@@ -189,7 +190,7 @@ TEST(AudioDecode, MeasuresMidiThroughTempoChanges) {
     const auto midi = InspectMidi(SmfFile(events));
     ASSERT_TRUE(midi.info.playable) << midi.info.problem.toStdString();
     EXPECT_NEAR(midi.info.seconds, 2.5, 1e-9);
-    EXPECT_EQ(midi.info.kind, platform::SoundKind::Midi);
+    EXPECT_EQ(midi.info.kind, audio::SoundKind::Midi);
 }
 
 TEST(AudioDecode, MidiRunningStatusAndRmidWrapper) {

@@ -1,16 +1,12 @@
 #pragma once
-// Sound files turned into what the mixer plays: WAV files decoded to
-// interleaved stereo floats at the output's rate, MIDI files checked and
-// measured before the synthesizer sees them. Every file is untrusted input:
-// anything broken, unknown or too big is refused with a reason.
+// What every sound file is before it is decoded: its kind by name, the limits
+// that keep a hostile file small, and what is known about it once read.
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 #include <optional>
-#include <vector>
 
-namespace platform {
+namespace audio {
 
 enum class SoundKind { Wave, Midi };
 
@@ -36,25 +32,7 @@ struct SoundInfo {
     int bits = 0;
 };
 
-struct DecodedWave {
-    SoundInfo info;
-    std::vector<float> frames; // interleaved left, right
-};
-
-struct MidiFile {
-    SoundInfo info;
-    QByteArray smf; // the standard MIDI file itself, unwrapped from RIFF
-};
-
 // Reads a whole file unless it is larger than maxBytes.
 bool ReadSoundFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& problem);
 
-DecodedWave DecodeWave(const QByteArray& bytes, int outputRate);
-MidiFile InspectMidi(const QByteArray& bytes);
-
-// Converts interleaved 16-bit PCM of any rate and channel count to the
-// mixer's stereo floats at outputRate.
-bool ConvertS16(const int16_t* samples, size_t frames, int channels, int rate, int outputRate,
-                std::vector<float>& out);
-
-} // namespace platform
+} // namespace audio

@@ -1,17 +1,16 @@
-#include "platform/Audio.h"
+#include "audio/AudioEngine.h"
 
+#include "audio/MidiFile.h"
+#include "audio/MidiSynth.h"
+#include "audio/WaveDecoder.h"
 #include "platform/Pause.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
 
-namespace platform {
+namespace audio {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -22,106 +21,6 @@ constexpr double MidiTailSeconds = 3.0;
 constexpr long long WaitSlackMs = 2000;
 constexpr int WaitStepMs = 10;
 constexpr int ScratchFrames = 4096;
-
-void SilenceFluidSynthLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, nullptr, nullptr);
-        }
-    });
-}
-
-// One synthesizer per channel, made on the channel's first MIDI file and kept:
-// loading the SoundFont is the slow part. It renders only when the mixer asks,
-// so the player's clock is the mixed stream's.
-class MidiSynth {
-public:
-    static std::unique_ptr<MidiSynth> Create(int rate, const QString& soundFont, QString& problem) {
-        SilenceFluidSynthLog();
-        if (!QFileInfo(soundFont).isFile()) {
-            problem = QStringLiteral("no SoundFont at %1").arg(soundFont);
-            return nullptr;
-        }
-        auto s = std::unique_ptr<MidiSynth>(new MidiSynth);
-        s->m_settings = new_fluid_settings();
-        if (!s->m_settings) {
-            problem = QStringLiteral("cannot start the synthesizer");
-            return nullptr;
-        }
-        fluid_settings_setnum(s->m_settings, "synth.sample-rate", rate);
-        fluid_settings_setint(s->m_settings, "synth.lock-memory", 0);
-        fluid_settings_setint(s->m_settings, "synth.cpu-cores", 1);
-        fluid_settings_setstr(s->m_settings, "player.timing-source", "sample");
-        // The default gain of 0.2 leaves a tune far below the WAV chimes.
-        fluid_settings_setnum(s->m_settings, "synth.gain", 0.8);
-        s->m_synth = new_fluid_synth(s->m_settings);
-        if (!s->m_synth) {
-            problem = QStringLiteral("cannot start the synthesizer");
-            return nullptr;
-        }
-        const QByteArray path = QFile::encodeName(soundFont);
-        if (fluid_synth_sfload(s->m_synth, path.constData(), 1) == FLUID_FAILED) {
-            problem = QStringLiteral("cannot load the SoundFont %1").arg(soundFont);
-            return nullptr;
-        }
-        return s;
-    }
-
-    ~MidiSynth() {
-        halt();
-        if (m_synth) {
-            delete_fluid_synth(m_synth);
-        }
-        if (m_settings) {
-            delete_fluid_settings(m_settings);
-        }
-    }
-
-    void start(const QByteArray& smf) {
-        halt();
-        m_player = new_fluid_player(m_synth);
-        if (!m_player) {
-            return;
-        }
-        if (fluid_player_add_mem(m_player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
-            fluid_player_play(m_player) != FLUID_OK) {
-            halt();
-        }
-    }
-
-    void halt() {
-        if (m_player) {
-            fluid_player_stop(m_player);
-            delete_fluid_player(m_player);
-            m_player = nullptr;
-        }
-        if (m_synth) {
-            fluid_synth_all_sounds_off(m_synth, -1);
-            fluid_synth_system_reset(m_synth);
-        }
-    }
-
-    void render(float* interleaved, int frames) {
-        fluid_synth_write_float(m_synth, frames, interleaved, 0, 2, interleaved, 1, 2);
-    }
-
-    // The tune has played out and no note rings on. The player itself only
-    // reports its end some seconds after the last event.
-    bool finished(bool pastEnd) const {
-        if (!m_player) {
-            return true;
-        }
-        const bool done = pastEnd || fluid_player_get_status(m_player) == FLUID_PLAYER_DONE;
-        return done && fluid_synth_get_active_voice_count(m_synth) == 0;
-    }
-
-private:
-    MidiSynth() = default;
-    fluid_settings_t* m_settings = nullptr;
-    fluid_synth_t* m_synth = nullptr;
-    fluid_player_t* m_player = nullptr;
-};
 
 enum class Source { None, Pcm, Midi, Silence };
 
@@ -460,4 +359,4 @@ void InstallAudioEngine(AudioEngine* engine) {
     g_installed = engine;
 }
 
-} // namespace platform
+} // namespace audio

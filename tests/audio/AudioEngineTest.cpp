@@ -1,14 +1,15 @@
-#include "platform/Audio.h"
+#include "audio/AudioEngine.h"
+#include "audio/CaptureOutput.h"
 #include "support/SoundFiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using platform::SoundKind;
+using audio::SoundKind;
 
 namespace {
 
-constexpr long long PerMs = platform::DefaultAudioRate / 1000;
+constexpr long long PerMs = audio::DefaultAudioRate / 1000;
 
 class AudioEngineTest : public ::testing::Test {
 protected:
@@ -18,14 +19,14 @@ protected:
         return path;
     }
     float level(long long ms) const {
-        return output.captured().at(size_t(ms * PerMs) * platform::AudioChannels);
+        return output.captured().at(size_t(ms * PerMs) * audio::AudioChannels);
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<platform::CaptureAudioOutput> owned =
-        std::make_unique<platform::CaptureAudioOutput>();
-    platform::CaptureAudioOutput& output = *owned;
-    platform::AudioEngine engine{std::move(owned)};
+    std::unique_ptr<audio::CaptureAudioOutput> owned =
+        std::make_unique<audio::CaptureAudioOutput>();
+    audio::CaptureAudioOutput& output = *owned;
+    audio::AudioEngine engine{std::move(owned)};
 };
 
 } // namespace
@@ -82,7 +83,7 @@ TEST(SilentAudioOutput, KeepsTimeSoThatABlockingPlayLastsItsSound) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     ASSERT_TRUE(testing_support::WriteFile(path, testing_support::LevelWav(0.5, 200)));
-    platform::AudioEngine engine(platform::MakeSilentAudioOutput());
+    audio::AudioEngine engine(audio::MakeSilentAudioOutput());
     engine.open(0, path, SoundKind::Wave);
     const auto start = std::chrono::steady_clock::now();
     engine.playAndWait(0);

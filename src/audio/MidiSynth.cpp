@@ -1,0 +1,112 @@
+#include "audio/MidiSynth.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <fluidsynth.h>
+
+#include <mutex>
+
+namespace audio {
+namespace {
+
+void SilenceFluidSynthLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+            fluid_set_log_function(level, nullptr, nullptr);
+        }
+    });
+}
+
+} // namespace
+
+struct MidiSynth::Impl {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+};
+
+std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
+                                             QString& problem) {
+    SilenceFluidSynthLog();
+    if (!QFileInfo(soundFont).isFile()) {
+        problem = QStringLiteral("no SoundFont at %1").arg(soundFont);
+        return nullptr;
+    }
+    auto s = std::unique_ptr<MidiSynth>(new MidiSynth);
+    s->m = std::make_unique<Impl>();
+    Impl& m = *s->m;
+    m.settings = new_fluid_settings();
+    if (!m.settings) {
+        problem = QStringLiteral("cannot start the synthesizer");
+        return nullptr;
+    }
+    fluid_settings_setnum(m.settings, "synth.sample-rate", rate);
+    fluid_settings_setint(m.settings, "synth.lock-memory", 0);
+    fluid_settings_setint(m.settings, "synth.cpu-cores", 1);
+    fluid_settings_setstr(m.settings, "player.timing-source", "sample");
+    // The default gain of 0.2 leaves a tune far below the WAV chimes.
+    fluid_settings_setnum(m.settings, "synth.gain", 0.8);
+    m.synth = new_fluid_synth(m.settings);
+    if (!m.synth) {
+        problem = QStringLiteral("cannot start the synthesizer");
+        return nullptr;
+    }
+    const QByteArray path = QFile::encodeName(soundFont);
+    if (fluid_synth_sfload(m.synth, path.constData(), 1) == FLUID_FAILED) {
+        problem = QStringLiteral("cannot load the SoundFont %1").arg(soundFont);
+        return nullptr;
+    }
+    return s;
+}
+
+MidiSynth::~MidiSynth() {
+    if (!m) {
+        return;
+    }
+    halt();
+    if (m->synth) {
+        delete_fluid_synth(m->synth);
+    }
+    if (m->settings) {
+        delete_fluid_settings(m->settings);
+    }
+}
+
+void MidiSynth::start(const QByteArray& smf) {
+    halt();
+    m->player = new_fluid_player(m->synth);
+    if (!m->player) {
+        return;
+    }
+    if (fluid_player_add_mem(m->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
+        fluid_player_play(m->player) != FLUID_OK) {
+        halt();
+    }
+}
+
+void MidiSynth::halt() {
+    if (m->player) {
+        fluid_player_stop(m->player);
+        delete_fluid_player(m->player);
+        m->player = nullptr;
+    }
+    if (m->synth) {
+        fluid_synth_all_sounds_off(m->synth, -1);
+        fluid_synth_system_reset(m->synth);
+    }
+}
+
+void MidiSynth::render(float* interleaved, int frames) {
+    fluid_synth_write_float(m->synth, frames, interleaved, 0, 2, interleaved, 1, 2);
+}
+
+bool MidiSynth::finished(bool pastEnd) const {
+    if (!m->player) {
+        return true;
+    }
+    const bool done = pastEnd || fluid_player_get_status(m->player) == FLUID_PLAYER_DONE;
+    return done && fluid_synth_get_active_voice_count(m->synth) == 0;
+}
+
+} // namespace audio

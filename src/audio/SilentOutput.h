@@ -1,0 +1,36 @@
+#pragma once
+// No device: the mix is rendered and dropped at the pace a card would take
+// it, so that sounds last as long as they would be heard.
+
+#include "audio/AudioOutput.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace audio {
+
+class SilentAudioOutput final : public AudioOutput {
+public:
+    SilentAudioOutput(int rate, int frames, QString name);
+    ~SilentAudioOutput() override;
+
+    int sampleRate() const override { return m_rate; }
+    int bufferFrames() const override { return m_frames; }
+    QString name() const override { return m_name; }
+    void start(AudioRenderer& renderer) override;
+    void stop() override;
+
+private:
+    void run(AudioRenderer& renderer);
+
+    int m_rate;
+    int m_frames;
+    QString m_name;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+};
+
+} // namespace audio

@@ -1,0 +1,210 @@
+// The console's fare operations: they take the operator's entry, ask the fare
+// rules what follows, and apply it to the panel with its chimes.
+
+#include "console/frmCtl.h"
+
+#include "panel/Form1.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Pause.h"
+#include "reslib/TicketPlugin.h"
+#include "settings/frmOption.h"
+#include "sound/mdlQ_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+#include <exception>
+
+using mdlSndAPI::SndPlay;
+
+namespace {
+const QString S1 = QStringLiteral("S1");
+const QString S2 = QStringLiteral("S2");
+constexpr int ResetPauseMs = 3000;
+} // namespace
+
+void frmCtl::connectFareControls() {
+    for (int i = 0; i < 2; ++i) {
+        connect(Frame1[size_t(i)], &platform::VbFrame::DblClick, this,
+                [this, i] { Frame1_DblClick(i); });
+        connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Command2[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    for (int k = 0; k < 12; ++k) {
+        connect(CommandButton1[size_t(k)], &QPushButton::clicked, this,
+                [this, k] { CommandButton1_Click(k); });
+    }
+    connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
+    for (int i = 0; i < 5; ++i) {
+        connect(List2[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List2_Click(i); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        connect(List3[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List3_Click(i); });
+    }
+    connectTapeControls();
+}
+
+void frmCtl::Frame1_DblClick(int i) {
+    if (i != 0 && i != 1) {
+        return;
+    }
+    // Frame 0 in front goes to the back and shows the keypad (mode 0); frame 1
+    // in front goes to the back and shows the lists (mode 1).
+    m_entryMode = int16_t(i);
+    platform::VbFrame* back = Frame1[size_t(i)];
+    platform::VbFrame* front = Frame1[size_t(1 - i)];
+    back->lower();
+    back->hide();
+    front->show();
+    front->raise();
+}
+
+void frmCtl::CommandButton1_Click(int k) {
+    SndPlay(m_options.options().ResetSound, S1, 0, 0);
+    m_keypad.Press(k);
+    Label2[0]->setText(m_keypad.Route);
+    Label2[2]->setText(m_keypad.Section);
+}
+
+void frmCtl::List2_Click(int) {
+    SndPlay(m_options.options().ResetSound, S1, 0, 0);
+}
+
+void frmCtl::List3_Click(int) {
+    SndPlay(m_options.options().RouteSetSound, S1, 0, 0);
+}
+
+void frmCtl::Command1_Click(int i) {
+    const Options& opt = m_options.options();
+    const QString fareFolder = platform::WithTrailingSeparator(opt.FareDataFolder);
+    const QString broadcastFolder = platform::WithTrailingSeparator(opt.BroadcastDataFolder);
+
+    SndPlay(opt.RouteSetSound, S1, 0, 0);
+
+    QString route;
+    QString section;
+    if (i != 0) {
+        route = m_keypad.Route;
+        section = m_keypad.Section;
+    } else {
+        for (platform::VbListBox* list : List2) {
+            route += list->selectedText();
+        }
+        for (platform::VbListBox* list : List3) {
+            section += list->selectedText();
+        }
+    }
+    m_fare.TakeEntry(route, section);
+
+    applyTapeLoad(mdlQ_Tape::TapeLoad(broadcastFolder, m_fare.RouteName()));
+
+    QString error;
+    if (!m_fare.LoadRoute(fareFolder, error)) {
+        platform::MsgBox(error);
+        return;
+    }
+
+    try {
+        showRouteSelection();
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromUtf8(e.what()));
+    }
+}
+
+void frmCtl::showRouteSelection() {
+    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
+    const int16_t tsugiwa = strip.TsugiwaMode();
+    strip.setTsugiwaMode(0);
+    strip.SetChimei(QStringLiteral("系統選別中"));
+    strip.setTsugiwaMode(tsugiwa);
+
+    for (int k = 1; k <= 24; ++k) {
+        m_panel.ResetDegit(k, true);
+    }
+
+    // Let the strip and the lit frames paint before the unit's pause.
+    platform::DoEvents();
+    platform::Sleep(ResetPauseMs);
+
+    for (int k = 1; k <= 24; ++k) {
+        m_panel.SetDegitValue(k, 0);
+    }
+
+    Command2[0]->setEnabled(true);
+    Command2[1]->setEnabled(true);
+    Check1->setEnabled(true);
+
+    m_fare.TakeRouteSetDate(m_options.options(), platform::Now());
+
+    strip.setTsugiwaMode(tsugiwa);
+
+    DispData(m_fare.ShownRow());
+}
+
+void frmCtl::DispData(int16_t n) {
+    const fare::DisplayContext ctx{m_options.options(), Check2->isChecked(),
+                                   int16_t(Combo1->currentIndex()), platform::Now()};
+    if (const auto update = m_fare.Display(n, ctx)) {
+        applyPanelUpdate(*update);
+    }
+}
+
+void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
+    for (int k = 0; k <= 24; ++k) {
+        if (const auto& v = u.Frames[size_t(k)]) {
+            m_panel.SetDegitValue(k, *v);
+        }
+    }
+
+    picSeirikenPrev->Cls();
+    if (const auto& t = u.Ticket) {
+        ZelkRes::ZKF_DrawSeiriken(t->PluginPath, picSeirikenPrev->Image(), t->StopName, t->DateText,
+                                  t->TimeText, t->Route, t->TicketNumber, t->Row, t->Company);
+        picSeirikenPrev->Refresh();
+    }
+
+    platform::DoEvents();
+
+    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
+    if (u.FirstRow) {
+        // The first stop of a route never carries "次は".
+        strip.setTsugiwaMode(0);
+        strip.SetChimei(u.StopName);
+        strip.setTsugiwaMode(u.TsugiwaMode);
+    } else {
+        strip.setTsugiwaMode(u.TsugiwaMode);
+        strip.SetChimei(u.StopName);
+    }
+}
+
+void frmCtl::Command2_Click(int k) {
+    if (!m_fare.Move(k)) {
+        return;
+    }
+    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.options().StepSound)) {
+        SndPlay(chime->File, S2, chime->Sync ? 1 : 0, 0);
+    }
+    DispData(m_fare.ShownRow());
+}
+
+void frmCtl::Check1_Click() {
+    if (Check1->isChecked()) {
+        m_panel.ChimeiCtl().SetChimei(QString());
+        for (int i = 1; i <= 24; ++i) {
+            m_panel.ResetDegit(i, false);
+        }
+        m_panel.ClearClock();
+        for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0],
+                                                          Command2[1], grpQ_Tape, Frame6}) {
+            w->setEnabled(false);
+        }
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0],
+                                                          Command2[1], Frame6}) {
+            w->setEnabled(true);
+        }
+        m_panel.ResumeClock();
+        grpQ_Tape->setEnabled(m_tapeAvailable);
+        DispData(m_fare.ShownRow());
+    }
+}

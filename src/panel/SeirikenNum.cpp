@@ -1,0 +1,87 @@
+// The texts of the ticket-number labels above the fare digits.
+
+#include "panel/Form1.h"
+
+#include "platform/Fonts.h"
+#include "platform/MessageBox.h"
+
+#include <exception>
+#include <new>
+
+namespace {
+
+const QString NumberFace = QStringLiteral("Q_NumC2");
+const QString WordFace = QStringLiteral("ＭＳ Ｐゴシック");
+constexpr double LabelPoints = 12;
+
+// Label 1's word for the styles that begin with one; the half-width spaces
+// in "な し" and "無 券" are part of the word.
+QString FirstWord(int style) {
+    switch (style) {
+    case 2:
+    case 3:
+        return QStringLiteral("な し");
+    case 4:
+    case 5:
+        return QStringLiteral("無 券");
+    case 6:
+    case 7:
+        return QStringLiteral("券なし");
+    case 8:
+    case 9:
+        return QStringLiteral("券無し");
+    default:
+        return QString();
+    }
+}
+
+// The number in decimal, "00" when padded, in full-width digits.
+QString NumberText(int n, bool pad) {
+    QString text = QString::number(n);
+    if (pad && text.size() < 2) {
+        text.prepend(QLatin1Char('0'));
+    }
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            c = QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
+        }
+    }
+    return text;
+}
+
+void ShowFailure(QWidget* owner, int number, const QString& description) {
+    const QString crlf2 = QStringLiteral("\r\n\r\n");
+    platform::MsgBox(QStringLiteral("エラーです！") + crlf2 + QStringLiteral("コード：") +
+                         QString::number(number) + crlf2 + QStringLiteral("内容：") + description +
+                         crlf2 + QStringLiteral("モジュール：IniIO-SeirikenNumSet( )"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                     QStringLiteral("エラー！"), owner);
+}
+
+} // namespace
+
+void Form1::SeirikenNumSet(int16_t style, int16_t pad) {
+    try {
+        platform::VbLabel* first = m_lblSeiriNum[1];
+        if (style < 2) {
+            first->setFont(platform::VbFont(NumberFace, LabelPoints));
+        } else {
+            first->setFont(platform::VbFont(WordFace, LabelPoints));
+            first->setText(FirstWord(style));
+        }
+        if (style < 0 || style > 11) {
+            return;
+        }
+        // Style 0 counts from 1, style 1 from 0; the others keep label 1's
+        // word and go on from 1 (even styles) or from 2 (odd ones).
+        const int from = style < 2 ? 1 : 2;
+        const int offset = style == 0 || (style >= 2 && style % 2 == 1) ? 0 : -1;
+        for (int n = from; n <= 24; ++n) {
+            m_lblSeiriNum[size_t(n)]->setText(NumberText(n + offset, pad != 0));
+        }
+    } catch (const std::bad_alloc&) {
+        ShowFailure(this, 7, QStringLiteral("メモリが不足しています。"));
+    } catch (const std::exception& e) {
+        ShowFailure(this, 51, QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,44 @@
+// Applying the options to the panel: labels, digit colours, the strip's
+// style and the backlight.
+
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+
+void frmOption::SetProp() {
+    if (!m_panel) {
+        return;
+    }
+    const Options& o = m_options;
+    Form1& panel = *m_panel;
+
+    // Hidden labels still get their texts, so switching them on shows the
+    // current style at once.
+    panel.SetSeiriNumVisible(o.AutoTicketNumbers != 0);
+    panel.SeirikenNumSet(o.TicketNumberStyle, o.PadTicketNumbers);
+
+    // Black unless one of the backlight states is chosen.
+    uint32_t labelColor = 0;
+    const int backlight = m_console ? m_console->BacklightIndex() : -1;
+    if (backlight >= 0 && backlight < 3) {
+        labelColor = o.TicketNumberColor[size_t(backlight)];
+    }
+    panel.SetSeiriNumColor(labelColor);
+
+    panel.SetDegitColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+    panel.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+
+    const StopNameStyleSetting& s = o.StopNameStyle;
+    ChimeiCtl_DX& strip = panel.ChimeiCtl();
+    strip.setBackColor(s.BackColor);
+    strip.setForeColor(s.ForeColor);
+    strip.setFontMode(s.FontMode);
+    strip.setFontBold(s.FontBold != 0);
+    strip.setTsugiwaMode(s.TsugiwaMode);
+    strip.setTsugiwaColor(s.TsugiwaColor);
+    strip.setTsugiwaFontMode(s.TsugiwaFontMode);
+    strip.setTsugiwaBold(s.TsugiwaBold != 0);
+
+    if (m_console) {
+        m_console->Option4_Click(backlight);
+    }
+}

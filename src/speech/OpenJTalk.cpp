@@ -1,0 +1,386 @@
+#include "speech/OpenJTalk.h"
+
+#include "audio/AudioEngine.h"
+#include "platform/AppInfo.h"
+#include "platform/MessageBox.h"
+#include "speech/Clauses.h"
+#include "speech/VoiceDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <mutex>
+
+namespace speech {
+namespace {
+
+const QString VoiceFile = QStringLiteral("mei_normal.htsvoice");
+// Where Debian's open-jtalk-mecab-naist-jdic puts it.
+const QString DebianDictionary = QStringLiteral("/var/lib/mecab/dic/open-jtalk/naist-jdic");
+
+// The voice is under a megabyte; a clause's sound a few hundred kilobytes.
+constexpr qint64 MaxVoiceBytes = qint64(64) << 20;
+constexpr qint64 MaxClauseWavBytes = qint64(32) << 20;
+constexpr int LeadMs = 20;
+constexpr int KillWaitMs = 1000;
+
+bool IsVoice(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > MaxVoiceBytes) {
+        return false;
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == "[GLOBAL]";
+}
+
+bool IsDictionary(const QString& folder) {
+    if (folder.isEmpty()) {
+        return false;
+    }
+    const QDir dir(folder);
+    for (const char* name : {"sys.dic", "unk.dic", "matrix.bin", "char.bin"}) {
+        if (!QFileInfo(dir.filePath(QLatin1String(name))).isFile()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString FirstOf(const QStringList& candidates, bool (*usable)(const QString&)) {
+    for (const QString& c : candidates) {
+        if (usable(c)) {
+            return c;
+        }
+    }
+    return {};
+}
+
+QString Number(double v) {
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QStringList VoiceCandidates(const VoiceSettings& settings) {
+    QStringList list;
+    if (!settings.voice.isEmpty()) {
+        list << settings.voice;
+    }
+    const QString exe = platform::ExeFolder();
+    list << exe + QLatin1Char('/') + VoiceFile;
+    list << exe + QStringLiteral("/voice/mei/") + VoiceFile;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) {
+        list << cache + QStringLiteral("/kobrela/voice/mei/") + VoiceFile;
+    }
+    return list;
+}
+
+QStringList DictionaryCandidates(const VoiceSettings& settings) {
+    QStringList list;
+    if (!settings.dictionary.isEmpty()) {
+        list << settings.dictionary;
+    }
+    list << DebianDictionary;
+    return list;
+}
+
+OpenJTalkPaths FindOpenJTalk(const VoiceSettings& settings) {
+    OpenJTalkPaths p;
+    p.program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
+    if (p.program.isEmpty()) {
+        p.program = QStandardPaths::findExecutable(
+            QStringLiteral("open_jtalk"),
+            {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
+    }
+    p.dictionary = FirstOf(DictionaryCandidates(settings), IsDictionary);
+    p.voice = FirstOf(VoiceCandidates(settings), IsVoice);
+    return p;
+}
+
+QString CheckOpenJTalk(const OpenJTalkPaths& paths) {
+    if (paths.program.isEmpty() || !QFileInfo(paths.program).isExecutable()) {
+        return QStringLiteral("open_jtalk is not installed");
+    }
+    if (!IsDictionary(paths.dictionary)) {
+        return QStringLiteral("no Open JTalk dictionary (naist-jdic)");
+    }
+    if (!IsVoice(paths.voice)) {
+        return QStringLiteral("no voice file (%1)").arg(VoiceFile);
+    }
+    return {};
+}
+
+QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
+                               const QString& wavPath) {
+    return {QStringLiteral("-x"), paths.dictionary,     QStringLiteral("-m"),  paths.voice,
+            QStringLiteral("-r"), Number(voice.speed),  QStringLiteral("-fm"), Number(voice.pitch),
+            QStringLiteral("-g"), Number(voice.volume), QStringLiteral("-ow"), wavPath};
+}
+
+// What the GUI thread and the worker share. The generation names the text
+// being spoken: a stop or a new text moves it on, and sound made for an older
+// one is thrown away. Lock order: this mutex, then the engine's.
+struct OpenJTalkAnnouncer::Shared {
+    explicit Shared(audio::AudioEngine& e) : engine(e) {}
+
+    audio::AudioEngine& engine;
+    mutable std::mutex mutex;
+    uint64_t generation = 0;
+    bool synthesising = false;
+    bool failed = false;
+    bool child = false;
+    double queuedSeconds = 0;
+};
+
+namespace {
+
+struct Job {
+    uint64_t generation = 0;
+    QStringList clauses;
+    VoiceSettings voice;
+};
+
+} // namespace
+
+// Lives on the announcer's thread and runs one child at a time.
+class OpenJTalkAnnouncer::Worker : public QObject {
+public:
+    Worker(std::shared_ptr<Shared> shared, OpenJTalkPaths paths)
+        : m_shared(std::move(shared)), m_paths(std::move(paths)) {}
+    ~Worker() override { endChild(); }
+
+    void begin(const Job& job) {
+        endChild();
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (job.generation != m_shared->generation) {
+                return;
+            }
+        }
+        m_job = job;
+        m_next = 0;
+        startClause();
+    }
+
+    void cancel() {
+        endChild();
+        m_job = Job{};
+    }
+
+private:
+    bool current() const { return m_job.generation == m_shared->generation; }
+
+    void startClause() {
+        if (m_next >= m_job.clauses.size()) {
+            std::lock_guard lock(m_shared->mutex);
+            if (current()) {
+                m_shared->synthesising = false;
+            }
+            return;
+        }
+        if (!m_dir.isValid()) {
+            fail();
+            return;
+        }
+        m_wav = m_dir.filePath(QStringLiteral("clause.wav"));
+        QFile::remove(m_wav);
+
+        auto* child = new QProcess(this);
+        m_child = child;
+        child->setProgram(m_paths.program);
+        child->setArguments(OpenJTalkArguments(m_paths, m_job.voice, m_wav));
+        child->setStandardOutputFile(QProcess::nullDevice());
+        child->setStandardErrorFile(QProcess::nullDevice());
+        connect(child, &QProcess::finished, this,
+                [this, child](int code, QProcess::ExitStatus how) {
+                    if (child == m_child) {
+                        clauseMade(code == 0 && how == QProcess::NormalExit);
+                    }
+                });
+        connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError e) {
+            if (child == m_child && e == QProcess::FailedToStart) {
+                fail();
+            }
+        });
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->child = true;
+        }
+        child->start();
+        child->write(m_job.clauses[m_next].toUtf8() + '\n');
+        child->closeWriteChannel();
+    }
+
+    void clauseMade(bool ok) {
+        endChild();
+        Pcm pcm;
+        QFile f(m_wav);
+        if (!ok || !f.open(QIODevice::ReadOnly) || f.size() > MaxClauseWavBytes ||
+            !ReadPcm16Wav(f.readAll(), pcm)) {
+            fail();
+            return;
+        }
+        const QString& clause = m_job.clauses[m_next];
+        const double speed = std::max(m_job.voice.speed, SpeedRange.min);
+        TrimSilence(pcm, LeadMs, int(PauseAfterMs(clause) / speed));
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (!current()) {
+                return;
+            }
+            if (!pcm.samples.empty()) {
+                m_shared->engine.queueSpeech(pcm.samples.data(), pcm.frames(), pcm.channels,
+                                             pcm.rate);
+                m_shared->queuedSeconds += double(pcm.frames()) / pcm.rate;
+            }
+        }
+        ++m_next;
+        startClause();
+    }
+
+    void fail() {
+        endChild();
+        std::lock_guard lock(m_shared->mutex);
+        if (current()) {
+            m_shared->failed = true;
+            m_shared->synthesising = false;
+        }
+    }
+
+    // Also called from the child's own signals, so it is deleted later.
+    void endChild() {
+        if (QProcess* child = m_child) {
+            m_child = nullptr;
+            child->disconnect(this);
+            if (child->state() != QProcess::NotRunning) {
+                child->kill();
+                child->waitForFinished(KillWaitMs);
+            }
+            child->deleteLater();
+        }
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->child = false;
+    }
+
+    std::shared_ptr<Shared> m_shared;
+    OpenJTalkPaths m_paths;
+    QTemporaryDir m_dir;
+    QString m_wav;
+    Job m_job;
+    qsizetype m_next = 0;
+    QProcess* m_child = nullptr;
+};
+
+OpenJTalkAnnouncer::OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPaths paths,
+                                       VoiceSettings settings)
+    : m_shared(std::make_shared<Shared>(engine)), m_thread(std::make_unique<QThread>()),
+      m_paths(std::move(paths)), m_settings(std::move(settings)) {
+    m_thread->setObjectName(QStringLiteral("speech"));
+    m_worker = new Worker(m_shared, m_paths);
+    m_worker->moveToThread(m_thread.get());
+    m_thread->start();
+}
+
+OpenJTalkAnnouncer::~OpenJTalkAnnouncer() {
+    stop();
+    Worker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void OpenJTalkAnnouncer::speak(const QString& text) {
+    speakWith(text, m_settings);
+}
+
+void OpenJTalkAnnouncer::speakWith(const QString& text, const VoiceSettings& voice) {
+    Job job;
+    job.clauses = SplitClauses(text);
+    job.voice = voice;
+    // The files can go while the program runs; then the speech fails at once.
+    const bool usable = CheckOpenJTalk(m_paths).isEmpty();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        job.generation = ++m_shared->generation;
+        m_shared->engine.stopSpeech();
+        m_shared->failed = !usable;
+        m_shared->synthesising = usable && !job.clauses.isEmpty();
+        m_shared->queuedSeconds = 0;
+    }
+    Worker* worker = m_worker;
+    if (usable && !job.clauses.isEmpty()) {
+        QMetaObject::invokeMethod(worker, [worker, job] { worker->begin(job); });
+    } else {
+        QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
+    }
+}
+
+void OpenJTalkAnnouncer::stop() {
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->generation;
+        m_shared->engine.stopSpeech();
+        m_shared->synthesising = false;
+        m_shared->failed = false;
+    }
+    Worker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
+}
+
+int32_t OpenJTalkAnnouncer::state() const {
+    std::lock_guard lock(m_shared->mutex);
+    if (m_shared->failed) {
+        return StopAgain;
+    }
+    return m_shared->synthesising || m_shared->engine.isSpeaking() ? Speaking : Silent;
+}
+
+void OpenJTalkAnnouncer::adjust(QWidget* owner, const QString& title) {
+    VoiceDialog dialog(owner, title, m_settings);
+    dialog.onSample = [this](const VoiceSettings& voice) { speakWith(SampleSentence, voice); };
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_settings = dialog.values();
+    QString problem;
+    if (!SaveVoiceSettings(m_settings, &problem)) {
+        platform::MsgBox(QStringLiteral("音声の設定を保存できませんでした。\n") + problem,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         platform::AppTitle(), owner);
+    }
+}
+
+bool OpenJTalkAnnouncer::synthesising() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->synthesising;
+}
+
+bool OpenJTalkAnnouncer::childRunning() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->child;
+}
+
+double OpenJTalkAnnouncer::queuedSeconds() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->queuedSeconds;
+}
+
+std::unique_ptr<Announcer> CreateOpenJTalkAnnouncer(audio::AudioEngine& engine,
+                                                    const VoiceSettings& settings,
+                                                    QString& problem) {
+    OpenJTalkPaths paths = FindOpenJTalk(settings);
+    problem = CheckOpenJTalk(paths);
+    if (!problem.isEmpty()) {
+        return nullptr;
+    }
+    return std::make_unique<OpenJTalkAnnouncer>(engine, std::move(paths), settings);
+}
+
+} // namespace speech

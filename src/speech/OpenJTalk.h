@@ -1,0 +1,81 @@
+#pragma once
+// The announcer on Open JTalk: each clause is made by an open_jtalk child
+// process on a thread of its own and queued on the audio engine's speech
+// voice as soon as it is ready, so the first clause plays while the rest are
+// made. A new text or a stop clears the voice and ends the child at once.
+
+#include "speech/Announcer.h"
+#include "speech/VoiceSettings.h"
+
+#include <QStringList>
+#include <memory>
+
+class QThread;
+
+namespace audio {
+class AudioEngine;
+}
+
+namespace speech {
+
+struct OpenJTalkPaths {
+    QString program;    // the open_jtalk executable
+    QString dictionary; // folder of the compiled naist-jdic
+    QString voice;      // an .htsvoice file
+};
+
+// Where the voice is looked for, in order: the voice settings' own choice,
+// beside the executable, then the user's cache that the install step fills.
+QStringList VoiceCandidates(const VoiceSettings& settings);
+QStringList DictionaryCandidates(const VoiceSettings& settings);
+// The first usable of each; a field stays empty when none is.
+OpenJTalkPaths FindOpenJTalk(const VoiceSettings& settings);
+// Why the paths cannot speak, or empty when they can.
+QString CheckOpenJTalk(const OpenJTalkPaths& paths);
+// What one clause is made with; the text comes on standard input.
+QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
+                               const QString& wavPath);
+
+// Says the sample on the voice dialog's button.
+inline const QString SampleSentence =
+    QStringLiteral("ご乗車ありがとうございます。次は、駅前です。");
+
+class OpenJTalkAnnouncer final : public Announcer {
+public:
+    OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPaths paths, VoiceSettings settings);
+    ~OpenJTalkAnnouncer() override;
+
+    void speak(const QString& text) override;
+    void stop() override;
+    int32_t state() const override;
+    void adjust(QWidget* owner, const QString& title) override;
+
+    // Says the text with other voice settings (the dialog's sample).
+    void speakWith(const QString& text, const VoiceSettings& voice);
+    const VoiceSettings& settings() const { return m_settings; }
+
+    // Clauses of the current text still to be made.
+    bool synthesising() const;
+    // An open_jtalk child is running.
+    bool childRunning() const;
+    // Seconds of the current text queued so far.
+    double queuedSeconds() const;
+
+    struct Shared;
+    class Worker;
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<QThread> m_thread;
+    Worker* m_worker = nullptr;
+    OpenJTalkPaths m_paths;
+    VoiceSettings m_settings;
+};
+
+// Nothing, with the reason, when the synthesiser, its dictionary or the voice
+// is missing.
+std::unique_ptr<Announcer> CreateOpenJTalkAnnouncer(audio::AudioEngine& engine,
+                                                    const VoiceSettings& settings,
+                                                    QString& problem);
+
+} // namespace speech

@@ -1,0 +1,84 @@
+#include "speech/VoiceDialog.h"
+
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace speech {
+namespace {
+
+QDoubleSpinBox* Spin(QWidget* parent, const char* name, const Range& range, int decimals,
+                     const QString& suffix, double value) {
+    auto* spin = new QDoubleSpinBox(parent);
+    spin->setObjectName(QLatin1String(name));
+    spin->setRange(range.min, range.max);
+    spin->setSingleStep(range.step);
+    spin->setDecimals(decimals);
+    spin->setSuffix(suffix);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettings& start)
+    : QDialog(owner), m_start(start) {
+    setObjectName(QStringLiteral("VoiceDialog"));
+    setWindowTitle(title);
+    setModal(true);
+
+    spinSpeed = Spin(this, "spinSpeed", SpeedRange, 2, QStringLiteral(" 倍"), start.speed);
+    spinPitch = Spin(this, "spinPitch", PitchRange, 1, QStringLiteral(" 半音"), start.pitch);
+    spinVolume = Spin(this, "spinVolume", VolumeRange, 1, QStringLiteral(" dB"), start.volume);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("速さ"), spinSpeed);
+    form->addRow(QStringLiteral("高さ"), spinPitch);
+    form->addRow(QStringLiteral("音量"), spinVolume);
+
+    cmdSample = new QPushButton(QStringLiteral("試聴"), this);
+    cmdSample->setObjectName(QStringLiteral("cmdSample"));
+    cmdDefault = new QPushButton(QStringLiteral("標準に戻す"), this);
+    cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(cmdSample);
+    row->addWidget(cmdDefault);
+    row->addStretch();
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+
+    connect(cmdSample, &QPushButton::clicked, this, [this] {
+        if (onSample) {
+            onSample(values());
+        }
+    });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] {
+        const VoiceSettings d;
+        spinSpeed->setValue(d.speed);
+        spinPitch->setValue(d.pitch);
+        spinVolume->setValue(d.volume);
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+VoiceSettings VoiceDialog::values() const {
+    VoiceSettings v = m_start;
+    v.speed = spinSpeed->value();
+    v.pitch = spinPitch->value();
+    v.volume = spinVolume->value();
+    return v;
+}
+
+} // namespace speech

@@ -1,0 +1,37 @@
+#pragma once
+// "音声の調節": the announcer's speed, pitch and volume, with a button that
+// says a sample sentence as set.
+
+#include "speech/VoiceSettings.h"
+
+#include <QDialog>
+#include <functional>
+
+class QDoubleSpinBox;
+class QPushButton;
+class QDialogButtonBox;
+
+namespace speech {
+
+class VoiceDialog : public QDialog {
+public:
+    VoiceDialog(QWidget* owner, const QString& title, const VoiceSettings& start);
+
+    // The start values with the dialog's speed, pitch and volume.
+    VoiceSettings values() const;
+
+    // Called by the sample button with the values as they stand.
+    std::function<void(const VoiceSettings&)> onSample;
+
+    QDoubleSpinBox* spinSpeed = nullptr;
+    QDoubleSpinBox* spinPitch = nullptr;
+    QDoubleSpinBox* spinVolume = nullptr;
+    QPushButton* cmdSample = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QDialogButtonBox* buttons = nullptr;
+
+private:
+    VoiceSettings m_start;
+};
+
+} // namespace speech

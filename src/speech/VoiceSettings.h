@@ -1,0 +1,48 @@
+#pragma once
+// The announcer's voice: speed, pitch and volume, and where its voice and
+// dictionary are when they are not in the usual places. Kept as key=value
+// lines in "<executable>.voice" beside the settings file, whose own layout
+// has no room for them.
+
+#include <QByteArray>
+#include <QString>
+
+namespace speech {
+
+struct Range {
+    double min, max, step;
+};
+
+// Speaking rate (Open JTalk -r), 1 is the voice's own.
+inline constexpr Range SpeedRange{0.5, 2.0, 0.05};
+// Half-tones added to the voice's pitch (-fm).
+inline constexpr Range PitchRange{-12.0, 12.0, 0.5};
+// Gain in dB (-g).
+inline constexpr Range VolumeRange{-20.0, 10.0, 0.5};
+
+struct VoiceSettings {
+    double speed = 1.0;
+    double pitch = 0.0;
+    // Open JTalk's own 0 dB clips on short clauses.
+    double volume = -4.0;
+    // An .htsvoice file and a dictionary folder chosen by hand; empty means
+    // the places the announcer searches.
+    QString voice;
+    QString dictionary;
+
+    bool operator==(const VoiceSettings&) const = default;
+};
+
+// Reads what it understands and keeps the defaults for the rest: unknown
+// keys, broken lines and numbers out of range (clamped) never fail.
+VoiceSettings ParseVoiceSettings(const QByteArray& text);
+QByteArray FormatVoiceSettings(const VoiceSettings& settings);
+
+// "<executable folder>/<executable base name>.voice".
+QString VoiceSettingsPath();
+// The defaults when the file is missing, unreadable or too big.
+VoiceSettings LoadVoiceSettings();
+// Writes beside the old file and renames it over, so a failed save keeps it.
+bool SaveVoiceSettings(const VoiceSettings& settings, QString* problem = nullptr);
+
+} // namespace speech

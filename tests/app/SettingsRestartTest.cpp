@@ -1,0 +1,219 @@
+#include "app/Kobrela.h"
+#include "console/RouteFiles.h"
+#include "console/frmCtl.h"
+#include "panel/Form1.h"
+#include "platform/AppInfo.h"
+#include "platform/Twips.h"
+#include "settings/SettingsFile.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+#include "support/Controls.h"
+#include "support/Fakes.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testing_support::Ctl;
+
+namespace {
+
+// One run of the program after another on the same executable path.
+class RestartTest : public ::testing::Test {
+protected:
+    RestartTest() { platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela"))); }
+    ~RestartTest() override { platform::SetExecutablePath(QString()); }
+
+    std::unique_ptr<Kobrela> start() {
+        auto app = std::make_unique<Kobrela>();
+        app->Terminate = [this] { ++terminated; };
+        app->Form1_Load();
+        app->panel().show();
+        return app;
+    }
+    void exit(Kobrela& app) {
+        messages.answers.push_back(platform::MsgResult::Yes);
+        ASSERT_TRUE(app.console()->close());
+    }
+    QString fileName() const { return dir.filePath(QStringLiteral("kobrela.in4")); }
+    QByteArray fileBytes() const {
+        QFile f(fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    template <class T = QWidget> static T* ctl(const QObject& window, const QString& name) {
+        return Ctl<T>(window, name);
+    }
+
+    testing_support::RecordingMessages messages;
+    testing_support::VirtualPause pause;
+    testing_support::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0))};
+    QTemporaryDir dir;
+    int terminated = 0;
+};
+
+} // namespace
+
+TEST_F(RestartTest, FirstRunShowsTheNumbersAndWritesTheFirstRunFile) {
+    auto app = start();
+    EXPECT_TRUE(messages.shown.empty());
+    for (int k = 1; k <= 24; ++k) {
+        auto* label = ctl<QLabel>(app->panel(), QStringLiteral("lblSeiriNum(%1)").arg(k));
+        EXPECT_TRUE(label->isVisible()) << k;
+    }
+    EXPECT_EQ(app->panel().SeiriNumText(1), QStringLiteral("１"));
+    EXPECT_EQ(app->panel().SeiriNumText(24), QStringLiteral("２４"));
+    EXPECT_EQ(app->panel().SeiriNumColor(), 0xFFFFFFu);
+    EXPECT_EQ(app->panel().ChimeiCtl().BackColor(), 0x808080u);
+
+    exit(*app);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(messages.shown.size() == 1); // the exit question only
+    const QByteArray b = fileBytes();
+    EXPECT_EQ(b.size(), 402);
+    EXPECT_EQ(b.mid(146, 12), QByteArray("\x0A\x00"
+                                         "2024/05/06",
+                                         12));
+}
+
+TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
+    const DigitFormat format{2, 3, 1};
+    const CustomColors custom{0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7,  0x8, 0x9,
+                              0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 0x10, 0x11};
+    Options stored;
+    {
+        auto app = start();
+        Options& o = app->option().options();
+        o.DigitBackColor = 0x102030;
+        o.DigitBaseForeColor = 0x405060;
+        o.DigitForeColor = 0x708090;
+        o.TicketNumberStyle = 3;
+        o.PadTicketNumbers = 1;
+        o.StopNameStyle.ForeColor = 0x00FF00;
+        o.FareDataFolder = QStringLiteral("/データ/運賃");
+        stored = o;
+        for (int k = 1; k <= 24; ++k) {
+            app->panel().SetDegitFormat(k, format);
+        }
+        app->panel().move(120, 45);
+        app->console()->move(300, 200);
+        ctl<QScrollBar>(*app->console(), QStringLiteral("HScroll1(0)"))->setValue(250);
+        ctl<QScrollBar>(*app->console(), QStringLiteral("HScroll1(1)"))->setValue(1200);
+        ctl<QAbstractButton>(*app->console(), QStringLiteral("Check2"))->setChecked(true);
+        app->console()->Frame1_DblClick(1);
+        mdlIniIoEx::CustomColorTable() = custom;
+        exit(*app);
+    }
+    mdlIniIoEx::CustomColorTable() = {};
+
+    auto app = start();
+    EXPECT_EQ(messages.shown.size(), 1u); // only the first run's exit question
+    EXPECT_TRUE(app->option().options() == stored);
+    EXPECT_EQ(mdlIniIoEx::CustomColorTable(), custom);
+    EXPECT_EQ(app->panel().pos(), QPoint(120, 45));
+    EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_EQ(app->panel().DegitFormat(k), format) << k;
+        // Loading blanks the fares until the next reset.
+        EXPECT_EQ(app->panel().DegitValue(k), QVariant(QStringLiteral(" "))) << k;
+    }
+    auto* digit = ctl<Q_Degit>(app->panel(), QStringLiteral("Degit(12)"));
+    EXPECT_EQ(digit->BackColor(), 0x102030u);
+    EXPECT_EQ(digit->BaseForeColor(), 0x405060u);
+    EXPECT_EQ(digit->DegitForeColor(), 0x708090u);
+    EXPECT_EQ(app->panel().ChimeiCtl().ForeColor(), 0x00FF00u);
+    EXPECT_EQ(app->panel().SeiriNumText(1), QStringLiteral("な し"));
+    EXPECT_EQ(app->panel().SeiriNumText(2), QStringLiteral("０２"));
+
+    ConsoleState console;
+    app->console()->GetCtrlDataInfo(console);
+    EXPECT_EQ(console.ScrollSpeed, 250);
+    EXPECT_EQ(console.ScrollInterval, 1200);
+    EXPECT_EQ(console.LateNightFare, 1);
+    EXPECT_EQ(console.EntryMode, 1);
+}
+
+TEST_F(RestartTest, AnyFileOfRandomBytesLoadsOrIsRefused) {
+    QRandomGenerator random(1234);
+    for (int round = 0; round < 12; ++round) {
+        QByteArray junk(random.bounded(0, 700), Qt::Uninitialized);
+        for (char& c : junk) {
+            c = char(random.bounded(256));
+        }
+        {
+            QFile f(fileName());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+        }
+        messages.shown.clear();
+        auto app = start();
+        if (messages.shown.empty()) {
+            // Loaded to the end: the panel stands where the file says.
+            const PanelState at = settings_file::Read(junk).panel;
+            EXPECT_EQ(app->panel().pos(),
+                      QPoint(platform::Px(at.PanelLeft), platform::Px(at.PanelTop)));
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("エラー Code:")));
+        }
+        app->panel().repaint();
+    }
+}
+
+// Closing the program while a reset waits out its pause: once the exit is
+// confirmed and the settings saved, the process ends there and the reset
+// never goes on to put a stop name back on the blanked strip.
+TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from the top; the folder is handed down
+    // so that the parent can see what it saved.
+    const char* const Folder = "KOBRELA_EXIT_TEST_DIR";
+    std::unique_ptr<QTemporaryDir> owned;
+    if (qEnvironmentVariableIsEmpty(Folder)) {
+        owned = std::make_unique<QTemporaryDir>();
+        qputenv(Folder, owned->path().toLocal8Bit());
+    }
+    const QString path = qEnvironmentVariable(Folder);
+    platform::SetExecutablePath(path + QStringLiteral("/kobrela"));
+
+    testing_support::RecordingMessages messages;
+    testing_support::VirtualPause pause;
+    Kobrela app;
+    app.Form1_Load();
+    app.option().options().FareDataFolder = path;
+    FareRow row;
+    row.StopName = QStringLiteral("中央公園");
+    ASSERT_TRUE(WriteRouteFile(path + QStringLiteral("/1.hy3"), {row, row}));
+
+    pause.onSleep = [&](int ms) {
+        if (ms >= 1000) {
+            app.console()->close();
+        }
+    };
+    auto key = [&](int k) {
+        QTest::mouseClick(
+            Ctl<QAbstractButton>(*app.console(), QStringLiteral("CommandButton1(%1)").arg(k)),
+            Qt::LeftButton, {}, QPoint(14, 12));
+    };
+    EXPECT_EXIT(
+        {
+            for (int k : {10, 1, 11, 1}) {
+                key(k);
+            }
+            QTest::mouseClick(Ctl<QAbstractButton>(*app.console(), QStringLiteral("Command1(1)")),
+                              Qt::LeftButton);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    qunsetenv(Folder);
+    platform::SetExecutablePath(QString());
+    // The settings were saved before the end.
+    QFile saved(path + QStringLiteral("/kobrela.in4"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings_file::Read(saved.readAll()).options.FareDataFolder, path);
+}

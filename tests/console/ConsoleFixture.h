@@ -1,0 +1,58 @@
+#pragma once
+// The panel, the options and the console, as the console tests drive them:
+// through the console's controls, found by their names.
+
+#include "RouteFiles.h"
+#include "console/frmCtl.h"
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+#include "support/Controls.h"
+#include "support/Fakes.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+class ConsoleFixture : public ::testing::Test {
+protected:
+    ConsoleFixture() : console(panel, options) { opt().FareDataFolder = dir.path(); }
+
+    template <class T = QWidget> T* ctl(const QString& name) const {
+        return testing_support::Ctl<T>(console, name);
+    }
+    template <class T = QWidget> T* ctl(const char* name, int index) const {
+        return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    }
+    Options& opt() { return options.options(); }
+
+    // Keypad keys, pressed where a key's rounded face shows.
+    void keys(const std::vector<int>& ks) {
+        for (int k : ks)
+            QTest::mouseClick(ctl<QPushButton>("CommandButton1", k), Qt::LeftButton, {},
+                              QPoint(14, 12));
+    }
+    // Types the route and the section on the keypad and presses its "リセット".
+    void resetFromKeypad(const QString& route, const QString& section) {
+        keys({10});
+        for (QChar c : route)
+            keys({c.digitValue()});
+        keys({11});
+        for (QChar c : section)
+            keys({c.digitValue()});
+        resetFromKeypad();
+    }
+    void resetFromKeypad() { QTest::mouseClick(ctl<QPushButton>("Command1", 1), Qt::LeftButton); }
+    void forward() { QTest::mouseClick(ctl<QPushButton>("Command2", 1), Qt::LeftButton); }
+    void back() { QTest::mouseClick(ctl<QPushButton>("Command2", 0), Qt::LeftButton); }
+    int row() const { return console.Fare().ShownRow(); }
+
+    testing_support::RecordingMessages messages;
+    testing_support::VirtualPause pause;
+    testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
+    QTemporaryDir dir;
+    Form1 panel;
+    frmOption options;
+    frmCtl console;
+};

@@ -1,0 +1,98 @@
+// The console's tape buttons over the tape module and a speech fake.
+
+#include "ConsoleFixture.h"
+#include "platform/Cp932.h"
+#include "sound/mdlQ_Tape.h"
+#include "support/FakeSpeech.h"
+#include "support/SoundFiles.h"
+
+namespace {
+
+class TapeButtonsTest : public ConsoleFixture {
+protected:
+    TapeButtonsTest() {
+        opt().BroadcastDataFolder = dir.path();
+        console.SetTapeAvailable(mdlQ_Tape::TapeInit(QString()));
+        std::vector<FareRow> rows(3);
+        for (size_t r = 0; r < rows.size(); ++r)
+            rows[r].StopName = QStringLiteral("停留所%1").arg(r + 1);
+        EXPECT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("4.hy3")), rows));
+        // Entry i announces the stop the display then moves to; the last one
+        // does not step.
+        EXPECT_TRUE(testing_support::WriteFile(
+            dir.filePath(QStringLiteral("4tp.csv")),
+            platform::cp932::encode(QStringLiteral("次は、停留所2です。,1,1\r\n"
+                                                   "次は、停留所3です。,1,1\r\n"
+                                                   "終点です。,0,0\r\n"))));
+    }
+    ~TapeButtonsTest() override { mdlQ_Tape::TapeRelease(); }
+
+    void press(const char* name) {
+        QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+
+    testing_support::FakeSpeech speech;
+};
+
+} // namespace
+
+TEST_F(TapeButtonsTest, TheRouteEnablesTheButtonsThatDriveTheJourney) {
+    for (const char* name : {"cmdTapeBack", "cmdTapeNext", "cmdTapeStop", "cmdTapeSet"})
+        EXPECT_FALSE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
+    resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
+    ASSERT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+    for (const char* name : {"cmdTapeBack", "cmdTapeNext", "cmdTapeStop", "cmdTapeSet"})
+        EXPECT_TRUE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
+
+    press("cmdTapeNext");
+    EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所2です。"));
+    EXPECT_EQ(row(), 2);
+    press("cmdTapeNext");
+    EXPECT_EQ(row(), 3);
+    press("cmdTapeNext");
+    EXPECT_EQ(speech.spoken().last(), QStringLiteral("終点です。"));
+    EXPECT_EQ(row(), 3);
+    // At the tape's end nothing more is said and the display stays.
+    press("cmdTapeNext");
+    EXPECT_EQ(speech.spoken().size(), 3);
+    EXPECT_EQ(row(), 3);
+
+    press("cmdTapeBack");
+    EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所3です。"));
+    EXPECT_EQ(row(), 2);
+    press("cmdTapeBack");
+    EXPECT_EQ(row(), 1);
+    // At the tape's first entry nothing is said, but its flag steps again,
+    // which the first row ignores.
+    press("cmdTapeBack");
+    EXPECT_EQ(speech.spoken().size(), 5);
+    EXPECT_EQ(row(), 1);
+}
+
+TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
+    resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
+    speech.calls.clear();
+    press("cmdTapeStop");
+    EXPECT_EQ(speech.calls, QStringList{QStringLiteral("stop")});
+    press("cmdTapeSet");
+    EXPECT_EQ(speech.calls.last(), QStringLiteral("adjust 音声の調節"));
+    EXPECT_EQ(speech.adjustOwner, &console);
+}
+
+TEST_F(TapeButtonsTest, TheDisplayClearLocksTheTapeAndTheReleaseUnlocksIt) {
+    resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
+    auto* clear = ctl<QPushButton>(QStringLiteral("Check1"));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+}
+
+TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
+    resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
+    std::vector<FareRow> rows(3);
+    ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("5.hy3")), rows));
+    resetFromKeypad(QStringLiteral("5"), QStringLiteral("1"));
+    EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+}

@@ -1,0 +1,236 @@
+#include "platform/AppInfo.h"
+#include "settings/DistinctSettings.h"
+#include "settings/RefusedValue.h"
+#include "settings/mdlIniIoEx.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using settings_file::SettingsData;
+
+namespace {
+
+// The windows as plain records; every apply call is logged by name.
+class FakeWindows : public mdlIniIoEx::SettingsWindows {
+public:
+    DigitFormat DegitFormat(int k) const override { return data.digitFormats[size_t(k - 1)]; }
+    void GetOptionInfo(Options& o) override { o = data.options; }
+    void GetCtrlDataInfo(ConsoleState& s) override { s = data.console; }
+    void GetFormInfo(PanelState& s) override { s = data.panel; }
+
+    void SetDegits(const DigitFormats& f, uint32_t back, uint32_t unlit, uint32_t lit) override {
+        calls.push_back("SetDegits");
+        data.digitFormats = f;
+        digitColors = {back, unlit, lit};
+    }
+    void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) override {
+        calls.push_back("SetClockColors");
+        clockColors = {back, unlit, lit};
+    }
+    void SetStripStyle(const StopNameStyleSetting& s) override {
+        calls.push_back("SetStripStyle");
+        strip = s;
+    }
+    void SetOptionInfo(const Options& o) override {
+        calls.push_back("SetOptionInfo");
+        data.options = o;
+        if (refuseOptions) {
+            throw RefusedValue::InvalidPropertyValue(QStringLiteral("Combo2"));
+        }
+    }
+    void SetCtrlDataInfo(const ConsoleState& s) override {
+        calls.push_back("SetCtrlDataInfo");
+        data.console = s;
+    }
+    void SetFormInfo(const PanelState& s) override {
+        calls.push_back("SetFormInfo");
+        data.panel = s;
+    }
+    void SetProp() override { calls.push_back("SetProp"); }
+
+    SettingsData data;
+    std::vector<std::string> calls;
+    std::array<uint32_t, 3> digitColors{};
+    std::array<uint32_t, 3> clockColors{};
+    StopNameStyleSetting strip;
+    bool refuseOptions = false;
+};
+
+class LoadSaveTest : public ::testing::Test {
+protected:
+    LoadSaveTest() {
+        platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela")));
+        mdlIniIoEx::CustomColorTable() = {};
+    }
+    ~LoadSaveTest() override { platform::SetExecutablePath(QString()); }
+
+    QString fileName() const { return dir.filePath(QStringLiteral("kobrela.in4")); }
+    QByteArray fileBytes() const {
+        QFile f(fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray& bytes) const {
+        QFile f(fileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void expectErrorBox(int number) const {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const platform::MsgRequest& box = messages.shown[0];
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("エラー Code:%1\r\n内容:").arg(number)))
+            << box.text.toStdString();
+        EXPECT_EQ(box.title, platform::AppTitle());
+        EXPECT_EQ(box.buttons, platform::MsgButtons::Ok);
+    }
+
+    QTemporaryDir dir;
+    testing_support::RecordingMessages messages;
+};
+
+const std::vector<std::string> AllApplySteps = {"SetDegits",     "SetClockColors",  "SetStripStyle",
+                                                "SetOptionInfo", "SetCtrlDataInfo", "SetFormInfo",
+                                                "SetProp"};
+
+} // namespace
+
+TEST_F(LoadSaveTest, FileIsNamedAfterTheExecutable) {
+    platform::SetExecutablePath(QStringLiteral("/opt/bus/xyz.exe"));
+    EXPECT_EQ(QDir::fromNativeSeparators(mdlIniIoEx::SettingsFileName()),
+              QStringLiteral("/opt/bus/xyz.in4"));
+}
+
+TEST_F(LoadSaveTest, SaveThenLoadAppliesEverythingInOrder) {
+    FakeWindows saved;
+    saved.data = testing_support::DistinctSettings();
+    mdlIniIoEx::CustomColorTable() = saved.data.customColors;
+    mdlIniIoEx::SaveSettings(saved);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(fileBytes(), settings_file::Write(saved.data));
+
+    mdlIniIoEx::CustomColorTable() = {};
+    FakeWindows loaded;
+    mdlIniIoEx::LoadSettings(loaded);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(loaded.calls, AllApplySteps);
+    EXPECT_TRUE(loaded.data.options == saved.data.options);
+    EXPECT_EQ(loaded.data.console, saved.data.console);
+    EXPECT_EQ(loaded.data.panel, saved.data.panel);
+    EXPECT_TRUE(loaded.data.digitFormats == saved.data.digitFormats);
+    EXPECT_EQ(mdlIniIoEx::CustomColorTable(), saved.data.customColors);
+    const Options& o = saved.data.options;
+    EXPECT_EQ(loaded.digitColors,
+              (std::array<uint32_t, 3>{o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor}));
+    EXPECT_EQ(loaded.clockColors, loaded.digitColors);
+    EXPECT_EQ(loaded.strip, o.StopNameStyle);
+}
+
+TEST_F(LoadSaveTest, MissingFileChangesNothingAndSaysNothing) {
+    FakeWindows w;
+    mdlIniIoEx::LoadSettings(w);
+    // A folder in the file's place cannot be opened as a file: the same.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kobrela.in4")));
+    mdlIniIoEx::LoadSettings(w);
+    EXPECT_TRUE(w.calls.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LoadSaveTest, ShortFileAppliesZerosAfterItsEnd) {
+    const QByteArray full = *settings_file::Write(testing_support::DistinctSettings());
+    writeFile(full.left(20));
+    FakeWindows w;
+    mdlIniIoEx::LoadSettings(w);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(w.calls, AllApplySteps);
+    EXPECT_EQ(w.data.options.FareDataFolder,
+              testing_support::DistinctSettings().options.FareDataFolder);
+    EXPECT_EQ(w.data.options.AutoTicketNumbers, 0);
+    EXPECT_EQ(w.data.options.DigitForeColor, 0u);
+    EXPECT_EQ(w.data.panel, PanelState{});
+}
+
+TEST_F(LoadSaveTest, RefusedValueShowsTheBoxAndStopsTheLoading) {
+    writeFile(*settings_file::Write(testing_support::DistinctSettings()));
+    FakeWindows w;
+    w.refuseOptions = true;
+    mdlIniIoEx::LoadSettings(w);
+    expectErrorBox(380);
+    // What came before the refusal stays applied; nothing after it runs.
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"SetDegits", "SetClockColors", "SetStripStyle",
+                                                 "SetOptionInfo"}));
+}
+
+namespace {
+
+// Each way of failing leaves the file that was there before.
+enum class Obstacle { FolderInItsPlace, MissingFolder, WriteCutShort, TextTooLong };
+
+struct SaveFailure {
+    const char* name;
+    Obstacle obstacle;
+    int number;
+};
+
+class SaveFailureTest : public LoadSaveTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+} // namespace
+
+TEST_P(SaveFailureTest, ShowsTheBoxAndKeepsThePreviousFile) {
+    const QByteArray previous = *settings_file::Write(testing_support::DistinctSettings());
+    FakeWindows w;
+    rlimit oldLimit{};
+    void (*oldHandler)(int) = nullptr;
+    switch (GetParam().obstacle) {
+    case Obstacle::FolderInItsPlace:
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kobrela.in4")));
+        break;
+    case Obstacle::MissingFolder:
+        platform::SetExecutablePath(dir.filePath(QStringLiteral("gone/kobrela")));
+        break;
+    case Obstacle::WriteCutShort:
+        // Files may not grow past 100 bytes: the new file breaks off half way,
+        // as on a full disk, whoever runs the test.
+        writeFile(previous);
+        getrlimit(RLIMIT_FSIZE, &oldLimit);
+        {
+            rlimit limit = oldLimit;
+            limit.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        break;
+    case Obstacle::TextTooLong:
+        writeFile(previous);
+        w.data.options.TicketPluginPath = QString(70000, QLatin1Char('x'));
+        break;
+    }
+
+    mdlIniIoEx::SaveSettings(w);
+
+    if (GetParam().obstacle == Obstacle::WriteCutShort) {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    expectErrorBox(GetParam().number);
+    if (GetParam().obstacle == Obstacle::WriteCutShort ||
+        GetParam().obstacle == Obstacle::TextTooLong) {
+        EXPECT_EQ(fileBytes(), previous);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              GetParam().obstacle == Obstacle::FolderInItsPlace ||
+                      GetParam().obstacle == Obstacle::MissingFolder
+                  ? QStringList()
+                  : QStringList{QStringLiteral("kobrela.in4")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SaveFailureTest,
+    ::testing::Values(SaveFailure{"FolderInItsPlace", Obstacle::FolderInItsPlace, 57},
+                      SaveFailure{"MissingFolder", Obstacle::MissingFolder, 75},
+                      SaveFailure{"WriteCutShort", Obstacle::WriteCutShort, 57},
+                      SaveFailure{"TextTooLong", Obstacle::TextTooLong, 6}),
+    [](const auto& p) { return std::string(p.param.name); });

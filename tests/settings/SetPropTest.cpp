@@ -1,0 +1,107 @@
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+#include "support/Controls.h"
+#include "support/Fakes.h"
+
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeConsole : public OptionConsole {
+public:
+    int BacklightIndex() const override { return backlight; }
+    void Option4_Click(int index) override { clicks.push_back(index); }
+    void SetPreviewSize(int, int) override {}
+    QComboBox* CompanyList() override { return &companies; }
+
+    int backlight = 0;
+    std::vector<int> clicks;
+    QComboBox companies;
+};
+
+class SetPropTest : public ::testing::Test {
+protected:
+    SetPropTest() {
+        dialog.SetPanel(&panel);
+        dialog.SetConsole(&console);
+    }
+    Q_Degit* digit(const QString& name) const { return testing_support::Ctl<Q_Degit>(panel, name); }
+    bool labelShown(int k) const {
+        return !testing_support::Ctl(panel, QStringLiteral("lblSeiriNum(%1)").arg(k))->isHidden();
+    }
+
+    testing_support::RecordingMessages messages;
+    Form1 panel;
+    frmOption dialog;
+    FakeConsole console;
+    Options& o = dialog.options();
+};
+
+} // namespace
+
+TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
+    dialog.SetProp();
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_TRUE(labelShown(k)) << k;
+    }
+    EXPECT_FALSE(labelShown(0));
+    EXPECT_EQ(panel.SeiriNumText(1), QStringLiteral("１"));
+    EXPECT_EQ(panel.SeiriNumText(24), QStringLiteral("２４"));
+    EXPECT_EQ(panel.SeiriNumColor(), 0xFFFFFFu);
+
+    for (const char* name : {"Degit(1)", "Degit(24)", "TimeDegit(0)", "TimeDegit(1)"}) {
+        Q_Degit* d = digit(QString::fromLatin1(name));
+        EXPECT_EQ(d->BackColor(), 0x808080u) << name;
+        EXPECT_EQ(d->BaseForeColor(), 0x969696u) << name;
+        EXPECT_EQ(d->DegitForeColor(), 0x72D2F8u) << name;
+    }
+    const ChimeiCtl_DX& strip = panel.ChimeiCtl();
+    EXPECT_EQ(strip.BackColor(), 0x808080u);
+    EXPECT_EQ(strip.ForeColor(), 0x00FFFFu);
+    EXPECT_EQ(strip.FontMode(), -1);
+    EXPECT_EQ(strip.TsugiwaMode(), 0); // no entry chosen: the strip takes it as none
+    EXPECT_EQ(strip.TsugiwaColor(), 0x00FFFFu);
+    EXPECT_EQ(strip.TsugiwaFontMode(), -1);
+    EXPECT_EQ(console.clicks, std::vector<int>{0});
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
+    o.AutoTicketNumbers = 0;
+    o.TicketNumberStyle = 5;
+    o.PadTicketNumbers = 1;
+    o.TicketNumberColor = {0x111111, 0x222222, 0x333333};
+    o.DigitBackColor = 0x010101;
+    o.DigitBaseForeColor = 0x020202;
+    o.DigitForeColor = 0x030303;
+    o.StopNameStyle = {0x0A0A0A, 0x0B0B0B, 3, 1, 2, 0x0C0C0C, 1, 1};
+    console.backlight = 2;
+    dialog.SetProp();
+
+    // Hidden, but numbered all the same.
+    EXPECT_FALSE(labelShown(1));
+    EXPECT_FALSE(labelShown(24));
+    EXPECT_EQ(panel.SeiriNumText(1), QStringLiteral("無 券"));
+    EXPECT_EQ(panel.SeiriNumText(2), QStringLiteral("０２"));
+    EXPECT_EQ(panel.SeiriNumColor(), 0x333333u);
+
+    EXPECT_EQ(digit(QStringLiteral("Degit(7)"))->DegitForeColor(), 0x030303u);
+    EXPECT_EQ(digit(QStringLiteral("TimeDegit(1)"))->BaseForeColor(), 0x020202u);
+    const ChimeiCtl_DX& strip = panel.ChimeiCtl();
+    EXPECT_EQ(strip.BackColor(), 0x0A0A0Au);
+    EXPECT_EQ(strip.ForeColor(), 0x0B0B0Bu);
+    EXPECT_EQ(strip.FontMode(), 3);
+    EXPECT_TRUE(strip.FontBold());
+    EXPECT_EQ(strip.TsugiwaMode(), 2);
+    EXPECT_EQ(strip.TsugiwaColor(), 0x0C0C0Cu);
+    EXPECT_EQ(strip.TsugiwaFontMode(), 1);
+    EXPECT_TRUE(strip.TsugiwaBold());
+    EXPECT_EQ(console.clicks, std::vector<int>{2});
+
+    o.AutoTicketNumbers = 1;
+    console.backlight = 1;
+    dialog.SetProp();
+    EXPECT_TRUE(labelShown(1));
+    EXPECT_EQ(panel.SeiriNumColor(), 0x222222u);
+}

@@ -1,0 +1,176 @@
+#include "speech/OpenJTalk.h"
+#include "support/Fakes.h"
+#include "support/SoundFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+
+using speech::Announcer;
+using speech::OpenJTalkAnnouncer;
+using speech::OpenJTalkPaths;
+using speech::VoiceSettings;
+
+namespace {
+
+constexpr long long PerMs = audio::DefaultAudioRate / 1000;
+
+// Waits in real time for the announcer's thread, at most ms.
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Files that look like a dictionary and a voice, for the checks that need no
+// real synthesiser.
+class LookAlike : public ::testing::Test {
+protected:
+    LookAlike() {
+        QDir(dir.path()).mkdir(QStringLiteral("dic"));
+        for (const char* f : {"sys.dic", "unk.dic", "matrix.bin", "char.bin"}) {
+            testing_support::WriteFile(dir.filePath(QStringLiteral("dic/") + QLatin1String(f)),
+                                       "x");
+        }
+        testing_support::WriteFile(dir.filePath(QStringLiteral("v.htsvoice")), "[GLOBAL]\nx");
+        testing_support::WriteFile(dir.filePath(QStringLiteral("bad.htsvoice")), "RIFF....");
+        paths = {QStringLiteral("/bin/false"), dir.filePath(QStringLiteral("dic")),
+                 dir.filePath(QStringLiteral("v.htsvoice"))};
+    }
+    testing_support::VirtualPause pause;
+    testing_support::CapturedAudio audio;
+    QTemporaryDir dir;
+    OpenJTalkPaths paths;
+};
+
+TEST_F(LookAlike, EachMissingPartIsNamed) {
+    EXPECT_EQ(speech::CheckOpenJTalk(paths), QString());
+    struct Case {
+        OpenJTalkPaths paths;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{QString(), paths.dictionary, paths.voice}, "open_jtalk"},
+        {{dir.filePath(QStringLiteral("v.htsvoice")), paths.dictionary, paths.voice}, "open_jtalk"},
+        {{paths.program, dir.path(), paths.voice}, "dictionary"},
+        {{paths.program, paths.dictionary, dir.filePath(QStringLiteral("bad.htsvoice"))}, "voice"},
+        {{paths.program, paths.dictionary, dir.filePath(QStringLiteral("none"))}, "voice"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(speech::CheckOpenJTalk(c.paths).contains(QLatin1String(c.named)))
+            << speech::CheckOpenJTalk(c.paths).toStdString();
+    }
+}
+
+TEST_F(LookAlike, ASynthesiserThatFailsAsksToStopAgain) {
+    OpenJTalkAnnouncer failing(audio.engine, paths, {});
+    failing.speak(QStringLiteral("次は、駅前です。"));
+    EXPECT_TRUE(WaitFor([&] { return failing.state() == Announcer::StopAgain; }));
+    failing.stop();
+    EXPECT_EQ(failing.state(), Announcer::Silent);
+
+    // Files gone since the start fail at once.
+    OpenJTalkAnnouncer gone(
+        audio.engine, {QStringLiteral("/nonexistent/open_jtalk"), paths.dictionary, paths.voice},
+        {});
+    gone.speak(QStringLiteral("駅前"));
+    EXPECT_EQ(gone.state(), Announcer::StopAgain);
+}
+
+// The real synthesiser, where this machine has it.
+class RealVoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths = speech::FindOpenJTalk(VoiceSettings{});
+        const QString missing = speech::CheckOpenJTalk(paths);
+        if (!missing.isEmpty()) {
+            GTEST_SKIP() << "no real synthesiser: " << missing.toStdString()
+                         << " (./test installs open-jtalk and fetches the voice)";
+        }
+    }
+    std::unique_ptr<OpenJTalkAnnouncer> make(const VoiceSettings& voice = {}) {
+        return std::make_unique<OpenJTalkAnnouncer>(audio.engine, paths, voice);
+    }
+    // Plays out everything queued; returns the captured frames from `from`.
+    long long playOut(OpenJTalkAnnouncer& a) {
+        EXPECT_TRUE(WaitFor([&] { return !a.synthesising(); }));
+        const long long from = audio.output.capturedFrames();
+        while (audio.engine.isSpeaking()) {
+            audio.output.advanceMs(100);
+        }
+        return audio.output.capturedFrames() - from;
+    }
+
+    testing_support::VirtualPause pause;
+    testing_support::CapturedAudio audio;
+    OpenJTalkPaths paths;
+};
+
+TEST_F(RealVoice, SaysAShortAnnouncementAtAPlausibleLengthAndLevel) {
+    auto a = make();
+    a->speak(QStringLiteral("次は駅前です"));
+    EXPECT_EQ(a->state(), Announcer::Speaking);
+    const long long frames = playOut(*a);
+    EXPECT_GT(frames, 600 * PerMs);
+    EXPECT_LT(frames, 3000 * PerMs);
+    const float peak = audio.output.peak();
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_EQ(a->state(), Announcer::Silent);
+}
+
+TEST_F(RealVoice, TheSpeedSettingReachesTheSynthesiser) {
+    VoiceSettings fast;
+    fast.speed = 2.0;
+    auto normal = make();
+    normal->speak(QStringLiteral("次は、県立病院前です。"));
+    const long long normalFrames = playOut(*normal);
+    auto quick = make(fast);
+    quick->speak(QStringLiteral("次は、県立病院前です。"));
+    const long long fastFrames = playOut(*quick);
+    EXPECT_LT(double(fastFrames), 0.7 * double(normalFrames));
+}
+
+TEST_F(RealVoice, StopSilencesAtOnceAndEndsTheChild) {
+    auto a = make();
+    a->speak(QStringLiteral("ご乗車ありがとうございます。このバスは、森林公園行きです。"
+                            "次は、北口商店街です。お降りの方は、お知らせください。"));
+    // The first clause is queued while the next is being made.
+    ASSERT_TRUE(WaitFor([&] { return audio.engine.isSpeaking() && a->childRunning(); }));
+    audio.output.advanceMs(100);
+    a->stop();
+    EXPECT_FALSE(audio.engine.isSpeaking());
+    EXPECT_EQ(a->state(), Announcer::Silent);
+    const long long from = audio.output.capturedFrames();
+    audio.output.advanceMs(20);
+    EXPECT_EQ(audio.output.peak(from), 0.0f);
+    EXPECT_TRUE(WaitFor([&] { return !a->childRunning(); }, 2000));
+    // Nothing of the stopped text arrives later.
+    QThread::msleep(300);
+    EXPECT_FALSE(audio.engine.isSpeaking());
+}
+
+TEST_F(RealVoice, ANewTextTakesThePlaceOfTheOld) {
+    auto a = make();
+    a->speak(QStringLiteral("ご乗車ありがとうございます。このバスは、森林公園行きです。"
+                            "次は、北口商店街です。お降りの方は、お知らせください。"));
+    ASSERT_TRUE(WaitFor([&] { return audio.engine.isSpeaking(); }));
+    a->speak(QStringLiteral("駅前"));
+    EXPECT_FALSE(audio.engine.isSpeaking());
+    const long long frames = playOut(*a);
+    // Played out in 100 ms steps.
+    const double played = double(frames) / audio::DefaultAudioRate;
+    EXPECT_LE(a->queuedSeconds(), played);
+    EXPECT_GT(a->queuedSeconds(), played - 0.1);
+    EXPECT_LT(frames, 1500 * PerMs);
+}
+
+} // namespace

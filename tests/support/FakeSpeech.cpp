@@ -1,0 +1,70 @@
+#include "support/FakeSpeech.h"
+
+namespace testing_support {
+namespace {
+
+class RecordingAnnouncer final : public speech::Announcer {
+public:
+    explicit RecordingAnnouncer(FakeSpeech& log) : m_log(log) { ++m_log.alive; }
+    ~RecordingAnnouncer() override { --m_log.alive; }
+
+    void speak(const QString& text) override {
+        m_state = m_log.stateAfterSpeak;
+        m_log.record(QStringLiteral("speak ") + text);
+    }
+    void stop() override {
+        m_state = Silent;
+        m_log.record(QStringLiteral("stop"));
+    }
+    int32_t state() const override {
+        m_log.record(QStringLiteral("state"));
+        return m_state;
+    }
+    void adjust(QWidget* owner, const QString& title) override {
+        m_log.adjustOwner = owner;
+        m_log.record(QStringLiteral("adjust ") + title);
+    }
+
+private:
+    FakeSpeech& m_log;
+    int32_t m_state = Silent;
+};
+
+} // namespace
+
+FakeSpeech::FakeSpeech() {
+    m_previous = speech::InstallAnnouncerFactory(
+        [this](QString* problem) -> std::unique_ptr<speech::Announcer> {
+            if (!creatable) {
+                if (problem) {
+                    *problem = QStringLiteral("no speech in this test");
+                }
+                return nullptr;
+            }
+            ++created;
+            return std::make_unique<RecordingAnnouncer>(*this);
+        });
+}
+
+FakeSpeech::~FakeSpeech() {
+    speech::InstallAnnouncerFactory(std::move(m_previous));
+}
+
+QStringList FakeSpeech::spoken() const {
+    QStringList texts;
+    for (const QString& c : calls) {
+        if (c.startsWith(QLatin1String("speak "))) {
+            texts << c.mid(6);
+        }
+    }
+    return texts;
+}
+
+void FakeSpeech::record(const QString& call) {
+    calls << call;
+    if (onCall) {
+        onCall(call);
+    }
+}
+
+} // namespace testing_support

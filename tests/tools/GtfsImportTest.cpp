@@ -1,0 +1,571 @@
+#include "GtfsImport.h"
+#include "GtfsCsv.h"
+#include "GtfsFeed.h"
+#include "RouteCsv.h"
+
+#include "fare/DataIo.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <sstream>
+#include <zip.h>
+
+namespace {
+
+using routecsv::gtfs::CsvColumn;
+using routecsv::gtfs::CsvRecord;
+
+struct RunResult {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(const QStringList& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunResult r;
+    r.code = routecsv::Run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A feed as file name -> bytes, written out as a folder or a zip.
+struct Feed {
+    std::map<QString, QByteArray> files;
+
+    void writeFolder(const QString& dir) const {
+        QDir().mkpath(dir);
+        for (const auto& [name, data] : files) {
+            QFile f(QDir(dir).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(data), data.size());
+        }
+    }
+
+    QByteArray zipped() const {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+        zip_t* z = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+        EXPECT_NE(z, nullptr);
+        zip_source_keep(buffer);
+        for (const auto& [name, data] : files) {
+            zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+            EXPECT_GE(zip_file_add(z, name.toUtf8().constData(), s, 0), 0);
+        }
+        EXPECT_EQ(zip_close(z), 0);
+        QByteArray out;
+        EXPECT_EQ(zip_source_open(buffer), 0);
+        char chunk[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) {
+            out.append(chunk, qsizetype(n));
+        }
+        zip_source_close(buffer);
+        zip_source_free(buffer);
+        zip_error_fini(&error);
+        return out;
+    }
+};
+
+// Six stops on route R1, two sharing zone Z1 and two sharing Z2; three trips
+// run them forwards, two backwards. S3 to S4 has no fare; the only fare into
+// Z4 from Z3 comes from a rule with empty origin (and empty route); route R2's
+// cheaper rule must not apply.
+Feed sampleFeed() {
+    Feed f;
+    f.files["agency.txt"] = "agency_id,agency_name,agency_url,agency_timezone\n"
+                            "A,市営バス,https://example.jp,Asia/Tokyo\n";
+    f.files["routes.txt"] = "route_id,agency_id,route_short_name,route_long_name,route_type\r\n"
+                            "R1,A,1,\"駅前,本町線\",3\r\n"
+                            "R2,A,2,川端線,3\r\n";
+    f.files["trips.txt"] = "service_id,trip_id,route_id,trip_headsign\n"
+                           "W,B1,R1,駅前\n"
+                           "W,B2,R1,駅前\n"
+                           "W,T1,R1,終点\n"
+                           "W,T2,R1,終点\n"
+                           "W,T3,R1,終点\n"
+                           "W,X1,R2,川端\n";
+    // BOM; a name with a comma and one with a quote; a character outside code page 932.
+    f.files["stops.txt"] = "\xEF\xBB\xBF"
+                           "stop_id,stop_name,stop_lat,stop_lon,zone_id,platform_code\n"
+                           "S1,駅前,35.0,139.0,Z1,1\n"
+                           "S2,\"市民会館,図書館前\",35.0,139.0,Z1,\n"
+                           "S3,本町,35.0,139.0,Z2,\n"
+                           "S4,\"\"\"川端\"\"\",35.0,139.0,Z2,\n"
+                           "S5,𠮷田,35.0,139.0,Z3,\n"
+                           "S6,終点,35.0,139.0,Z4,\n";
+    QByteArray times = "stop_sequence,trip_id,stop_id,arrival_time\n";
+    const char* forward[] = {"S1", "S2", "S3", "S4", "S5", "S6"};
+    for (const char* trip : {"T1", "T2", "T3"}) {
+        // Out of order and with gaps: the sequence numbers decide.
+        for (int i = 5; i >= 0; --i) {
+            times +=
+                QByteArray::number(10 * (i + 1)) + ',' + trip + ',' + forward[i] + ",08:00:00\n";
+        }
+    }
+    for (const char* trip : {"B1", "B2"}) {
+        for (int i = 0; i < 6; ++i) {
+            times += QByteArray::number(i + 1) + ',' + trip + ',' + forward[5 - i] + ",09:00:00\n";
+        }
+    }
+    times += "1,X1,S4,10:00:00\n2,X1,S6,10:05:00\n";
+    f.files["stop_times.txt"] = times;
+    f.files["fare_attributes.txt"] = "fare_id,price,currency_type,payment_method,transfers\n"
+                                     "F170,170,JPY,0,0\n"
+                                     "F210,210,JPY,0,0\n"
+                                     "F250,250.0,JPY,0,0\n"
+                                     "F290,290,JPY,0,0\n"
+                                     "F330,330,JPY,0,0\n"
+                                     "F100,100,JPY,0,0\n";
+    f.files["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\n"
+                                "F170,R1,Z1,Z1\n"
+                                "F210,R1,Z1,Z2\n"
+                                "F250,R1,Z1,Z3\n"
+                                "F290,R1,Z1,Z4\n"
+                                "F170,R1,Z2,Z3\n"
+                                "F210,R1,Z2,Z4\n"
+                                "F330,,,Z4\n"
+                                "F100,R2,Z1,Z4\n";
+    return f;
+}
+
+struct ExpectedRow {
+    const char* name;
+    int ticket;
+    std::array<int, 4> fares; // columns 1 to 4
+};
+
+// Tickets: S2 costs what S1 costs to every later stop, S3 differs (no fare to
+// S4), S4 matches S3 beyond it, S5 differs, the terminus shares its number.
+const ExpectedRow ForwardRows[] = {
+    {"駅前", 1, {0, 0, 0, 0}},     {"市民会館,図書館前", 1, {170, 0, 0, 0}},
+    {"本町", 2, {210, 0, 0, 0}},   {"\"川端\"", 2, {210, 0, 0, 0}},
+    {"〓田", 3, {250, 170, 0, 0}}, {"終点", 3, {290, 210, 330, 0}},
+};
+
+std::vector<FareRow> readRoute(const QString& path) {
+    std::vector<FareRow> rows;
+    QString error;
+    EXPECT_TRUE(routecsv::ReadRouteFile(readAll(path), rows, error)) << error.toStdString();
+    return rows;
+}
+
+void expectRows(const std::vector<FareRow>& rows, std::span<const ExpectedRow> expected) {
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        EXPECT_EQ(rows[r].StopName, QString::fromUtf8(expected[r].name));
+        EXPECT_EQ(rows[r].TicketNumber, expected[r].ticket);
+        for (size_t k = 0; k < expected[r].fares.size(); ++k) {
+            EXPECT_EQ(rows[r].Fares[k + 1], expected[r].fares[k]) << "column " << k + 1;
+        }
+        for (int k = 5; k <= FareColumnCount; ++k) {
+            EXPECT_EQ(rows[r].Fares[size_t(k)], 0) << "column " << k;
+        }
+    }
+}
+
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(GtfsImportTest, ImportsRowsTicketNumbersFaresAndAnnouncements) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString feed = tmp.filePath("feed");
+    const QString out = tmp.filePath("out");
+    sampleFeed().writeFolder(feed);
+    QDir().mkpath(out);
+
+    RunResult r = run({"gtfs", "import", feed, "R1", "0042", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(filesIn(out), QStringList({"42.hy3", "42tp.csv"}));
+    EXPECT_TRUE(has(r.out, "42.hy3: 6 stops, 3 ticket numbers (pattern 1 of 2, 3 trips)")) << r.out;
+    expectRows(readRoute(QDir(out).filePath("42.hy3")), ForwardRows);
+
+    // One pair without a fare, listed; the replaced character, named.
+    EXPECT_TRUE(has(r.err, "warning: no fare from 本町 [S3] to \"川端\" [S4]; written as 0"))
+        << r.err;
+    EXPECT_TRUE(has(r.err, "warning: stop 𠮷田 [S5]: code page 932 has no \"𠮷\" (U+20BB7); "
+                           "written as \"〓\""))
+        << r.err;
+    EXPECT_FALSE(has(r.err, "[S1] to")) << r.err;
+
+    // The stops after the first, in code page 932 with CR LF; the quote of a
+    // name becomes full-width, its comma stays inside the quoted text.
+    const QByteArray tape = readAll(QDir(out).filePath("42tp.csv"));
+    const QString expected = QStringLiteral("\"次は、市民会館,図書館前です。\",1,1\r\n"
+                                            "\"次は、本町です。\",1,1\r\n"
+                                            "\"次は、＂川端＂です。\",1,1\r\n"
+                                            "\"次は、〓田です。\",1,1\r\n"
+                                            "\"次は、終点です。\",1,1\r\n");
+    EXPECT_EQ(tape, platform::cp932::encode(expected));
+    EXPECT_TRUE(tape.startsWith("\"\x8E\x9F\x82\xCD\x81\x41")) << "次は、 in code page 932";
+}
+
+TEST(GtfsImportTest, ZipFeedReadsAsTheFolderDoes) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const Feed feed = sampleFeed();
+    feed.writeFolder(tmp.filePath("feed"));
+    const QString zipPath = tmp.filePath("feed.zip");
+    {
+        QFile f(zipPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(feed.zipped());
+    }
+    for (const char* sub : {"a", "b"}) {
+        QDir().mkpath(tmp.filePath(sub));
+    }
+    ASSERT_EQ(run({"gtfs", "import", tmp.filePath("feed"), "R1", "5", tmp.filePath("a")}).code, 0);
+    RunResult r = run({"gtfs", "import", zipPath, "R1", "5", tmp.filePath("b")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* name : {"5.hy3", "5tp.csv"}) {
+        SCOPED_TRACE(name);
+        const QByteArray a = readAll(QDir(tmp.filePath("a")).filePath(name));
+        EXPECT_FALSE(a.isEmpty());
+        EXPECT_EQ(readAll(QDir(tmp.filePath("b")).filePath(name)), a);
+    }
+
+    RunResult routes = run({"gtfs", "routes", zipPath});
+    ASSERT_EQ(routes.code, 0) << routes.err;
+    EXPECT_EQ(routes.out, "R1\t1\t駅前,本町線\t5 trips\n"
+                          "R2\t2\t川端線\t1 trip\n");
+}
+
+TEST(GtfsImportTest, PatternsAreNumberedByTheirTrips) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString feed = tmp.filePath("feed");
+    sampleFeed().writeFolder(feed);
+
+    // The backward pattern comes first in trips.txt but has fewer trips.
+    RunResult p = run({"gtfs", "patterns", feed, "R1"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(p.out, "1\t3 trips\t駅前 → 終点\t6 stops\n"
+                     "2\t2 trips\t終点 → 駅前\t6 stops\n");
+
+    RunResult r = run({"gtfs", "import", feed, "R1", "8", tmp.path(), "--pattern", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<FareRow> rows = readRoute(tmp.filePath("8.hy3"));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.front().StopName, QStringLiteral("終点"));
+    EXPECT_EQ(rows.back().StopName, QStringLiteral("駅前"));
+
+    RunResult none = run({"gtfs", "import", feed, "R1", "9", tmp.path(), "--pattern", "3"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(has(none.err, "the route R1 has 2 stop patterns; there is no pattern 3"))
+        << none.err;
+    EXPECT_FALSE(QFile::exists(tmp.filePath("9.hy3")));
+}
+
+TEST(GtfsImportTest, ImportedRouteLoadsInTheSimulator) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    sampleFeed().writeFolder(tmp.filePath("feed"));
+    ASSERT_EQ(run({"gtfs", "import", tmp.filePath("feed"), "R1", "3", tmp.path()}).code, 0);
+
+    FareData data;
+    QString error;
+    ASSERT_TRUE(DataIo::LoadRouteFile(data, tmp.path(), "3", 1, error)) << error.toStdString();
+    EXPECT_EQ(data.RowCount, 6);
+    std::vector<FareRow> loaded(data.FareTable.begin() + 1, data.FareTable.begin() + 7);
+    expectRows(loaded, ForwardRows);
+}
+
+struct BadFeed {
+    const char* what;
+    const char* file;
+    QByteArray data; // empty: the file is removed
+    const char* message;
+};
+
+TEST(GtfsImportTest, BadFeedsNameFileAndLineAndWriteNothing) {
+    const Feed good = sampleFeed();
+    auto replaced = [&](const char* file, const QByteArray& from, const QByteArray& to) {
+        QByteArray d = good.files.at(file);
+        EXPECT_TRUE(d.contains(from)) << from.toStdString();
+        return d.replace(from, to);
+    };
+    const BadFeed cases[] = {
+        {"missing file", "fare_rules.txt", {}, "feed/fare_rules.txt: no such file in the feed"},
+        {"missing column", "stops.txt",
+         replaced("stops.txt", "stop_id,stop_name,", "stop_id,name,"),
+         "feed/stops.txt:1: no column stop_name"},
+        {"unknown stop", "stop_times.txt", replaced("stop_times.txt", "30,T2,S3", "30,T2,S9"),
+         "feed/stop_times.txt:11: the stop_id S9 is not in stops.txt"},
+        {"fare without price", "fare_rules.txt",
+         replaced("fare_rules.txt", "F290,R1,Z1,Z4", "F999,R1,Z1,Z4"),
+         "feed/fare_rules.txt:5: the fare_id F999 has no price in fare_attributes.txt"},
+        {"empty price", "fare_attributes.txt",
+         replaced("fare_attributes.txt", "F210,210,", "F210,,"),
+         "feed/fare_attributes.txt:3: the fare_id F210: no price"},
+        {"fraction of a yen", "fare_attributes.txt",
+         replaced("fare_attributes.txt", "F210,210,", "F210,210.5,"),
+         "feed/fare_attributes.txt:3: the fare_id F210: the price 210.5 is not a whole number"},
+        {"unknown route", "routes.txt", replaced("routes.txt", "R1,A", "R7,A"),
+         "feed/routes.txt: no route with the route_id R1"},
+        {"no trips", "trips.txt", "trip_id,route_id\nX1,R2\n",
+         "feed/trips.txt: no trips of the route R1"},
+        {"unclosed quote", "stops.txt", replaced("stops.txt", "S6,終点", "S6,\"終点"),
+         "feed/stops.txt:7: a quoted field is not closed"},
+        {"invalid UTF-8", "stops.txt", replaced("stops.txt", "本町", "\xFF\xFE"),
+         "feed/stops.txt:4: the field stop_name is not valid UTF-8"},
+        {"sequence twice", "stop_times.txt", replaced("stop_times.txt", "50,T3", "40,T3"),
+         "feed/stop_times.txt:16: the trip T3 has the stop_sequence 40 twice"},
+        {"stop id twice", "stops.txt", replaced("stops.txt", "S4,", "S3,"),
+         "feed/stops.txt:5: the stop_id S3 appears again (first on line 4)"},
+    };
+    for (const BadFeed& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        Feed feed = good;
+        if (c.data.isEmpty()) {
+            feed.files.erase(c.file);
+        } else {
+            feed.files[c.file] = c.data;
+        }
+        feed.writeFolder(tmp.filePath("feed"));
+        QDir().mkpath(tmp.filePath("out"));
+        RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "1", tmp.filePath("out")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(has(r.err, (tmp.path() + "/").toStdString().c_str())) << r.err;
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_TRUE(filesIn(tmp.filePath("out")).isEmpty());
+    }
+}
+
+// A line of n stops, each in its own zone. With distinct set, boarding at
+// each stop costs its own price, so every stop but the last issues a number.
+Feed lineFeed(int n, bool distinct) {
+    Feed f;
+    f.files["routes.txt"] = "route_id,route_short_name\nL,1\n";
+    f.files["trips.txt"] = "route_id,trip_id\nL,T\n";
+    QByteArray stops = "stop_id,stop_name,zone_id\n";
+    QByteArray times = "trip_id,stop_id,stop_sequence\n";
+    QByteArray prices = "fare_id,price\n";
+    QByteArray rules = "fare_id,origin_id\n";
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray s = QByteArray::number(i);
+        stops += "S" + s + ",停留所" + s + ",Z" + s + "\n";
+        times += "T,S" + s + "," + s + "\n";
+        if (distinct || i == 1) {
+            prices += "F" + s + "," + QByteArray::number(100 + i) + "\n";
+            rules += "F" + s + "," + (distinct ? "Z" + s : QByteArray()) + "\n";
+        }
+    }
+    f.files["stops.txt"] = stops;
+    f.files["stop_times.txt"] = times;
+    f.files["fare_attributes.txt"] = prices;
+    f.files["fare_rules.txt"] = rules;
+    return f;
+}
+
+TEST(GtfsImportTest, RouteFileBoundsOnStopsAndTicketNumbers) {
+    struct Case {
+        int stops;
+        bool distinct;
+        const char* result; // empty: imported
+    };
+    const Case cases[] = {
+        {301, false, ""},
+        {302, false, "pattern 1 of the route L has 302 stops; a route file holds at most 301"},
+        {151, true, ""},
+        {152, true,
+         "pattern 1 of the route L needs 151 ticket numbers; a route file holds at most 150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stops);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        lineFeed(c.stops, c.distinct).writeFolder(tmp.filePath("feed"));
+        QDir().mkpath(tmp.filePath("out"));
+        RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.filePath("out")});
+        if (*c.result == '\0') {
+            ASSERT_EQ(r.code, 0) << r.err;
+            const std::vector<FareRow> rows = readRoute(tmp.filePath("out/1.hy3"));
+            ASSERT_EQ(rows.size(), size_t(c.stops));
+            const FareRow& last = rows.back();
+            EXPECT_EQ(last.TicketNumber, c.distinct ? 150 : 1);
+            EXPECT_EQ(last.Fares[1], 101);
+            EXPECT_EQ(last.Fares[size_t(last.TicketNumber)], c.distinct ? 250 : 101);
+        } else {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(has(r.err, c.result)) << r.err;
+            EXPECT_TRUE(filesIn(tmp.filePath("out")).isEmpty());
+        }
+    }
+}
+
+TEST(GtfsImportTest, FailedWriteLeavesTheFolderAsItWas) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    sampleFeed().writeFolder(tmp.filePath("feed"));
+    const QString out = tmp.filePath("out");
+    QDir().mkpath(out);
+    {
+        QFile old(QDir(out).filePath("6.hy3"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+    }
+    // The announcement file cannot be written: a folder has its name.
+    QDir().mkpath(QDir(out).filePath("6tp.csv"));
+
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "6", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.err, "6tp.csv: cannot write")) << r.err;
+    EXPECT_EQ(readAll(QDir(out).filePath("6.hy3")), "old bytes");
+    EXPECT_EQ(filesIn(out), QStringList({"6.hy3", "6tp.csv"})) << "no temporary file is left";
+}
+
+TEST(GtfsImportTest, OversizedOrBrokenContainersAreRefused) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString feed = tmp.filePath("feed");
+    sampleFeed().writeFolder(feed);
+    {
+        // Sparse: costs no disk and is refused before it is read.
+        QFile big(QDir(feed).filePath("stops.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(routecsv::gtfs::MaxTableBytes + 1));
+    }
+    RunResult r = run({"gtfs", "patterns", feed, "R1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.err, "feed/stops.txt: larger than 268435456 bytes")) << r.err;
+
+    const QString notZip = tmp.filePath("feed.zip");
+    {
+        QFile f(notZip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("route_id\nR1\n");
+    }
+    r = run({"gtfs", "routes", notZip});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.err, "feed.zip: not a zip archive")) << r.err;
+
+    r = run({"gtfs", "routes", tmp.filePath("nothing")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.err, "nothing: no such folder or zip file")) << r.err;
+}
+
+TEST(GtfsImportTest, DamagedArchivesNeverCrash) {
+    const QByteArray archive = sampleFeed().zipped();
+    std::mt19937 gen(7031);
+    std::uniform_int_distribution<qsizetype> at(0, archive.size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray damaged = archive;
+        for (int k = 0; k < 1 + i % 8; ++k) {
+            damaged[at(gen)] = char(byte(gen));
+        }
+        if (i % 5 == 0) {
+            damaged.truncate(at(gen));
+        }
+        QString error;
+        auto feed = routecsv::gtfs::OpenZipFeed(damaged, QStringLiteral("z"), error);
+        if (!feed) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        routecsv::gtfs::RoutePatterns patterns;
+        routecsv::gtfs::ImportedRoute route;
+        if (routecsv::gtfs::ReadPatterns(*feed, "R1", patterns, error) &&
+            routecsv::gtfs::ImportPattern(*feed, "R1", patterns, 1, route, error)) {
+            EXPECT_GE(route.rows.size(), 2u);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+}
+
+TEST(GtfsCsvTest, FieldsByHeaderNameWithQuotesAndLineEnds) {
+    // BOM, header names padded and in another order, an unknown column, a
+    // quoted line break and quote, CR LF, a blank line, a short record.
+    const QByteArray data = "\xEF\xBB\xBF"
+                            "extra, name ,id\r\n"
+                            "x,\"two\r\nlines, \"\"quoted\"\"\",1\r\n"
+                            "\r\n"
+                            "y,plain,2\n"
+                            "z\n";
+    const std::array<CsvColumn, 3> columns{{{"id", true}, {"name", true}, {"zone", false}}};
+    std::vector<std::pair<int, QList<QByteArray>>> seen;
+    QString error;
+    ASSERT_TRUE(routecsv::gtfs::ParseCsvTable(
+        data, "t.txt", columns,
+        [&](const CsvRecord& r, QString&) {
+            EXPECT_EQ(r.present, std::vector<bool>({true, true, false}));
+            seen.push_back({r.line, QList<QByteArray>(r.fields.begin(), r.fields.end())});
+            return true;
+        },
+        error))
+        << error.toStdString();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(2, QList<QByteArray>({"1", "two\r\nlines, \"quoted\"", ""})));
+    EXPECT_EQ(seen[1], std::make_pair(5, QList<QByteArray>({"2", "plain", ""})));
+    EXPECT_EQ(seen[2], std::make_pair(6, QList<QByteArray>({"", "", ""})));
+}
+
+TEST(GtfsCsvTest, MalformedTablesNameTheLine) {
+    const std::array<CsvColumn, 2> columns{{{"a", true}, {"b", false}}};
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"", "t.txt: the file is empty"},
+        {"\xEF\xBB\xBF\r\n", "t.txt: the file is empty"},
+        {"b\n1\n", "t.txt:1: no column a"},
+        {"a,a\n", "t.txt:1: the column a appears twice"},
+        {"a,b\n1,2\n1,2,3\n", "t.txt:3: more fields than the header's 2"},
+        {"a,b\n\"1\"x,2\n", "t.txt:2: text follows the closing quote"},
+        {"a,b\n1,x\"y\n", "t.txt:2: a quote inside an unquoted field"},
+        {"a,b\n\"1\n\n2\n", "t.txt:2: a quoted field is not closed"},
+        {"a,b\n\"1\n2\",3\n4,\xC3\n", "t.txt:4: the field b is not valid UTF-8"},
+        {"a" + QByteArray(",c").repeated(routecsv::gtfs::MaxCsvColumns) + "\n",
+         "t.txt:1: more than 1000 columns"},
+    };
+    for (const auto& [data, message] : cases) {
+        SCOPED_TRACE(message);
+        QString error;
+        EXPECT_FALSE(routecsv::gtfs::ParseCsvTable(
+            data, "t.txt", columns, [](const CsvRecord&, QString&) { return true; }, error));
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(message))) << error.toStdString();
+    }
+}
+
+TEST(GtfsImportTest, BadArgumentsPrintUsage) {
+    const QStringList cases[] = {
+        {"gtfs"},
+        {"gtfs", "routes"},
+        {"gtfs", "patterns", "f"},
+        {"gtfs", "import", "f", "R", "1"},
+        {"gtfs", "import", "f", "R", "123456", "d"},
+        {"gtfs", "import", "f", "R", "1a", "d"},
+        {"gtfs", "import", "f", "R", "1", "d", "--pattern"},
+        {"gtfs", "import", "f", "R", "1", "d", "--pattern", "0"},
+        {"gtfs", "stops", "f"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        RunResult r = run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(has(r.err, "usage: routecsv gtfs routes")) << r.err;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Where a transit feed's tables come from: a folder of .txt files or a zip
+// archive holding them at its top level. Feeds come from outside, so every
+// read is bounded.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace routecsv::gtfs {
+
+// The largest table read, once unpacked: the stop times of a large operator
+// fit with room to spare.
+inline constexpr qint64 MaxTableBytes = 256LL * 1024 * 1024;
+// The largest zip archive opened: its directory is read whole by the zip
+// library, so its size bounds what that costs.
+inline constexpr qint64 MaxZipBytes = 512LL * 1024 * 1024;
+
+class FeedSource {
+public:
+    virtual ~FeedSource() = default;
+
+    // The bytes of one table, at most MaxTableBytes. Fails with a message
+    // naming the file when it is missing, unreadable or too large.
+    virtual bool read(const QString& name, QByteArray& data, QString& error) = 0;
+
+    // How a table is named in messages: path/stops.txt, feed.zip/stops.txt.
+    virtual QString where(const QString& name) const = 0;
+};
+
+// A folder, or a file taken as a zip archive.
+std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error);
+
+// A zip archive held in memory; label names it in messages.
+std::unique_ptr<FeedSource> OpenZipFeed(const QByteArray& archive, const QString& label,
+                                        QString& error);
+
+} // namespace routecsv::gtfs
