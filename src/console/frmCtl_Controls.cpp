@@ -8,9 +8,11 @@
 #include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "reslib/ZelkRes.h"
+#include "settings/RefusedValue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace {
 constexpr int PaneOpenWidth = 9000;
@@ -94,12 +96,25 @@ void frmCtl::GetCtrlDataInfo(ConsoleState& state) const {
 
 void frmCtl::SetCtrlDataInfo(const ConsoleState& state) {
     move(platform::Px(state.ConsoleLeft), platform::Px(state.ConsoleTop));
-    // Each control acts only when its value differs, as under the operator's hand.
-    HScroll1[0]->SetValue(state.ScrollSpeed);
-    HScroll1[1]->SetValue(state.ScrollInterval);
+    // Each control acts only when its value differs, as under the operator's
+    // hand, and refuses a value it cannot hold, as under a damaged file.
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        const int value = i == 0 ? state.ScrollSpeed : state.ScrollInterval;
+        const platform::VbHScrollBar& bar = *HScroll1[i];
+        if (value < std::min(bar.Min(), bar.Max()) || value > std::max(bar.Min(), bar.Max())) {
+            throw RefusedValue::InvalidPropertyValue(QStringLiteral("HScroll1(%1)").arg(i));
+        }
+        HScroll1[i]->SetValue(value);
+    }
     m_entryMode = state.EntryMode;
-    Check4->setChecked(state.PreviewOpen != 0);
-    Check2->setChecked(state.LateNightFare != 0);
+    const auto check = [](CheckValue v, const char* name) {
+        if (v != 0 && v != 1) {
+            throw RefusedValue::InvalidPropertyValue(QString::fromLatin1(name));
+        }
+        return v == 1;
+    };
+    Check4->setChecked(check(state.PreviewOpen, "Check4"));
+    Check2->setChecked(check(state.LateNightFare, "Check2"));
     // Last, so that the recorded frame comes to the front.
     Frame1_DblClick(m_entryMode);
 }

@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 #include "platform/AppInfo.h"
+#include "settings/RefusedValue.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -139,6 +140,31 @@ TEST_F(ConsoleControlsTest, RestoredValuesReachTheStripOnlyWhenTheyDiffer) {
     EXPECT_EQ(valueLabel(0), QStringLiteral("300"));
     EXPECT_EQ(strip().Speed(), 300);
     EXPECT_EQ(strip().ScrollStartWait(), 0);
+}
+
+TEST_F(ConsoleControlsTest, ValuesTheControlsCannotHoldAreRefused) {
+    struct Case {
+        const char* name;
+        void (*damage)(ConsoleState&);
+    };
+    const Case cases[] = {
+        {"speed 0", [](ConsoleState& s) { s.ScrollSpeed = 0; }},
+        {"speed 2001", [](ConsoleState& s) { s.ScrollSpeed = 2001; }},
+        {"interval -1", [](ConsoleState& s) { s.ScrollInterval = -1; }},
+        {"interval 3001", [](ConsoleState& s) { s.ScrollInterval = 3001; }},
+        {"late night 2", [](ConsoleState& s) { s.LateNightFare = 2; }},
+        {"preview -1", [](ConsoleState& s) { s.PreviewOpen = -1; }},
+    };
+    for (const Case& c : cases) {
+        ConsoleState state;
+        c.damage(state);
+        EXPECT_THROW(console.SetCtrlDataInfo(state), RefusedValue) << c.name;
+    }
+    // The ends themselves are values the bars hold.
+    ConsoleState ends;
+    ends.ScrollSpeed = 2000;
+    ends.ScrollInterval = 3000;
+    EXPECT_NO_THROW(console.SetCtrlDataInfo(ends));
 }
 
 TEST_F(ConsoleControlsTest, PaneOpensAndClosesKeepingTheLeftEdge) {
