@@ -144,6 +144,8 @@ void frmOption::connectHandlers() {
     }
     connect(chkUseSeiriPrev, &QCheckBox::toggled, this, &frmOption::chkUseSeiriPrev_Rule);
     connect(Command7, &QPushButton::clicked, this, &frmOption::Command7_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmOption::Command1_Click);
+    connect(Command11, &QPushButton::clicked, this, &frmOption::Command11_Click);
     connect(Command4, &QPushButton::clicked, this, &frmOption::Command4_Click);
 }
 

@@ -20,6 +20,12 @@
 #include <vector>
 
 class Form1;
+namespace ZelkRes {
+struct TicketPluginInfo;
+}
+
+// The plug-in box's lines for what a plug-in can do.
+QStringList PluginPropertyLines(const ZelkRes::TicketPluginInfo& info);
 class Q_Degit;
 class QCheckBox;
 class QComboBox;
@@ -109,6 +115,9 @@ private:
 
     void Command3_Click(int i);
     void Command10_Click(int i);
+    // The plug-in box: choose a plug-in, or clear it.
+    void Command1_Click();
+    void Command11_Click();
     void Command6_Click(int i);
     void Command8_Click(int i);
     void cmdSelectSound_Click(int i);

@@ -115,6 +115,24 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     EXPECT_EQ(host.requests[1].Company, -1);
 }
 
+TEST_F(DisplayUpdateTest, ASamplePluginDrawsTheTicketOfEveryStop) {
+    options.SetConsole(&console);
+    opt().UseTicketPreview = 1;
+    opt().TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/plain.4SP");
+    ASSERT_NE(options.SetPlgin(opt().TicketPluginPath), 0);
+    resetRoute(3, 1);
+    std::vector<QImage> tickets{preview()->Image()};
+    forward();
+    tickets.push_back(preview()->Image());
+    forward();
+    tickets.push_back(preview()->Image());
+    for (const QImage& t : tickets)
+        EXPECT_FALSE(IsBlank(t));
+    // Each stop's ticket carries its own number.
+    EXPECT_NE(tickets[0], tickets[1]);
+    EXPECT_NE(tickets[1], tickets[2]);
+}
+
 TEST_F(DisplayUpdateTest, AStepAtAnEndRedrawsNothing) {
     resetRoute(4, 3);
     forward();

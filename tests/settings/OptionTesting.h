@@ -25,11 +25,12 @@ class FakeConsole : public OptionConsole {
 public:
     int BacklightIndex() const override { return backlight; }
     void Option4_Click(int index) override { switches.push_back(index); }
-    void SetPreviewSize(int, int) override {}
+    void SetPreviewSize(int width, int height) override { previewSize = QSize(width, height); }
     QComboBox* CompanyList() override { return &companies; }
 
     int backlight = 0;
     std::vector<int> switches;
+    QSize previewSize;
     QComboBox companies;
 };
 
