@@ -58,6 +58,8 @@ public:
     // "設定...": the options dialog, shown modally while the panel and the
     // console are disabled; the strip is redrawn after it closes.
     void Command4_Click();
+    // Decodes ahead the sound files the options name now.
+    void PrepareSounds();
 
     // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2):
     // its picture and the ticket-number labels' colour.

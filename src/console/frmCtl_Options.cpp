@@ -4,6 +4,7 @@
 
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QWindow>
 
@@ -18,6 +19,7 @@ void frmCtl::Command4_Click() {
     m_options.exec();
     m_panel.setEnabled(true);
     setEnabled(true);
+    PrepareSounds();
 
     // The strip is drawn again in the style just set.
     const FareData& table = m_fare.Data;
@@ -28,4 +30,12 @@ void frmCtl::Command4_Click() {
     ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
     strip.SetChimei(QString());
     strip.SetChimei(name);
+}
+
+void frmCtl::PrepareSounds() {
+    const Options& o = m_options.options();
+    const StepSoundSetting& step = o.StepSound;
+    const PreBroadcastSoundSetting& pre = o.PreBroadcastSound;
+    mdlSndAPI::SndPrepare({o.RouteSetSound, o.ResetSound, step.File, step.File1, step.File2,
+                           step.File3, pre.File, pre.File1, pre.File2, pre.File3});
 }
