@@ -1,8 +1,10 @@
-// Scrolls a long name on the strip and prints what it costs: steps per
-// second and processor time per second of scrolling, for the timer-driven
-// strip and for a loop that sleeps 1 ms and repaints at every step, plus the
-// time to draw a standing name. The default Speed moves the picture by a
-// pixel every 40 steps; Speed 200 moves it at every step.
+// Scrolls a long name on the strip and prints, per Speed, what the screen
+// gets and what it costs: the frames shown per second, the largest jump of
+// the picture between two shown frames against the ideal one (the distance
+// the strip moves in one refresh of the screen), the largest distance of a
+// shown frame from where the strip was due at that moment, and the processor
+// time per second of scrolling against a loop that sleeps 1 ms and repaints
+// at every step. Also the time to draw a standing name.
 //
 // Usage: strip_scroll [seconds per run, default 10]
 // It runs on the offscreen platform unless QT_QPA_PLATFORM names another
@@ -12,15 +14,19 @@
 #include "stopname/ChimeiCtl_DX.h"
 #include "stopname/ScrollTimer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,23 +36,20 @@ double cpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-long long g_timeouts = 0;
-
-// The toolkit timer, counting how often it wakes the strip.
-class CountingTimer final : public stopname::ScrollTimer {
+// The toolkit's clock, kept at hand to read the strip's time.
+class SharedClock final : public stopname::ScrollTimer {
 public:
-    CountingTimer() : m_inner(stopname::MakeQtScrollTimer()) {
-        m_inner->timeout = [this] {
-            ++g_timeouts;
-            if (timeout) {
-                timeout();
+    explicit SharedClock(QWidget& owner) : m_inner(stopname::MakeQtScrollTimer(owner)) {
+        m_inner->frame = [this] {
+            if (frame) {
+                frame();
             }
         };
     }
-    void start(int ms) override { m_inner->start(ms); }
-    void stop() override { m_inner->stop(); }
-    bool isActive() const override { return m_inner->isActive(); }
     long long nowMs() const override { return m_inner->nowMs(); }
+    void requestFrame(long long atMs) override { m_inner->requestFrame(atMs); }
+    void cancelFrame() override { m_inner->cancelFrame(); }
+    double framePeriodMs() const override { return m_inner->framePeriodMs(); }
 
 private:
     std::unique_ptr<stopname::ScrollTimer> m_inner;
@@ -55,25 +58,99 @@ private:
 // Lets the loop below move the strip on its own.
 class IdleTimer final : public stopname::ScrollTimer {
 public:
-    void start(int) override { m_active = true; }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
     long long nowMs() const override { return 0; }
+    void requestFrame(long long) override {}
+    void cancelFrame() override {}
+    double framePeriodMs() const override { return 1000.0 / 60; }
+};
+
+// Where the strip's left edge is due, ms milliseconds into the scroll: a
+// step every millisecond, each taking Speed / 200 whole and exact, no pause
+// between passes, and no more than 100 ms of steps made up after a stall.
+class DueLeft {
+public:
+    DueLeft(int16_t speed, int stripWidth) : m_speed(speed), m_width(stripWidth) {}
+    double at(long long ms) {
+        m_next = std::max(m_next, ms - 100);
+        while (m_next <= ms) {
+            if (m_next > 0) {
+                m_p -= m_speed / 200.0;
+            }
+            m_p -= m_speed / 200;
+            m_left = m_p;
+            if (m_left <= -m_width) {
+                // The next pass starts at once.
+                m_left = m_p = 432;
+            } else {
+                ++m_next;
+            }
+        }
+        return m_left;
+    }
 
 private:
-    bool m_active = false;
+    int16_t m_speed;
+    int m_width;
+    double m_p = 432;
+    double m_left = 432;
+    long long m_next = 0;
+};
+
+// A frame reaches the screen when the window syncs what was drawn.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(ChimeiCtl_DX& strip, SharedClock& clock, DueLeft due, long long start)
+        : m_strip(strip), m_clock(clock), m_due(due), m_start(start) {}
+
+    long long frames = 0;
+    int largestJump = 0;
+    int largestMiss = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest) {
+            return false;
+        }
+        const int x = m_strip.Picture1->x();
+        const long long now = m_clock.nowMs() - m_start;
+        // A millisecond either side of a new pass puts the strip a pass apart.
+        const int pass = 432 + m_strip.Picture1->width();
+        const int miss = int(std::abs(x - std::lround(m_due.at(now)))) % pass;
+        largestMiss = std::max(largestMiss, std::min(miss, pass - miss));
+        // A new pass starts on the right: not a jump.
+        if (frames > 0 && x < m_lastX) {
+            largestJump = std::max(largestJump, m_lastX - x);
+        }
+        m_lastX = x;
+        ++frames;
+        return false;
+    }
+
+private:
+    ChimeiCtl_DX& m_strip;
+    SharedClock& m_clock;
+    DueLeft m_due;
+    long long m_start;
+    int m_lastX = 0;
 };
 
 struct Figures {
-    double stepsPerSecond;
-    double cpuPerSecond;
-    double wakesPerSecond;
+    double cpuPerSecond = 0;
+    double wakesPerSecond = 0;
+    double framesPerSecond = 0;
+    int largestJump = 0;
+    int largestMiss = 0;
 };
 
 const QString LongName = QStringLiteral("中央病院前・市民会館・図書館前経由駅前行");
 
-Figures runTimer(int16_t speed, int seconds) {
-    stopname::InstallScrollTimerFactory([] { return std::make_unique<CountingTimer>(); });
+Figures runFrames(int16_t speed, int seconds) {
+    SharedClock* clock = nullptr;
+    stopname::InstallScrollTimerFactory([&clock](QWidget& owner) {
+        auto t = std::make_unique<SharedClock>(owner);
+        clock = t.get();
+        return t;
+    });
     ChimeiCtl_DX strip;
     stopname::InstallScrollTimerFactory({});
     strip.show();
@@ -81,24 +158,32 @@ Figures runTimer(int16_t speed, int seconds) {
     strip.setScrollStartWait(0);
     QCoreApplication::processEvents();
 
-    g_timeouts = 0;
+    long long wakes = 0;
+    const auto counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                           &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
+    const long long start = clock->nowMs();
+    strip.SetChimei(LongName);
+    FrameWatch watch(strip, *clock, DueLeft(speed, strip.Picture1->width()), start);
+    strip.installEventFilter(&watch);
+    wakes = 0;
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
-    strip.SetChimei(LongName);
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    strip.UpdateScroll();
     const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
     const double cpu = cpuSeconds() - cpu0;
-    return {double(strip.ScrollSteps()) / elapsed, cpu / elapsed, double(g_timeouts) / elapsed};
+    strip.removeEventFilter(&watch);
+    QObject::disconnect(counting);
+    return {cpu / elapsed, double(wakes) / elapsed, double(watch.frames) / elapsed,
+            watch.largestJump, watch.largestMiss};
 }
 
 // The scroll as a loop nested in the event queue: pump, step, sleep 1 ms,
 // repaint, pump.
 Figures runLoop(int16_t speed, int seconds) {
-    stopname::InstallScrollTimerFactory([] { return std::make_unique<IdleTimer>(); });
+    stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
     ChimeiCtl_DX strip;
     stopname::InstallScrollTimerFactory({});
     strip.show();
@@ -133,11 +218,14 @@ Figures runLoop(int16_t speed, int seconds) {
     }
     const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
     const double cpu = cpuSeconds() - cpu0;
-    return {double(steps) / elapsed, cpu / elapsed, double(steps) / elapsed};
+    Figures f;
+    f.cpuPerSecond = cpu / elapsed;
+    f.wakesPerSecond = double(steps) / elapsed;
+    return f;
 }
 
 double drawMicroseconds() {
-    stopname::InstallScrollTimerFactory([] { return std::make_unique<IdleTimer>(); });
+    stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
     ChimeiCtl_DX strip;
     stopname::InstallScrollTimerFactory({});
     const QString eight = QStringLiteral("市民会館図書館前");
@@ -160,21 +248,28 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::InstallFontSubstitutions();
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const double hz = QGuiApplication::primaryScreen()->refreshRate();
 
     std::printf("drawing an 8-unit name (SetChimei): %.1f us\n", drawMicroseconds());
-    std::printf("scrolling a %lld-character name, %d s per run, platform %s\n",
+    std::printf("scrolling a %lld-character name, %d s per run, platform %s, screen %.0f Hz\n",
                 static_cast<long long>(LongName.size()), seconds,
-                qPrintable(QGuiApplication::platformName()));
-    for (int16_t speed : {int16_t(5), int16_t(200)}) {
-        const Figures timer = runTimer(speed, seconds);
+                qPrintable(QGuiApplication::platformName()), hz);
+    for (int16_t speed : {int16_t(5), int16_t(40), int16_t(200)}) {
+        const Figures frames = runFrames(speed, seconds);
         const Figures loop = runLoop(speed, seconds);
+        // Pixels a step moves, at one step a millisecond, over one refresh.
+        const double perStep = speed / 200 + speed / 200.0;
+        const double ideal = perStep * 1000.0 / hz;
         std::printf("Speed %d:\n", speed);
-        std::printf("  timer: %7.1f steps/s, %6.2f ms processor time per s, %6.1f wake-ups/s\n",
-                    timer.stepsPerSecond, timer.cpuPerSecond * 1e3, timer.wakesPerSecond);
-        std::printf("  loop:  %7.1f steps/s, %6.2f ms processor time per s, %6.1f wake-ups/s\n",
-                    loop.stepsPerSecond, loop.cpuPerSecond * 1e3, loop.wakesPerSecond);
-        std::printf("  processor time timer/loop: %.3f (goal at most 0.2)\n",
-                    timer.cpuPerSecond / loop.cpuPerSecond);
+        std::printf("  frames: %6.1f frames shown/s, largest jump %d px (ideal %.2f px a "
+                    "refresh), at most %d px from the due position\n",
+                    frames.framesPerSecond, frames.largestJump, ideal, frames.largestMiss);
+        std::printf("          %6.2f ms processor time per s, %6.1f event-loop wake-ups/s\n",
+                    frames.cpuPerSecond * 1e3, frames.wakesPerSecond);
+        std::printf("  loop:   %6.2f ms processor time per s, %6.1f steps/s\n",
+                    loop.cpuPerSecond * 1e3, loop.wakesPerSecond);
+        std::printf("  processor time frames/loop: %.3f (goal at most 0.2)\n",
+                    frames.cpuPerSecond / loop.cpuPerSecond);
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/Pause.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -64,8 +63,7 @@ void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) 
 
 } // namespace
 
-int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
-        std::ostream& err) {
+int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, std::ostream& err) {
     bool oneByOne = false;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -89,6 +87,12 @@ int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
         return 2;
     }
 
+    // The SoundFont loads while the first files are read.
+    if (std::any_of(files.begin(), files.end(), [](const QString& f) {
+            return audio::SoundKindOfName(f) == audio::SoundKind::Midi;
+        })) {
+        engine.preloadSoundFont();
+    }
     out << "output: " << engine.output().name().toStdString() << ", " << engine.sampleRate()
         << " Hz\n";
     bool allPlayed = true;
@@ -99,18 +103,25 @@ int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
         for (int c = 0; c < count; ++c) {
             const QString& path = files[first + c];
             out << 'S' << c + 1 << "  " << path.toStdString() << ": ";
-            const auto kind = audio::SoundKindOfName(path);
-            if (!QFileInfo(path).isFile()) {
-                out << "not played: no such file\n";
+            const QString notFile = audio::NotAnOrdinaryFile(path);
+            if (!notFile.isEmpty()) {
+                out << "not played: " << notFile.toStdString() << '\n';
                 allPlayed = false;
                 continue;
             }
+            const auto kind = audio::SoundKindOfName(path);
             if (!kind) {
                 out << "not played: the simulator plays only names ending in WAV or MID\n";
                 allPlayed = false;
                 continue;
             }
             const audio::SoundInfo info = engine.open(c, path, *kind);
+            if (info.format.isEmpty()) {
+                // Unread, or not of its kind: there is no header to describe.
+                out << "not played: " << info.problem.toStdString() << '\n';
+                allPlayed = false;
+                continue;
+            }
             out << Describe(info);
             if (!info.playable) {
                 out << (info.seconds > 0 ? ", silent: " : ": plays as silence: ")

@@ -141,6 +141,8 @@ void Kobrela::Form1_Load() {
 
     AppSettingsWindows windows(*this);
     mdlIniIoEx::LoadSettings(windows);
+    // The chimes just loaded are decoded ahead, away from the first press.
+    m_console->PrepareSounds();
 }
 
 void Kobrela::frmCtl_Load() {

@@ -1,13 +1,15 @@
 #include "audio/AudioEngine.h"
 
-#include "audio/MidiFile.h"
 #include "audio/MidiSynth.h"
+#include "audio/Sample.h"
 #include "audio/WaveDecoder.h"
+#include "audio/Worker.h"
 #include "platform/Pause.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 namespace audio {
@@ -34,8 +36,7 @@ struct Voice {
     bool open = false;
     bool playing = false;
     Source source = Source::None;
-    std::shared_ptr<const std::vector<float>> pcm;
-    QByteArray smf;
+    std::shared_ptr<const DecodedSound> sound;
     long long pos = 0;
     long long length = 0;
     long long tuneEnd = 0; // MIDI: where the last event falls
@@ -49,6 +50,7 @@ struct AudioEngine::Impl final : AudioRenderer {
     std::unique_ptr<AudioOutput> output;
     int rate = DefaultAudioRate;
     QString soundFont = DefaultSoundFontPath();
+    SoundCache cache;
 
     mutable std::mutex mutex;
     std::array<Voice, ChannelCount> voices;
@@ -56,14 +58,28 @@ struct AudioEngine::Impl final : AudioRenderer {
     size_t speechPos = 0;
     std::vector<float> scratch = std::vector<float>(size_t(ScratchFrames) * AudioChannels);
 
-    void render(float* out, int frames) override {
+    // A synthesizer made ahead on the worker, so that a channel's first MIDI
+    // play does not wait for the SoundFont to load.
+    std::mutex synthMutex;
+    std::condition_variable synthChanged;
+    std::unique_ptr<MidiSynth> spare;
+    QString wantedFont = DefaultSoundFontPath();
+    bool making = false;
+    bool preload = false;
+
+    // Last, so that its jobs finish before the rest goes.
+    Worker worker;
+
+    bool render(float* out, int frames) override {
         const size_t count = size_t(frames) * AudioChannels;
         std::fill_n(out, count, 0.0f);
         std::lock_guard lock(mutex);
         const auto now = SteadyClock::now();
+        bool active = false;
         for (Voice& v : voices) {
             if (v.playing) {
                 mixVoice(v, out, frames, now);
+                active = active || v.playing;
             }
         }
         if (speechPos < speech.size()) {
@@ -72,16 +88,18 @@ struct AudioEngine::Impl final : AudioRenderer {
                 out[i] += speech[speechPos + i];
             }
             speechPos += n;
+            active = active || speechPos < speech.size();
         }
         for (size_t i = 0; i < count; ++i) {
-            out[i] = std::clamp(out[i], -1.0f, 1.0f);
+            out[i] = OutputSample(out[i]);
         }
+        return active;
     }
 
     void mixVoice(Voice& v, float* out, int frames, SteadyClock::time_point now) {
         const long long n = std::min<long long>(frames, v.length - v.pos);
         if (v.source == Source::Pcm) {
-            const float* from = v.pcm->data() + v.pos * AudioChannels;
+            const float* from = v.sound->pcm->data() + v.pos * AudioChannels;
             for (long long i = 0; i < n * AudioChannels; ++i) {
                 out[i] += from[i];
             }
@@ -124,6 +142,48 @@ struct AudioEngine::Impl final : AudioRenderer {
         const Voice& v = voice(channel);
         return v.playing ? (v.length - v.pos) * 1000 / rate : 0;
     }
+
+    // A loaded synthesizer: the one made ahead if it is ready or on its way
+    // (waiting for it is quicker than loading again), or else one made now.
+    std::unique_ptr<MidiSynth> takeSynth(QString& problem) {
+        std::unique_ptr<MidiSynth> synth;
+        {
+            std::unique_lock lock(synthMutex);
+            synthChanged.wait(lock, [this] { return !making; });
+            synth = std::move(spare);
+        }
+        if (!synth) {
+            synth = MidiSynth::Create(rate, soundFont, problem);
+        }
+        return synth;
+    }
+
+    // Makes the next synthesizer ahead while a channel still lacks one.
+    void makeSpare() {
+        int without = 0;
+        for (const Voice& v : voices) {
+            without += v.synth ? 0 : 1;
+        }
+        if (!preload || without == 0) {
+            return;
+        }
+        std::lock_guard lock(synthMutex);
+        if (making || spare) {
+            return;
+        }
+        making = true;
+        worker.post([this, font = wantedFont] {
+            QString problem;
+            auto synth = MidiSynth::Create(rate, font, problem);
+            std::lock_guard done(synthMutex);
+            making = false;
+            // A SoundFont changed meanwhile is loaded by whoever changed it.
+            if (font == wantedFont) {
+                spare = std::move(synth);
+            }
+            synthChanged.notify_all();
+        });
+    }
 };
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioOutput> output) : m(std::make_unique<Impl>()) {
@@ -151,57 +211,42 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
         m->halt(v);
     }
 
-    SoundInfo info;
-    info.kind = kind;
+    std::shared_ptr<const DecodedSound> sound = m->cache.get(path, kind, m->rate);
+    SoundInfo info = sound->info;
     Source source = Source::None;
-    std::shared_ptr<const std::vector<float>> pcm;
-    QByteArray smf;
     long long length = 0;
     long long tuneEnd = 0;
     std::unique_ptr<MidiSynth> newSynth;
 
-    QByteArray bytes;
-    const qint64 limit = kind == SoundKind::Wave ? MaxWaveFileBytes : MaxMidiFileBytes;
-    if (!ReadSoundFile(path, limit, bytes, info.problem)) {
+    if (!info.playable) {
         // Nothing to play.
     } else if (kind == SoundKind::Wave) {
-        DecodedWave wave = DecodeWave(bytes, m->rate);
-        info = wave.info;
-        if (info.playable) {
-            length = (long long)(wave.frames.size() / AudioChannels);
-            pcm = std::make_shared<const std::vector<float>>(std::move(wave.frames));
-            source = Source::Pcm;
-        }
+        length = (long long)(sound->pcm->size() / AudioChannels);
+        source = Source::Pcm;
     } else {
-        MidiFile midi = InspectMidi(bytes);
-        info = midi.info;
-        if (info.playable) {
-            tuneEnd = (long long)std::ceil(info.seconds * m->rate);
-            length = tuneEnd + (long long)std::ceil(MidiTailSeconds * m->rate);
-            if (!v.synth) {
-                newSynth = MidiSynth::Create(m->rate, m->soundFont, info.problem);
-            }
-            if (v.synth || newSynth) {
-                smf = std::move(midi.smf);
-                source = Source::Midi;
-            } else {
-                // Without a SoundFont the tune keeps its length in silence.
-                info.playable = false;
-                length = tuneEnd;
-                source = Source::Silence;
-            }
+        tuneEnd = (long long)std::ceil(info.seconds * m->rate);
+        length = tuneEnd + (long long)std::ceil(MidiTailSeconds * m->rate);
+        if (!v.synth) {
+            newSynth = m->takeSynth(info.problem);
+        }
+        if (v.synth || newSynth) {
+            source = Source::Midi;
+        } else {
+            // Without a SoundFont the tune keeps its length in silence.
+            info.playable = false;
+            length = tuneEnd;
+            source = Source::Silence;
         }
     }
 
-    std::shared_ptr<const std::vector<float>> released;
+    std::shared_ptr<const DecodedSound> released;
     {
         std::lock_guard lock(m->mutex);
         if (newSynth) {
             v.synth = std::move(newSynth);
         }
-        released = std::move(v.pcm);
-        v.pcm = std::move(pcm);
-        v.smf = std::move(smf);
+        released = std::move(v.sound);
+        v.sound = std::move(sound);
         v.source = source;
         v.length = length;
         v.tuneEnd = tuneEnd;
@@ -211,23 +256,32 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
         v.awaitingFirst = false;
     }
     v.info = info;
+    if (source == Source::Midi) {
+        m->makeSpare();
+    }
     return info;
 }
 
 void AudioEngine::play(int channel) {
     Voice& v = m->voice(channel);
-    std::lock_guard lock(m->mutex);
-    if (!v.open) {
-        return;
+    {
+        std::lock_guard lock(m->mutex);
+        if (!v.open) {
+            return;
+        }
+        m->halt(v);
+        v.pos = 0;
+        if (v.source == Source::Midi) {
+            v.synth->start(v.sound->smf);
+        }
+        v.playing = v.source != Source::None && v.length > 0;
+        v.first.reset();
+        v.awaitingFirst = v.playing;
+        if (!v.playing) {
+            return;
+        }
     }
-    m->halt(v);
-    v.pos = 0;
-    if (v.source == Source::Midi) {
-        v.synth->start(v.smf);
-    }
-    v.playing = v.source != Source::None && v.length > 0;
-    v.first.reset();
-    v.awaitingFirst = v.playing;
+    m->output->wake();
 }
 
 void AudioEngine::playAndWait(int channel) {
@@ -248,12 +302,11 @@ void AudioEngine::stop(int channel) {
 
 void AudioEngine::close(int channel) {
     Voice& v = m->voice(channel);
-    std::shared_ptr<const std::vector<float>> released;
+    std::shared_ptr<const DecodedSound> released;
     {
         std::lock_guard lock(m->mutex);
         m->halt(v);
-        released = std::move(v.pcm);
-        v.smf.clear();
+        released = std::move(v.sound);
         v.source = Source::None;
         v.length = 0;
         v.pos = 0;
@@ -293,13 +346,16 @@ void AudioEngine::queueSpeech(const int16_t* samples, size_t frames, int channel
     if (!ConvertS16(samples, frames, channels, rate, m->rate, converted) || converted.empty()) {
         return;
     }
-    std::lock_guard lock(m->mutex);
-    if (m->speechPos >= m->speech.size()) {
-        m->speech.swap(converted);
-        m->speechPos = 0;
-    } else {
-        m->speech.insert(m->speech.end(), converted.begin(), converted.end());
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->speechPos >= m->speech.size()) {
+            m->speech.swap(converted);
+            m->speechPos = 0;
+        } else {
+            m->speech.insert(m->speech.end(), converted.begin(), converted.end());
+        }
     }
+    m->output->wake();
 }
 
 void AudioEngine::stopSpeech() {
@@ -332,6 +388,39 @@ void AudioEngine::setSoundFontPath(const QString& path) {
         }
         m->soundFont = path;
     }
+    std::unique_ptr<MidiSynth> spare;
+    {
+        std::lock_guard lock(m->synthMutex);
+        m->wantedFont = path;
+        spare = std::move(m->spare);
+    }
+    m->makeSpare();
+}
+
+void AudioEngine::preloadSoundFont() {
+    m->preload = true;
+    m->makeSpare();
+}
+
+void AudioEngine::prefetch(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (const auto kind = SoundKindOfName(path)) {
+            m->worker.post(
+                [impl = m.get(), path, k = *kind] { impl->cache.get(path, k, impl->rate); });
+        }
+    }
+}
+
+void AudioEngine::dropCache() {
+    m->cache.clear();
+}
+
+SoundCache::Stats AudioEngine::cacheStats() const {
+    return m->cache.stats();
+}
+
+void AudioEngine::waitForBackgroundWork() {
+    m->worker.drain();
 }
 
 QString AudioEngine::soundFontPath() const {
@@ -344,15 +433,20 @@ QString AudioEngine::DefaultSoundFontPath() {
 }
 
 namespace {
+
 AudioEngine* g_installed = nullptr;
+
+AudioEngine& SystemEngine() {
+    static AudioEngine engine(OpenSystemAudioOutput());
+    static std::once_flag preload;
+    std::call_once(preload, [] { engine.preloadSoundFont(); });
+    return engine;
+}
+
 } // namespace
 
 AudioEngine& Audio() {
-    if (g_installed) {
-        return *g_installed;
-    }
-    static AudioEngine system(OpenSystemAudioOutput());
-    return system;
+    return g_installed ? *g_installed : SystemEngine();
 }
 
 void InstallAudioEngine(AudioEngine* engine) {

@@ -6,9 +6,11 @@
 // its own thread. Channels are numbered 0 to ChannelCount - 1.
 
 #include "audio/AudioOutput.h"
+#include "audio/SoundCache.h"
 #include "audio/SoundFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -31,7 +33,8 @@ public:
 
     // Loads the file onto the channel, which is stopped at its start. A file
     // that cannot be played leaves the channel open and silent; the returned
-    // info says why.
+    // info says why. Files are decoded once and kept while they stay the
+    // same (SoundCache.h).
     SoundInfo open(int channel, const QString& path, SoundKind kind);
     // Plays the open sound from its start and returns at once.
     void play(int channel);
@@ -50,7 +53,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> firstFrameTime(int channel) const;
 
     // The speech voice: interleaved 16-bit PCM, queued behind what is still
-    // to be spoken; one call takes at most MaxSoundSeconds.
+    // to be spoken; one call takes at most MaxSoundSeconds. Speech starts and
+    // stops with the next buffer the output takes.
     void queueSpeech(const int16_t* samples, size_t frames, int channels, int rate);
     void stopSpeech();
     bool isSpeaking() const;
@@ -60,6 +64,18 @@ public:
     void setSoundFontPath(const QString& path);
     QString soundFontPath() const;
     static QString DefaultSoundFontPath();
+    // Loads the SoundFont in the background, and again for each channel that
+    // takes a synthesizer, so that no MIDI play waits for a load.
+    void preloadSoundFont();
+
+    // Decodes the files in the background, so that their first play is as
+    // quick as the next. Names that end in neither WAV nor MID are skipped.
+    void prefetch(const QStringList& paths);
+    // Forgets every decoded file; for when the chosen sound files change.
+    void dropCache();
+    SoundCache::Stats cacheStats() const;
+    // Returns once the prefetches and loads asked for so far are done.
+    void waitForBackgroundWork();
 
 private:
     struct Impl;
@@ -67,7 +83,7 @@ private:
 };
 
 // The program's engine: the installed one, or else one on the system output
-// made on first use.
+// made on first use, which starts loading the SoundFont at once.
 AudioEngine& Audio();
 void InstallAudioEngine(AudioEngine* engine);
 

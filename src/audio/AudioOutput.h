@@ -9,15 +9,18 @@ namespace audio {
 
 // Frames are interleaved stereo floats.
 constexpr int AudioChannels = 2;
-// 512 frames at 48 kHz is a 10.7 ms period.
-constexpr int DefaultAudioBufferFrames = 512;
+// 256 frames at 48 kHz is a 5.3 ms period: a chime reaches the card within
+// two periods of being asked for.
+constexpr int DefaultAudioBufferFrames = 256;
 constexpr int DefaultAudioRate = 48000;
 
 // Fills an output buffer with the next frames of the mix.
 class AudioRenderer {
 public:
     virtual ~AudioRenderer() = default;
-    virtual void render(float* out, int frames) = 0;
+    // False when nothing sounds any more: the output may then rest, pulling
+    // nothing, until it is woken.
+    virtual bool render(float* out, int frames) = 0;
 };
 
 class AudioOutput {
@@ -31,10 +34,16 @@ public:
     virtual void start(AudioRenderer& renderer) = 0;
     // Once this returns, the renderer is called no more.
     virtual void stop() = 0;
+    // Something has started to sound: a resting output pulls again at once.
+    virtual void wake() = 0;
+    // Frames that a buffer just taken from the renderer waits behind before
+    // it is heard: what the device still holds.
+    virtual int queuedFrames() const { return 0; }
 };
 
-// The sound card through SDL; where none can be opened (no device, the
-// "dummy" driver), a silent output that consumes the mix in real time.
+// The sound card through SDL, opened on a thread of its own so that nobody
+// waits for it; where none can be opened (no device, the "dummy" driver), a
+// silent output that consumes the mix in real time. The rate is fixed.
 std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int bufferFrames = DefaultAudioBufferFrames);
 std::unique_ptr<AudioOutput> MakeSilentAudioOutput(int rate = DefaultAudioRate,
                                                    int bufferFrames = DefaultAudioBufferFrames);

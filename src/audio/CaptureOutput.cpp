@@ -21,8 +21,9 @@ void CaptureAudioOutput::renderFrames(long long frames) {
         const long long n = std::min(frames, Block);
         m_block.resize(size_t(n) * AudioChannels);
         if (m_renderer) {
-            m_renderer->render(m_block.data(), int(n));
+            m_active = m_renderer->render(m_block.data(), int(n));
         } else {
+            m_active = false;
             std::fill(m_block.begin(), m_block.end(), 0.0f);
         }
         if (m_keep) {

@@ -1,6 +1,7 @@
 #pragma once
 // An output that renders on the caller's thread when asked, and keeps what it
-// rendered: tests and benchmarks listen to the mix through it.
+// rendered: tests and benchmarks listen to the mix through it. It renders
+// whether or not anything sounds, and notes what the renderer said.
 
 #include "audio/AudioOutput.h"
 
@@ -17,6 +18,7 @@ public:
     QString name() const override { return QStringLiteral("capture"); }
     void start(AudioRenderer& renderer) override { m_renderer = &renderer; }
     void stop() override { m_renderer = nullptr; }
+    void wake() override { ++m_wakes; }
 
     // Renders as many frames as ms milliseconds hold, exact over many calls.
     void advanceMs(long long ms);
@@ -29,6 +31,10 @@ public:
     void setKeeping(bool keep) { m_keep = keep; }
     // Largest absolute sample among captured frames [from, to).
     float peak(long long from = 0, long long to = -1) const;
+    // Whether the last render had something sounding, and how often the
+    // engine has woken the output.
+    bool active() const { return m_active; }
+    long long wakes() const { return m_wakes; }
 
 private:
     int m_rate;
@@ -36,6 +42,8 @@ private:
     bool m_keep = true;
     long long m_ms = 0;
     long long m_framesForMs = 0;
+    bool m_active = false;
+    long long m_wakes = 0;
     std::vector<float> m_captured;
     std::vector<float> m_block;
 };

@@ -145,7 +145,6 @@ MidiFile InspectMidi(const QByteArray& bytes) {
     MidiFile out;
     SoundInfo& info = out.info;
     info.kind = SoundKind::Midi;
-    info.format = QStringLiteral("MIDI");
     const char* d = bytes.constData();
     qint64 size = bytes.size();
 

@@ -6,6 +6,10 @@
 
 #include <mutex>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace audio {
 namespace {
 
@@ -26,8 +30,7 @@ struct MidiSynth::Impl {
     fluid_player_t* player = nullptr;
 };
 
-std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
-                                             QString& problem) {
+std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont, QString& problem) {
     SilenceFluidSynthLog();
     if (!QFileInfo(soundFont).isFile()) {
         problem = QStringLiteral("no SoundFont at %1").arg(soundFont);
@@ -53,6 +56,12 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
         return nullptr;
     }
     const QByteArray path = QFile::encodeName(soundFont);
+#ifdef _OPENMP
+    // The loader's parallel team leaves its threads spinning after the load,
+    // and one thread loads this size of SoundFont faster than the team. The
+    // setting is the calling thread's own.
+    omp_set_num_threads(1);
+#endif
     if (fluid_synth_sfload(m.synth, path.constData(), 1) == FLUID_FAILED) {
         problem = QStringLiteral("cannot load the SoundFont %1").arg(soundFont);
         return nullptr;

@@ -1,110 +1,251 @@
 #include "audio/AudioOutput.h"
+#include "audio/SdlSetup.h"
 #include "audio/SilentOutput.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 namespace audio {
 namespace {
 
-// The sound card. SDL calls back on its own thread, which only mixes.
-class SdlAudioOutput final : public AudioOutput {
+// SDL's audio is brought up once for the process and kept: shutting it down
+// waits for its driver threads (ALSA's hot-plug thread sleeps 100 ms at a
+// time), and nobody should wait for that at exit. Only when no device opened
+// at all is it shut down, on the output's own thread.
+std::mutex g_sdlMutex;
+bool g_sdlUp = false;
+int g_sdlDevices = 0;
+
+// The sound card, or the silent output where none opens. Everything that may
+// wait on SDL runs on the output's thread: opening the device, and pausing
+// it when the mix has fallen silent. SDL calls back on a thread of its own,
+// which only mixes.
+class SystemAudioOutput final : public AudioOutput {
 public:
-    static std::unique_ptr<SdlAudioOutput> Open(int bufferFrames, QString& problem) {
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Kobrela");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            problem = QString::fromUtf8(SDL_GetError());
-            return nullptr;
+    explicit SystemAudioOutput(int bufferFrames)
+        : m_wantFrames(std::clamp(bufferFrames, 64, 8192)) {}
+    ~SystemAudioOutput() override { stop(); }
+
+    int sampleRate() const override { return DefaultAudioRate; }
+    int bufferFrames() const override {
+        waitReady();
+        return m_frames;
+    }
+    QString name() const override {
+        waitReady();
+        return m_name;
+    }
+    int queuedFrames() const override {
+        waitReady();
+        std::lock_guard lock(m_control);
+        // The card plays the buffer before ours while we fill the next.
+        return m_device != 0 ? m_frames : 0;
+    }
+
+    void start(AudioRenderer& renderer) override {
+        stop();
+        m_renderer = &renderer;
+        m_stopping = false;
+        m_ready = false;
+        m_idleReported = false;
+        m_reportedGeneration = NoGeneration;
+        m_thread = std::thread([this] { run(); });
+    }
+
+    void stop() override {
+        if (!m_thread.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard lock(m_signal);
+            m_stopping = true;
+        }
+        m_signalled.notify_all();
+        m_thread.join();
+    }
+
+    void wake() override {
+        m_wakes.fetch_add(1);
+        std::lock_guard lock(m_control);
+        if (m_silent) {
+            m_silent->wake();
+        } else if (m_device != 0 && m_paused) {
+            SDL_PauseAudioDevice(m_device, 0);
+            m_paused = false;
+        }
+    }
+
+private:
+    static constexpr uint64_t NoGeneration = std::numeric_limits<uint64_t>::max();
+
+    void waitReady() const {
+        std::unique_lock lock(m_signal);
+        m_signalled.wait(lock, [this] { return m_ready; });
+    }
+
+    bool openDevice(QString& problem) {
+        PrepareSdl();
+        std::lock_guard sdl(g_sdlMutex);
+        if (!g_sdlUp) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                problem = QString::fromUtf8(SDL_GetError());
+                return false;
+            }
+            g_sdlUp = true;
         }
         // The dummy driver discards the stream without keeping time; the
         // silent output does the same job with a known clock.
         const char* driver = SDL_GetCurrentAudioDriver();
+        SDL_AudioDeviceID device = 0;
         if (!driver || std::strcmp(driver, "dummy") == 0) {
             problem = QStringLiteral("no audio driver");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return nullptr;
+        } else {
+            SDL_AudioSpec want{};
+            want.freq = DefaultAudioRate;
+            want.format = AUDIO_F32SYS;
+            want.channels = AudioChannels;
+            want.samples = Uint16(m_wantFrames);
+            want.callback = &SystemAudioOutput::Callback;
+            want.userdata = this;
+            SDL_AudioSpec have{};
+            // The rate stays ours (SDL converts where the card differs), so
+            // that sounds decoded before the device opened fit it.
+            device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+            if (device == 0) {
+                problem = QString::fromUtf8(SDL_GetError());
+            } else {
+                m_frames = have.samples;
+                m_name = QStringLiteral("SDL %1").arg(QString::fromUtf8(driver));
+            }
         }
-        auto out = std::unique_ptr<SdlAudioOutput>(new SdlAudioOutput);
-        SDL_AudioSpec want{};
-        want.freq = DefaultAudioRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = AudioChannels;
-        want.samples = Uint16(std::clamp(bufferFrames, 64, 8192));
-        want.callback = &SdlAudioOutput::Callback;
-        want.userdata = out.get();
-        SDL_AudioSpec have{};
-        out->m_device =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (out->m_device == 0) {
-            problem = QString::fromUtf8(SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return nullptr;
+        if (device == 0) {
+            if (g_sdlDevices == 0) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                g_sdlUp = false;
+            }
+            return false;
         }
-        out->m_rate = have.freq;
-        out->m_frames = have.samples;
-        out->m_name = QStringLiteral("SDL %1").arg(QString::fromUtf8(driver));
-        return out;
-    }
-
-    ~SdlAudioOutput() override {
-        if (m_device != 0) {
-            stop();
-            SDL_CloseAudioDevice(m_device);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
-
-    int sampleRate() const override { return m_rate; }
-    int bufferFrames() const override { return m_frames; }
-    QString name() const override { return m_name; }
-
-    void start(AudioRenderer& renderer) override {
-        SDL_LockAudioDevice(m_device);
-        m_renderer = &renderer;
-        SDL_UnlockAudioDevice(m_device);
+        ++g_sdlDevices;
+        std::lock_guard lock(m_control);
+        m_device = device;
+        m_paused = false;
         SDL_PauseAudioDevice(m_device, 0);
+        return true;
     }
 
-    void stop() override {
-        // The lock waits for a callback in progress.
-        SDL_LockAudioDevice(m_device);
-        m_renderer = nullptr;
-        SDL_UnlockAudioDevice(m_device);
-        SDL_PauseAudioDevice(m_device, 1);
-    }
+    void run() {
+        QString problem;
+        if (!openDevice(problem)) {
+            auto silent = std::make_unique<SilentAudioOutput>(
+                DefaultAudioRate, m_wantFrames, QStringLiteral("silent (%1)").arg(problem));
+            m_frames = m_wantFrames;
+            m_name = silent->name();
+            silent->start(*m_renderer);
+            std::lock_guard lock(m_control);
+            m_silent = std::move(silent);
+        }
+        std::unique_lock lock(m_signal);
+        m_ready = true;
+        m_signalled.notify_all();
+        for (;;) {
+            m_signalled.wait(lock, [this] { return m_stopping || m_idleReported; });
+            if (m_stopping) {
+                break;
+            }
+            m_idleReported = false;
+            const uint64_t generation = m_idleGeneration;
+            lock.unlock();
+            {
+                // Paused only when nothing was woken since the mixer fell
+                // silent; a wake after this sees the pause and undoes it.
+                std::lock_guard control(m_control);
+                if (m_device != 0 && !m_paused && m_wakes.load() == generation) {
+                    SDL_PauseAudioDevice(m_device, 1);
+                    m_paused = true;
+                }
+            }
+            lock.lock();
+        }
+        lock.unlock();
 
-private:
-    SdlAudioOutput() = default;
+        bool closed = false;
+        {
+            std::lock_guard control(m_control);
+            if (m_silent) {
+                m_silent->stop();
+                m_silent.reset();
+            }
+            if (m_device != 0) {
+                // Waits for a callback in progress; none comes after it.
+                SDL_CloseAudioDevice(m_device);
+                m_device = 0;
+                closed = true;
+            }
+        }
+        if (closed) {
+            std::lock_guard sdl(g_sdlMutex);
+            --g_sdlDevices;
+        }
+    }
 
     static void SDLCALL Callback(void* self, Uint8* stream, int bytes) {
-        auto* out = static_cast<SdlAudioOutput*>(self);
+        auto* out = static_cast<SystemAudioOutput*>(self);
         const int frames = bytes / int(sizeof(float) * AudioChannels);
-        if (out->m_renderer) {
-            out->m_renderer->render(reinterpret_cast<float*>(stream), frames);
-        } else {
-            std::memset(stream, 0, size_t(bytes));
+        // Taken before the render: a wake that comes after it keeps the
+        // device running.
+        const uint64_t generation = out->m_wakes.load();
+        if (out->m_renderer->render(reinterpret_cast<float*>(stream), frames) ||
+            generation == out->m_reportedGeneration) {
+            return;
         }
+        out->m_reportedGeneration = generation;
+        {
+            std::lock_guard lock(out->m_signal);
+            out->m_idleGeneration = generation;
+            out->m_idleReported = true;
+        }
+        out->m_signalled.notify_all();
     }
 
-    SDL_AudioDeviceID m_device = 0;
-    int m_rate = DefaultAudioRate;
+    const int m_wantFrames;
+    AudioRenderer* m_renderer = nullptr;
+    std::thread m_thread;
+
+    // Written by the output's thread before it is ready.
     int m_frames = DefaultAudioBufferFrames;
     QString m_name;
-    AudioRenderer* m_renderer = nullptr; // changed only under the device lock
+
+    // Under m_control: the device and whether it is paused, or the silent
+    // output that stands in for it.
+    mutable std::mutex m_control;
+    SDL_AudioDeviceID m_device = 0;
+    bool m_paused = false;
+    std::unique_ptr<SilentAudioOutput> m_silent;
+
+    // Under m_signal: readiness, stopping, and the mixer's report that it
+    // fell silent at a wake generation.
+    mutable std::mutex m_signal;
+    mutable std::condition_variable m_signalled;
+    bool m_ready = false;
+    bool m_stopping = false;
+    bool m_idleReported = false;
+    uint64_t m_idleGeneration = 0;
+
+    std::atomic<uint64_t> m_wakes{0};
+    uint64_t m_reportedGeneration = NoGeneration; // the callback's own
 };
 
 } // namespace
 
 std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int bufferFrames) {
-    QString problem;
-    if (auto sdl = SdlAudioOutput::Open(bufferFrames, problem)) {
-        return sdl;
-    }
-    return std::make_unique<SilentAudioOutput>(DefaultAudioRate, bufferFrames,
-                                               QStringLiteral("silent (%1)").arg(problem));
+    return std::make_unique<SystemAudioOutput>(bufferFrames);
 }
 
 } // namespace audio

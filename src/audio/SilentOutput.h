@@ -1,10 +1,12 @@
 #pragma once
 // No device: the mix is rendered and dropped at the pace a card would take
-// it, so that sounds last as long as they would be heard.
+// it, so that sounds last as long as they would be heard. While nothing
+// sounds the thread sleeps without a timer until it is woken.
 
 #include "audio/AudioOutput.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +22,7 @@ public:
     QString name() const override { return m_name; }
     void start(AudioRenderer& renderer) override;
     void stop() override;
+    void wake() override;
 
 private:
     void run(AudioRenderer& renderer);
@@ -31,6 +34,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
+    uint64_t m_wakes = 0;
 };
 
 } // namespace audio

@@ -25,14 +25,35 @@ struct SoundInfo {
     bool playable = false;
     QString problem;
     double seconds = 0;
-    // What the file holds, for people checking a file.
+    // What the file's header says, for people checking a file; empty when
+    // no header of the kind was read.
     QString format;
     int rate = 0;
     int channels = 0;
     int bits = 0;
 };
 
-// Reads a whole file unless it is larger than maxBytes.
-bool ReadSoundFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& problem);
+// Which file a path names, as far as the file system tells: equal stamps are
+// taken to mean the same bytes.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Why the path is not an ordinary file ("no such file", "a folder", "a named
+// pipe (FIFO), not an ordinary file", a link and what it leads to, ...), or
+// an empty text when it is one. Links are followed.
+QString NotAnOrdinaryFile(const QString& path);
+// The stamp of the ordinary file at path; false with the reason otherwise.
+bool StampSoundFile(const QString& path, FileStamp& stamp, QString& problem);
+// Reads a whole ordinary file unless it is larger than maxBytes. Nothing else
+// is opened, and the open never waits (a FIFO, a device). The stamp is that
+// of the file read.
+bool ReadSoundFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& problem,
+                   FileStamp* stamp = nullptr);
 
 } // namespace audio

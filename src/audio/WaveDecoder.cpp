@@ -1,13 +1,15 @@
 #include "audio/WaveDecoder.h"
 
 #include "audio/Bytes.h"
+#include "audio/Sample.h"
+#include "audio/SdlSetup.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 namespace audio {
 namespace {
@@ -63,8 +65,13 @@ struct WaveLayout {
     uint16_t bits = 0;
     qint64 dataOffset = -1;
     qint64 dataSize = 0;
+    bool known = false; // the format chunk was read
 };
 
+// The chunks are read as the library's loader reads them: the first "fmt "
+// chunk is the header it decodes with, and the first "data" chunk after it
+// is the sound. A second header is refused, since the limits below must hold
+// for the one that is played.
 WaveLayout ScanWave(const QByteArray& bytes) {
     WaveLayout w;
     const qint64 size = bytes.size();
@@ -75,11 +82,15 @@ WaveLayout ScanWave(const QByteArray& bytes) {
     }
     bool haveFormat = false;
     qint64 pos = 12;
-    while (pos + 8 <= size) {
+    while (pos + 8 <= size && w.dataOffset < 0) {
         const char* id = d + pos;
         const qint64 length = U32le(d + pos + 4);
         const qint64 body = pos + 8;
         if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (haveFormat) {
+                w.problem = QStringLiteral("two format chunks");
+                return w;
+            }
             if (length < 16 || body + length > size) {
                 w.problem = QStringLiteral("broken format chunk");
                 return w;
@@ -100,18 +111,29 @@ WaveLayout ScanWave(const QByteArray& bytes) {
             }
             haveFormat = true;
         } else if (std::memcmp(id, "data", 4) == 0) {
+            if (!haveFormat) {
+                w.problem = QStringLiteral("sound data before the format chunk");
+                return w;
+            }
             if (body + length > size) {
                 w.problem = QStringLiteral("truncated sound data");
                 return w;
             }
             w.dataOffset = body;
             w.dataSize = length;
-            if (haveFormat) {
-                break;
-            }
         }
         pos = body + length + (length & 1);
     }
+    // Which of two headers a decoder honours is not ours to guess.
+    while (pos + 8 <= size) {
+        if (std::memcmp(d + pos, "fmt ", 4) == 0) {
+            w.problem = QStringLiteral("two format chunks");
+            return w;
+        }
+        const qint64 length = U32le(d + pos + 4);
+        pos += 8 + length + (length & 1);
+    }
+    w.known = haveFormat;
     if (!haveFormat) {
         w.problem = QStringLiteral("no format chunk");
     } else if (w.dataOffset < 0) {
@@ -137,13 +159,12 @@ qint64 FrameBound(const WaveLayout& w) {
     }
 }
 
-void PrepareSdlWaveLoader() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // A data chunk shorter than its header says is refused, not half played;
-        // the RIFF size, often wrong in the wild, is not checked.
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    });
+// NaN is silence and an infinity full scale, so that one broken file cannot
+// poison the whole mix.
+void MakeFinite(float* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        samples[i] = FiniteSample(samples[i]);
+    }
 }
 
 // 64-bit float is the one common layout the library's loader does not take.
@@ -161,7 +182,9 @@ bool Float64ToFloat32(const QByteArray& bytes, const WaveLayout& w, std::vector<
         }
         double v;
         std::memcpy(&v, &bitsValue, sizeof v);
-        out[size_t(i)] = float(v);
+        // Finite doubles beyond the float range would become infinities.
+        constexpr double Largest = std::numeric_limits<float>::max();
+        out[size_t(i)] = FiniteSample(float(std::isinf(v) ? v : std::clamp(v, -Largest, Largest)));
     }
     return true;
 }
@@ -207,10 +230,12 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
     SoundInfo& info = out.info;
     info.kind = SoundKind::Wave;
     const WaveLayout w = ScanWave(bytes);
-    info.format = TagName(w.tag);
-    info.rate = int(w.rate);
-    info.channels = w.channels;
-    info.bits = w.bits;
+    if (w.known) {
+        info.format = TagName(w.tag);
+        info.rate = int(w.rate);
+        info.channels = w.channels;
+        info.bits = w.bits;
+    }
     if (!w.problem.isEmpty()) {
         info.problem = w.problem;
         return out;
@@ -231,14 +256,25 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
              Convert(samples.data(), int(samples.size() * sizeof(float)), AUDIO_F32SYS, w.channels,
                      int(w.rate), outputRate, out.frames);
     } else {
-        PrepareSdlWaveLoader();
+        PrepareSdl();
         SDL_AudioSpec spec{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
         if (rw && SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
-            ok = Convert(buffer, int(length), spec.format, spec.channels, spec.freq, outputRate,
-                         out.frames);
+            // The limits were checked on the header scanned above; what the
+            // loader gave must be that header's sound and no longer.
+            const qint64 frameBytes = qint64(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+            const qint64 frames = frameBytes > 0 ? qint64(length) / frameBytes : 0;
+            if (spec.freq != int(w.rate) || spec.channels != w.channels || frames > FrameBound(w)) {
+                info.problem = QStringLiteral("the decoded sound does not match its header");
+            } else {
+                if (SDL_AUDIO_ISFLOAT(spec.format) && SDL_AUDIO_BITSIZE(spec.format) == 32) {
+                    MakeFinite(reinterpret_cast<float*>(buffer), length / sizeof(float));
+                }
+                ok = Convert(buffer, int(length), spec.format, spec.channels, spec.freq, outputRate,
+                             out.frames);
+            }
             SDL_FreeWAV(buffer);
         } else {
             info.problem = QString::fromUtf8(SDL_GetError());
@@ -251,6 +287,8 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
         }
         return out;
     }
+    // Resampling huge finite values can overflow.
+    MakeFinite(out.frames.data(), out.frames.size());
     info.playable = true;
     info.seconds = double(out.frames.size() / 2) / outputRate;
     return out;

@@ -32,7 +32,15 @@ void KeypadKey::paintEvent(QPaintEvent*) {
     p.drawLine(r.left() + 2, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
     p.drawLine(r.right() - 1, r.top() + 2, r.right() - 1, r.bottom() - 1);
     p.setFont(font());
-    p.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter, text());
+    const QRect caption = r.translated(down ? 1 : 0, down ? 1 : 0);
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+        p.drawText(caption, Qt::AlignCenter, text());
+    } else {
+        // Engraved as on every other disabled button of the console.
+        p.setPen(light);
+        p.drawText(caption.translated(1, 1), Qt::AlignCenter, text());
+        p.setPen(shade);
+        p.drawText(caption, Qt::AlignCenter, text());
+    }
 }

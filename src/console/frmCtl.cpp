@@ -87,6 +87,8 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
 
     nameControls();
     connectFareControls();
+    connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    connectConsoleControls();
 }
 
 void frmCtl::nameControls() {
@@ -127,6 +129,8 @@ void frmCtl::nameControls() {
     SetControlName(Label4, QStringLiteral("Label4"));
     SetControlName(picSeirikenPrev, QStringLiteral("picSeirikenPrev"));
     SetControlName(Combo1, QStringLiteral("Combo1"));
+    SetControlName(MnuHide, QStringLiteral("MnuHide"));
+    SetControlName(MnuHideCopy, QStringLiteral("MnuHideCopy"));
 }
 
 frmCtl::~frmCtl() = default;
@@ -146,12 +150,9 @@ void frmCtl::buildListFrame() {
     for (int i = 0; i < 5; ++i) {
         List2[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
     }
-    Picture1 = new QWidget(f);
+    // A picture box of its own: a double-click on it is not one on the frame.
+    Picture1 = new VbPictureBox(f, Black);
     Picture1->setGeometry(TwipsRect(1065, 825, 165, 465));
-    Picture1->setAutoFillBackground(true);
-    QPalette pal = Picture1->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    Picture1->setPalette(pal);
     constexpr int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         List3[size_t(i)] = digitList(f, TwipsRect(sectionLeft[i], 915, 225, 315));
@@ -273,19 +274,14 @@ void frmCtl::buildScrollFrame() {
         Label1[size_t(i)]->setSingleBorder(true);
         Label1[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    // The bars run from their largest value at the left to their smallest at the right.
-    HScroll1[0] = new QScrollBar(Qt::Horizontal, Frame6);
-    HScroll1[0]->setRange(1, 2000);
+    // The bars run from their largest value at the left to their smallest at
+    // the right; both stand at the right end at design.
+    HScroll1[0] = new platform::VbHScrollBar(2000, 1, Frame6);
     HScroll1[0]->setGeometry(TwipsRect(120, 405, 1440, 180));
-    HScroll1[1] = new QScrollBar(Qt::Horizontal, Frame6);
-    HScroll1[1]->setRange(0, 3000);
+    HScroll1[1] = new platform::VbHScrollBar(3000, 0, Frame6);
     HScroll1[1]->setGeometry(TwipsRect(135, 900, 1410, 180));
-    for (QScrollBar* bar : HScroll1) {
-        bar->setInvertedAppearance(true);
-        bar->setInvertedControls(true);
-        bar->setSingleStep(1);
-        bar->setPageStep(1);
-        bar->setValue(bar->minimum());
+    for (platform::VbHScrollBar* bar : HScroll1) {
+        bar->SetValue(bar->Max());
     }
     Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
     Check2->setGeometry(TwipsRect(105, 1125, 1515, 270));
@@ -312,47 +308,19 @@ void frmCtl::buildPreview() {
     picSeirikenPrev->setBackColor(0xFFFFFF);
     Combo1 = new QComboBox(this);
     Combo1->setGeometry(TwipsRect(5430, 2160, 3000, 300));
-}
 
-void frmCtl::Option4_Click(int) {
-    // The panel picture and label colours of each backlight state arrive
-    // with the backlight work.
-}
-
-int frmCtl::BacklightIndex() const {
-    if (Option4[0]->isChecked()) {
-        return 0;
-    }
-    return Option4[1]->isChecked() ? 1 : 2;
+    MnuHide = new QMenu(QStringLiteral("MnuHide"), this);
+    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
 }
 
 void frmCtl::SetPreviewSize(int width, int height) {
     picSeirikenPrev->resizeSurface(width, height);
 }
 
-void frmCtl::GetCtrlDataInfo(ConsoleState& state) const {
-    state.ConsoleLeft = platform::Tw(x());
-    state.ConsoleTop = platform::Tw(y());
-    state.ScrollSpeed = HScroll1[0]->value();
-    state.ScrollInterval = HScroll1[1]->value();
-    state.EntryMode = m_entryMode;
-    state.PreviewOpen = Check4->isChecked() ? 1 : 0;
-    state.LateNightFare = Check2->isChecked() ? 1 : 0;
-}
-
-void frmCtl::SetCtrlDataInfo(const ConsoleState& state) {
-    move(platform::Px(state.ConsoleLeft), platform::Px(state.ConsoleTop));
-    HScroll1[0]->setValue(state.ScrollSpeed);
-    HScroll1[1]->setValue(state.ScrollInterval);
-    m_entryMode = state.EntryMode;
-    Check4->setChecked(state.PreviewOpen != 0);
-    Check2->setChecked(state.LateNightFare != 0);
-    Frame1_DblClick(m_entryMode);
-}
-
 void frmCtl::SetTapeAvailable(bool available) {
     m_tapeAvailable = available;
-    grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+    grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可")
+                                    : QStringLiteral("音合使用不可"));
     grpQ_Tape->setEnabled(available);
 }
 

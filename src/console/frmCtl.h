@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollBar>
+#include <QMenu>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -55,13 +55,35 @@ public:
     void cmdTapeBack_Click();
     void cmdTapeNext_Click();
 
-    // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2).
+    // "設定...": the options dialog, shown modally while the panel and the
+    // console are disabled; the strip is redrawn after it closes.
+    void Command4_Click();
+    // Decodes ahead the sound files the options name now.
+    void PrepareSounds();
+
+    // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2):
+    // its picture and the ticket-number labels' colour.
     void Option4_Click(int index) override;
     int BacklightIndex() const override;
     void SetPreviewSize(int width, int height) override;
     QComboBox* CompanyList() override { return Combo1; }
 
-    // The console's state, copied out for saving and applied after loading.
+    // A committed change of the scroll-speed (0) or scroll-interval (1) bar:
+    // its value label, then both values to the strip.
+    void HScroll1_Change(int i);
+    // ">>" / "<<": opens or closes the ticket preview pane.
+    void Check4_Click();
+    // "ﾊﾞｰｼﾞｮﾝ": the version box, with the panel locked while it is open.
+    void Command8_Click();
+    // The version box's five lines.
+    static QString VersionText();
+    // A right press on the preview offers its copy menu.
+    void picSeirikenPrev_MouseDown(Qt::MouseButton button, QPoint at);
+    // Puts the preview's picture on the clipboard.
+    void MnuHideCopy_Click();
+
+    // The console's state, copied out for saving and applied after loading as
+    // if the operator had set each control.
     void GetCtrlDataInfo(ConsoleState& state) const;
     void SetCtrlDataInfo(const ConsoleState& state);
     // The tape frame's caption and state once the tape module knows whether
@@ -87,6 +109,7 @@ private:
     void buildPreview();
     void nameControls();
     void connectFareControls();
+    void connectConsoleControls();
     void connectTapeControls();
     void applyTapeLoad(bool loaded);
     void showRouteSelection();
@@ -107,7 +130,7 @@ private:
     platform::VbLabel* Label7 = nullptr;
     std::array<platform::VbListBox*, 5> List2{};
     std::array<platform::VbListBox*, 3> List3{};
-    QWidget* Picture1 = nullptr;
+    platform::VbPictureBox* Picture1 = nullptr;
     std::array<platform::VbButton*, 2> Command1{};
     // Route entry by keypad.
     platform::VbLabel* Label9 = nullptr;
@@ -129,7 +152,7 @@ private:
     platform::VbFrame* Frame6 = nullptr;
     std::array<platform::VbLabel*, 2> Label3{};
     std::array<platform::VbLabel*, 2> Label1{};
-    std::array<QScrollBar*, 2> HScroll1{};
+    std::array<platform::VbHScrollBar*, 2> HScroll1{};
     QCheckBox* Check2 = nullptr;
     // Settings, version, ticket preview.
     platform::VbButton* Command4 = nullptr;
@@ -138,4 +161,7 @@ private:
     platform::VbLabel* Label4 = nullptr;
     platform::VbPictureBox* picSeirikenPrev = nullptr;
     QComboBox* Combo1 = nullptr;
+    // The preview's pop-up menu, never shown in a menu bar.
+    QMenu* MnuHide = nullptr;
+    QAction* MnuHideCopy = nullptr;
 };

@@ -237,8 +237,27 @@ void Form1::mousePressEvent(QMouseEvent* e) {
     }
     e->accept();
     emit dragStarted();
-    if (QWindow* w = windowHandle()) {
-        w->startSystemMove();
+    QWindow* w = windowHandle();
+    if (w && w->startSystemMove()) {
+        return;
+    }
+    // No window manager to hand the move to: follow the mouse ourselves
+    // until the button is let go.
+    m_dragOffset = e->globalPosition().toPoint() - pos();
+    m_dragging = true;
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* e) {
+    if (!m_dragging) {
+        return;
+    }
+    e->accept();
+    move(e->globalPosition().toPoint() - m_dragOffset);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        m_dragging = false;
     }
 }
 

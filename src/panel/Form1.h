@@ -81,6 +81,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     Q_Degit& degit(int k) const;
@@ -101,5 +103,8 @@ private:
     mutable bool m_imgRes0Pending = true;
     mutable bool m_picturePending = true;
     QWidget* m_console = nullptr;
+    // Moving the window by hand where the window system will not.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
     uint32_t m_seiriNumColor = 0xFFFFFF;
 };

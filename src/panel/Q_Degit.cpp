@@ -5,12 +5,17 @@
 #include "platform/VbColor.h"
 #include "reslib/ZelkRes.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <optional>
 
 namespace {
@@ -93,7 +98,129 @@ bool IsEmptyText(const QVariant& v) {
     return IsTextKind(v) && v.toString().isEmpty();
 }
 
+// The digit font of a face, size class and weight, and how its glyphs are
+// fitted into a cell: the faces are wider and taller than the cells they
+// were chosen for, so each glyph is scaled into its cell. Every character,
+// the space and the minus sign included, then takes exactly one cell and
+// the value lines up with the unlit "8"s.
+struct DigitFace {
+    QString family;
+    int16_t sizeClass = 0;
+    bool bold = false;
+    QFont font;
+    int cellW = 0;
+    int cellH = 0;
+    double sx = 1.0;
+    double sy = 1.0;
+    double baseline = 0.0;
+};
+
+// One rendered position: the background, the unlit "8" if the position has
+// one, and the lit character over it.
+struct CellKey {
+    int face;
+    uint32_t back;
+    uint32_t unlit;
+    uint32_t lit;
+    char16_t ch; // a space lights nothing
+    bool under;
+    bool operator==(const CellKey&) const = default;
+};
+
+size_t qHash(const CellKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.face, k.back, k.unlit, k.lit, k.ch, k.under);
+}
+
+struct GlyphCaches {
+    std::deque<DigitFace> list;
+    // Colours come from the operator, so the cells kept are bounded; a panel
+    // needs a dozen or so at a time.
+    QCache<CellKey, QImage> cells{512};
+};
+
+GlyphCaches* g_caches = nullptr;
+
+GlyphCaches& Faces() {
+    if (!g_caches) {
+        g_caches = new GlyphCaches;
+        // Fonts must not outlive the application object.
+        qAddPostRoutine([] {
+            delete g_caches;
+            g_caches = nullptr;
+        });
+    }
+    return *g_caches;
+}
+
+int FaceIndex(const QString& family, int16_t size, bool bold) {
+    const int16_t sizeClass = (size >= 1 && size <= 3) ? size : int16_t(0);
+    std::deque<DigitFace>& list = Faces().list;
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (list[k].sizeClass == sizeClass && list[k].bold == bold && list[k].family == family)
+            return static_cast<int>(k);
+
+    DigitFace f;
+    f.family = family;
+    f.sizeClass = sizeClass;
+    f.bold = bold;
+    f.font = platform::VbFont(family, Q_Degit::FontPoints(sizeClass), bold);
+    const QSize cellTw = Q_Degit::CellTwips(sizeClass);
+    f.cellW = platform::Px(cellTw.width());
+    f.cellH = platform::Px(cellTw.height());
+    const QFontMetricsF fm(f.font);
+    const double advance = fm.horizontalAdvance(QLatin1Char('8'));
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("8"));
+    f.sx = advance > 0 ? f.cellW / advance : 1.0;
+    f.sy = ink.height() > 0 ? std::max(1.0, f.cellH - 2.0) / ink.height() : 1.0;
+    f.baseline = (f.cellH - ink.height() * f.sy) / 2.0 - ink.top() * f.sy;
+    list.push_back(f);
+    return static_cast<int>(list.size() - 1);
+}
+
+const DigitFace& FaceFor(const QString& family, int16_t size, bool bold) {
+    return Faces().list[std::size_t(FaceIndex(family, size, bold))];
+}
+
+void PrepareForGlyphs(QPainter& p, const DigitFace& face) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(face.font);
+}
+
+void PrintGlyph(QPainter& p, const DigitFace& face, QChar ch, double x, const QColor& color) {
+    if (ch == QLatin1Char(' '))
+        return; // all segments off
+    p.save();
+    p.setClipRect(QRectF(x, 0, face.cellW, face.cellH));
+    p.translate(x, face.baseline);
+    p.scale(face.sx, face.sy);
+    p.setPen(color);
+    p.drawText(QPointF(0, 0), QString(ch));
+    p.restore();
+}
+
+const QImage& CellImage(const CellKey& key, const DigitFace& face) {
+    QCache<CellKey, QImage>& cells = Faces().cells;
+    if (const QImage* cached = cells.object(key))
+        return *cached;
+    auto* cell = new QImage(face.cellW, face.cellH, QImage::Format_RGB32);
+    cell->fill(platform::FromVbColor(key.back));
+    {
+        QPainter p(cell);
+        PrepareForGlyphs(p, face);
+        if (key.under)
+            PrintGlyph(p, face, QLatin1Char('8'), 0, platform::FromVbColor(key.unlit));
+        PrintGlyph(p, face, QChar(key.ch), 0, platform::FromVbColor(key.lit));
+    }
+    cells.insert(key, cell);
+    return *cells.object(key);
+}
+
 } // namespace
+
+int Q_Degit::CachedCells() {
+    return g_caches ? static_cast<int>(g_caches->cells.size()) : 0;
+}
 
 Q_Degit::Profile Q_Degit::PlatformProfile() {
     // Only the old consumer family of one platform needed the spaced, thin
@@ -337,53 +464,69 @@ QString Q_Degit::ShownText(const QVariant& value) const {
 }
 
 void Q_Degit::DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit) {
-    QFont font =
-        platform::VbFont(FaceName(m_degitStyle), FontPoints(m_degitSize), m_profile.digitBold);
     const QString shown = ShownText(value);
-
     fitImage();
     Cls();
-    const int keta = std::max<int>(0, m_keta);
-    if (keta > 0) {
-        // The faces are wider and taller than the cells they were chosen
-        // for, so each glyph is scaled into its cell: every character, the
-        // space and the minus sign included, then takes exactly one cell and
-        // the value lines up with the unlit "8"s.
-        const QSize cellTw = CellTwips(m_degitSize);
-        const double cellW = platform::Px(cellTw.width());
-        const double cellH = platform::Px(cellTw.height());
-        const double pitch = cellW + m_profile.charExtra;
-        const QFontMetricsF fm(font);
-        const double advance = fm.horizontalAdvance(QLatin1Char('8'));
-        const QRectF ink = fm.tightBoundingRect(QStringLiteral("8"));
-        const double sx = advance > 0 ? cellW / advance : 1.0;
-        const double sy = ink.height() > 0 ? std::max(1.0, cellH - 2.0) / ink.height() : 1.0;
-        const double baseline = (cellH - ink.height() * sy) / 2.0 - ink.top() * sy;
-
-        QPainter p(&Image());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(font);
-        auto glyph = [&](QChar ch, double x, const QColor& color) {
-            if (ch == QLatin1Char(' '))
-                return; // all segments off
-            p.save();
-            p.setClipRect(QRectF(x, 0, cellW, cellH));
-            p.translate(x, baseline);
-            p.scale(sx, sy);
-            p.setPen(color);
-            p.drawText(QPointF(0, 0), QString(ch));
-            p.restore();
-        };
-        const QColor unlitColor = platform::FromVbColor(unlit);
-        for (int k = 0; k < keta; ++k)
-            glyph(QLatin1Char('8'), k * pitch, unlitColor);
-        const QColor litColor = platform::FromVbColor(lit);
-        const double w = static_cast<double>(shown.size()) * pitch;
-        for (qsizetype j = 0; j < shown.size(); ++j)
-            glyph(shown[j], width() - w + static_cast<double>(j) * pitch, litColor);
-    }
+    if (m_keta > 0 && !(m_drawing == Drawing::Blitted && blitDigits(shown, unlit, lit)))
+        printDigits(shown, unlit, lit);
     update();
+}
+
+void Q_Degit::printDigits(const QString& shown, uint32_t unlit, uint32_t lit) {
+    const DigitFace& face = FaceFor(FaceName(m_degitStyle), m_degitSize, m_profile.digitBold);
+    const double pitch = face.cellW + m_profile.charExtra;
+    QPainter p(&Image());
+    PrepareForGlyphs(p, face);
+    const QColor unlitColor = platform::FromVbColor(unlit);
+    for (int k = 0; k < m_keta; ++k)
+        PrintGlyph(p, face, QLatin1Char('8'), k * pitch, unlitColor);
+    const QColor litColor = platform::FromVbColor(lit);
+    const double w = static_cast<double>(shown.size()) * pitch;
+    for (qsizetype j = 0; j < shown.size(); ++j)
+        PrintGlyph(p, face, shown[j], width() - w + static_cast<double>(j) * pitch, litColor);
+}
+
+// Each position is one cell of the unlit "8" with the lit character over
+// it, so a redraw is a copy per position once the surface divides into
+// whole cells; otherwise the characters are printed.
+bool Q_Degit::blitDigits(const QString& shown, uint32_t unlit, uint32_t lit) {
+    QImage& surface = Image();
+    const int faceIndex = FaceIndex(FaceName(m_degitStyle), m_degitSize, m_profile.digitBold);
+    const DigitFace& face = Faces().list[std::size_t(faceIndex)];
+    const int pitch = face.cellW + m_profile.charExtra;
+    if (pitch <= 0 || width() % pitch != 0 || surface.format() != QImage::Format_RGB32)
+        return false;
+
+    const int cells = width() / pitch;
+    const int n = static_cast<int>(shown.size());
+    const int first = cells - n; // cell of the first lit character
+    auto put = [&](int c) {
+        const bool under = c >= 0 && c < m_keta;
+        const int j = c - first;
+        const QChar ch = (j >= 0 && j < n) ? shown[j] : QLatin1Char(' ');
+        if (!under && ch == QLatin1Char(' '))
+            return;
+        const CellKey key{faceIndex, BackColor(), unlit, lit, ch.unicode(), under};
+        const QImage& cell = CellImage(key, face);
+        const int x = c * pitch;
+        const int x0 = std::max(0, x);
+        const int x1 = std::min(surface.width(), x + cell.width());
+        if (x0 >= x1)
+            return;
+        const int rows = std::min(surface.height(), cell.height());
+        const auto bytes = static_cast<std::size_t>(x1 - x0) * sizeof(QRgb);
+        for (int y = 0; y < rows; ++y) {
+            auto* to = reinterpret_cast<QRgb*>(surface.scanLine(y)) + x0;
+            const auto* from = reinterpret_cast<const QRgb*>(cell.constScanLine(y)) + (x0 - x);
+            std::memcpy(to, from, bytes);
+        }
+    };
+    // The unlit positions and the lit ones, each cell once.
+    for (int c = std::min(0, first); c < m_keta; ++c)
+        put(c);
+    for (int c = std::max<int>(m_keta, first); c < cells; ++c)
+        put(c);
+    return true;
 }
 
 void Q_Degit::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -76,6 +76,16 @@ public:
     };
     static Profile PlatformProfile();
 
+    // How a redraw reaches the surface: Blitted copies each position from
+    // cells rendered once per face, size and colours and shared by every
+    // digit; Printed prints each character. Both give the same pixels.
+    enum class Drawing { Blitted, Printed };
+    Drawing drawing() const { return m_drawing; }
+    // Takes effect at the next redraw.
+    void setDrawing(Drawing drawing) { m_drawing = drawing; }
+    // Cells rendered for blitting and kept, over all digits.
+    static int CachedCells();
+
     // Face, cell and nominal font size of a style and size class.
     static QString FaceName(int16_t style);
     static QSize CellTwips(int16_t size);
@@ -94,9 +104,12 @@ protected:
 
 private:
     void DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit);
+    void printDigits(const QString& shown, uint32_t unlit, uint32_t lit);
+    bool blitDigits(const QString& shown, uint32_t unlit, uint32_t lit);
     void applySize();
 
     Profile m_profile;
+    Drawing m_drawing = Drawing::Blitted;
     uint32_t m_baseForeColor = 0;
     uint32_t m_degitForeColor = 0;
     int16_t m_fillZero = 0;

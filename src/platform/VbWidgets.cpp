@@ -96,8 +96,16 @@ void VbFrame::paintEvent(QPaintEvent*) {
         const int x = 6;
         const QRect textRect(x, 0, fm.horizontalAdvance(m_caption) + 4, fm.height());
         p.fillRect(textRect, palette().color(QPalette::Window));
-        p.setPen(isEnabled() ? m_captionColor : QColor(128, 128, 128));
-        p.drawText(textRect, Qt::AlignCenter, m_caption);
+        if (isEnabled()) {
+            p.setPen(m_captionColor);
+            p.drawText(textRect, Qt::AlignCenter, m_caption);
+        } else {
+            // Engraved, so that it reads on a grey frame too.
+            p.setPen(Qt::white);
+            p.drawText(textRect.translated(1, 1), Qt::AlignCenter, m_caption);
+            p.setPen(QColor(96, 96, 96));
+            p.drawText(textRect, Qt::AlignCenter, m_caption);
+        }
     }
 }
 
@@ -121,7 +129,9 @@ void VbButton::setFaceColor(uint32_t vbColor) {
 
 void VbButton::setCaptionColor(uint32_t vbColor) {
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, FromVbColor(vbColor));
+    // The disabled group keeps the style's greyed text.
+    p.setColor(QPalette::Active, QPalette::ButtonText, FromVbColor(vbColor));
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, FromVbColor(vbColor));
     setPalette(p);
 }
 
@@ -184,9 +194,13 @@ QString VbListBox::selectedText() const {
 void VbListBox::mousePressEvent(QMouseEvent* e) {
     QListWidgetItem* it = itemAt(e->position().toPoint());
     if (e->button() == Qt::LeftButton && it) {
-        setListIndex(row(it));
         setFocus(Qt::MouseFocusReason);
-        emit Click();
+        if (row(it) == ListIndex()) {
+            // A click on the item already chosen changes nothing but is a click all the same.
+            emit Click();
+        } else {
+            setListIndex(row(it));
+        }
     }
     e->accept();
 }
@@ -200,10 +214,26 @@ void VbListBox::keyPressEvent(QKeyEvent* e) {
         step(1);
         break;
     default:
+        // Typed digits, PageUp/PageDown and Home/End move the selection
+        // through the view; selectionChanged raises the click.
         QListWidget::keyPressEvent(e);
+        if (QListWidgetItem* chosen = currentItem(); chosen && chosen->isSelected()) {
+            scrollToItem(chosen, QAbstractItemView::PositionAtTop);
+        }
         return;
     }
     e->accept();
+}
+
+void VbListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListWidget::selectionChanged(selected, deselected);
+    // A move from one item to another arrives as a deselect and a select;
+    // only the index that results counts.
+    const int now = ListIndex();
+    if (now != m_shownIndex) {
+        m_shownIndex = now;
+        emit Click();
+    }
 }
 
 void VbListBox::wheelEvent(QWheelEvent* e) {
@@ -227,11 +257,32 @@ void VbListBox::step(int delta) {
         delta = 0;
     }
     const int next = std::clamp(current + delta, 0, count() - 1);
-    if (next == ListIndex()) {
-        return;
-    }
     setListIndex(next);
-    emit Click();
+}
+
+VbHScrollBar::VbHScrollBar(int min, int max, QWidget* parent)
+    : QScrollBar(Qt::Horizontal, parent), m_min(min), m_max(max), m_descending(min > max) {
+    // A descending bar runs on negated positions, so that the arrows, the
+    // trough, the keys and the wheel all move the thumb the way they point.
+    if (m_descending) {
+        setRange(-min, -max);
+    } else {
+        setRange(min, max);
+    }
+    setSingleStep(1);
+    setPageStep(1);
+    QScrollBar::setValue(minimum());
+    // Without tracking the value changes only when the thumb is let go.
+    setTracking(false);
+    connect(this, &QAbstractSlider::valueChanged, this, &VbHScrollBar::Change);
+}
+
+int VbHScrollBar::Value() const {
+    return toVb(value());
+}
+
+void VbHScrollBar::SetValue(int v) {
+    QScrollBar::setValue(toVb(v));
 }
 
 VbPictureBox::VbPictureBox(QWidget* parent, uint32_t backColor)

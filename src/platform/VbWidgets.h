@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWidget>
 #include <cstdint>
 
@@ -68,6 +69,8 @@ class VbButton : public QPushButton {
 public:
     VbButton(const QString& caption, QWidget* parent);
     void setFaceColor(uint32_t vbColor);
+    // The caption colour of the usable button; a disabled one keeps the
+    // greyed caption.
     void setCaptionColor(uint32_t vbColor);
 
 protected:
@@ -80,8 +83,8 @@ protected:
 namespace platform {
 
 // A list box one item high, used like a rotary digit switch: a click selects
-// the item shown, and the wheel or the arrow keys step the selection. Each
-// of these raises Click.
+// the item shown, and the wheel or the arrow keys step the selection. A click
+// on an item and every change of the selection, however made, raise Click.
 class VbListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -100,9 +103,42 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     void step(int delta);
+
+    int m_shownIndex = -1;
+};
+
+// A horizontal scroll bar whose Min may lie above its Max: the value runs
+// from Min at the left end to Max at the right end either way. Change comes
+// only when a value is committed (an arrow, the trough, the keys, the wheel,
+// the end of a thumb drag, or setValue with a different value), never while
+// the thumb is dragged.
+class VbHScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    VbHScrollBar(int min, int max, QWidget* parent);
+
+    int Min() const { return m_min; }
+    int Max() const { return m_max; }
+    // The bar's own value() is the thumb's position, negated when Min lies
+    // above Max; these speak in Min..Max.
+    int Value() const;
+    // Values outside Min..Max are taken to the nearer end.
+    void SetValue(int value);
+
+signals:
+    void Change();
+
+private:
+    int toVb(int position) const { return m_descending ? -position : position; }
+
+    int m_min;
+    int m_max;
+    bool m_descending;
 };
 
 // A picture box with a persistent image: what is drawn into Image() stays

@@ -107,6 +107,8 @@ struct Options {
     std::array<Flag, 3> TicketDateModeFlags{Chosen, NotChosen, NotChosen};
     QString TicketFixedDate;
 
+    bool operator==(const Options&) const = default;
+
     // 0: the date at each print, 1: the date of the route setting, 2: the fixed date.
     int TicketDateMode() const {
         for (int i = 0; i < 3; ++i) {
@@ -116,8 +118,6 @@ struct Options {
         }
         return 0;
     }
-
-    bool operator==(const Options&) const = default;
 };
 
 struct ConsoleState {

@@ -1,12 +1,36 @@
 #include "settings/frmOption.h"
 
+#include "panel/Q_Degit.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "platform/Twips.h"
+#include "reslib/ZelkRes.h"
+#include "settings/mdlIniIoEx.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <initializer_list>
+#include <utility>
 
-using platform::TwipsRect;
+namespace {
+
+// A picker's filter: description and pattern texts, each closed by a NUL,
+// one more NUL at the end.
+QString Filter(std::initializer_list<std::pair<const char16_t*, const char16_t*>> pairs) {
+    QString f;
+    for (const auto& [description, pattern] : pairs) {
+        f += QString::fromUtf16(description) + QChar(0) + QString::fromUtf16(pattern) + QChar(0);
+    }
+    return f + QChar(0);
+}
+
+} // namespace
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
     platform::SetControlName(this, QStringLiteral("frmOption"));
@@ -16,71 +40,254 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
     setFixedSize(platform::TwipsSize(9570, 5610));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    // Disabled captions stay readable on the grey.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    }
     setPalette(pal);
     setAutoFillBackground(true);
+    setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 
-    struct Page {
-        int top;
-        const char16_t* button;
-        const char16_t* caption;
-    };
-    static const Page pages[6] = {
-        {45, u"運賃データと　放送用データ", u"運賃データと放送用データ"},
-        {900, u"パネルと整理券番号表示", u"パネルと整理券番号表示"},
-        {1740, u"デジタル部品と情報用数字", u"デジタル部品と情報用数字"},
-        {2580, u"停名の設定", u"停名の設定"},
-        {3420, u"サウンド", u"サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"},
-        {4260, u"　　整理券　　　プレビュー", u"整理券プレビュー"},
-    };
-    m_pages.setExclusive(true);
-    for (int i = 0; i < 6; ++i) {
-        auto* frame = new platform::VbFrame(QString::fromUtf16(pages[i].caption), this);
-        frame->setBackColor(0xC0C0C0);
-        frame->setGeometry(TwipsRect(1455, 75, 8000, 5000));
-        Frame1[size_t(i)] = frame;
-        platform::SetControlName(frame, QStringLiteral("Frame1"), i);
+    OpenInFileBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-        auto* b = new QPushButton(this);
-        b->setCheckable(true);
-        b->setGeometry(TwipsRect(90, pages[i].top, 1250, 833));
-        // The ideographic spaces in the captions decide where the text wraps.
-        auto* text = new platform::VbLabel(QString::fromUtf16(pages[i].button), b);
-        text->setAlignment(Qt::AlignCenter);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        text->setGeometry(b->rect().adjusted(4, 2, -4, -2));
-        platform::SetControlName(b, QStringLiteral("Option1"), i);
-        m_pages.addButton(b, i);
-        Option1[size_t(i)] = b;
-    }
-    connect(&m_pages, &QButtonGroup::idClicked, this, &frmOption::showPage);
+    buildPages();
+    buildBindings();
+    connectHandlers();
+
     Option1[0]->setChecked(true);
     showPage(0);
+    Option5[1]->setChecked(true);
+    showSoundPage(1);
 
-    Command4 = new platform::VbButton(QStringLiteral("OK"), this);
-    Command4->setGeometry(TwipsRect(7995, 5145, 1380, 375));
-    platform::SetControlName(Command4, QStringLiteral("Command4"));
-    connect(Command4, &QPushButton::clicked, this, [this] {
-        SetProp();
-        hide();
-    });
+    Form_Load();
+}
 
-    // The dialog's load: the fixed ticket date starts as today.
-    m_options.TicketFixedDate = platform::DateYyyyMmDd();
+frmOption::~frmOption() = default;
+
+void frmOption::Form_Load() {
+    Q_Degit1->setDegitSize(0);
+
+    for (int i = 0; i < 4; ++i) {
+        for (int n = 1; n <= 24; ++n) {
+            Combo4[size_t(i)]->addItem(QString::number(n));
+        }
+    }
+    for (QComboBox* c : {Combo1, Combo4[4]}) {
+        for (int n = 1; n <= 150; ++n) {
+            c->addItem(QString::number(n));
+        }
+    }
+    for (QComboBox* c : {Combo4[0], Combo4[1], Combo4[2], Combo4[3], Combo4[4], Combo1}) {
+        c->setCurrentIndex(0);
+    }
+    AddComboItem();
+    Label10->setText(platform::DateYyyyMmDd());
+
+    // The record starts as a first run ends up: today's fixed date, and the
+    // defaults every control shows from here on.
+    m_options.TicketFixedDate = Label10->text();
+    Options defaults = m_options;
+    for (auto& [binding, after] : m_bindings) {
+        binding.write(defaults);
+        binding.read();
+    }
+}
+
+void frmOption::AddComboItem() {
+    struct Style {
+        const char16_t* prefix;
+        int number;
+    };
+    static const Style styles[12] = {
+        {u"1,2,3...", 24},           {u"0,1,2...", 23},           {u"「なし」、1,2...", 23},
+        {u"「なし」、2,3...", 24},   {u"「無券」、1,2...", 23},   {u"「無券」、2,3...", 24},
+        {u"「券なし」、1,2...", 23}, {u"「券なし」、2,3...", 24}, {u"「券無し」、1,2...", 23},
+        {u"「券無し」、2,3...", 24}, {u"(無地)、1,2...", 23},     {u"(無地)、2,3...", 24},
+    };
+    for (int i = 0; i < 12; ++i) {
+        QString entry = QString::fromUtf16(styles[i].prefix) + QLatin1Char(' ') +
+                        QString::number(styles[i].number);
+        if (i == 0) {
+            entry += QStringLiteral(" （既定の表示）");
+        }
+        Combo2->addItem(entry);
+    }
+    Combo2->setCurrentIndex(0);
+}
+
+void frmOption::connectHandlers() {
+    connect(&m_pages, &QButtonGroup::idClicked, this, &frmOption::showPage);
+    connect(&m_soundPages, &QButtonGroup::idClicked, this, &frmOption::showSoundPage);
+    for (int i = 0; i < 2; ++i) {
+        connect(Command3[size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+        connect(Command10[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { Command10_Click(i); });
+    }
+    connect(Check1, &QCheckBox::toggled, this, &frmOption::Check1_Rule);
+    connect(Option3[0], &QRadioButton::toggled, this, &frmOption::Option3_Rule);
+    for (int i = 0; i < 3; ++i) {
+        connect(Command5[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { GetBtnColor(*Command5[size_t(i)]); });
+        connect(Command6[size_t(i)], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
+        connect(Command8[size_t(i)], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
+        connect(Command9[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { GetBtnColor(*Command9[size_t(i)]); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        connect(Check3[size_t(i)], &QCheckBox::toggled, this, [this, i] { Check3_Rule(i); });
+    }
+    for (size_t i = 0; i < cmdSelectSound.size(); ++i) {
+        if (cmdSelectSound[i]) {
+            connect(cmdSelectSound[i], &QPushButton::clicked, this,
+                    [this, i] { cmdSelectSound_Click(int(i)); });
+        }
+    }
+    connect(chkUseSeiriPrev, &QCheckBox::toggled, this, &frmOption::chkUseSeiriPrev_Rule);
+    connect(Command7, &QPushButton::clicked, this, &frmOption::Command7_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmOption::Command1_Click);
+    connect(Command11, &QPushButton::clicked, this, &frmOption::Command11_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmOption::Command4_Click);
 }
 
 void frmOption::showPage(int i) {
+    // The page in front is the only one shown, so that the keyboard never
+    // reaches a page behind it.
+    for (int k = 0; k < 6; ++k) {
+        Frame1[size_t(k)]->setVisible(k == i);
+    }
     Frame1[size_t(i)]->raise();
-    if (Command4) {
-        Command4->raise();
+}
+
+void frmOption::showSoundPage(int i) {
+    Frame2[size_t(i)]->show();
+    Frame2[size_t(1 - i)]->hide();
+    Frame2[size_t(i)]->raise();
+}
+
+void frmOption::Check1_Rule() {
+    Frame3->setEnabled(Check1->isChecked());
+}
+
+void frmOption::Option3_Rule() {
+    const bool individual = !Option3[0]->isChecked();
+    for (platform::VbFrame* f : Frame6) {
+        f->setEnabled(individual);
+        f->setVisible(individual);
     }
 }
 
-void frmOption::GetOptionInfo() {
-    // The record is the store while no control edits it yet.
+void frmOption::Check3_Rule(int i) {
+    const bool on = Check3[size_t(i)]->isChecked();
+    switch (i) {
+    case 0:
+        Combo4[0]->setEnabled(on);
+        Check3[4]->setEnabled(on);
+        break;
+    case 3:
+        Combo4[3]->setEnabled(on);
+        Combo4[4]->setEnabled(on);
+        break;
+    default:
+        Combo4[size_t(i)]->setEnabled(on);
+        break;
+    }
 }
 
-void frmOption::SetOptionInfo() {
-    // The record is the store while no control edits it yet.
+void frmOption::chkUseSeiriPrev_Rule() {
+    const bool on = chkUseSeiriPrev->isChecked();
+    for (platform::VbFrame* f : {Frame10, Frame7}) {
+        f->setEnabled(on);
+        f->setVisible(on);
+    }
+}
+
+CustomColors& frmOption::CustomColorTable() {
+    return mdlIniIoEx::CustomColorTable();
+}
+
+QString frmOption::GetPathString() {
+    return ZelkRes::ZkrFolderDlg(this, QStringLiteral("フォルダーを選択してください"));
+}
+
+void frmOption::GetBtnColor(ColorButton& button) {
+    uint32_t color = button.FaceColor();
+    if (ZelkRes::ZkrChooseColor(this, color, CustomColorTable()) != 0) {
+        button.setFaceColor(color);
+    }
+}
+
+void frmOption::Command3_Click(int i) {
+    const QString folder = GetPathString();
+    if (!folder.isEmpty()) {
+        Text2[size_t(i)]->setText(folder);
+    }
+}
+
+void frmOption::Command10_Click(int i) {
+    // Only an existing folder is handed to the desktop: a typed path never
+    // starts a program or opens a document.
+    const QString path = Text2[size_t(i)]->text();
+    if (path.isEmpty()) {
+        return;
+    }
+    const QFileInfo info(path);
+    if (!info.isDir()) {
+        return;
+    }
+    if (OpenInFileBrowser) {
+        OpenInFileBrowser(QUrl::fromLocalFile(info.absoluteFilePath()));
+    }
+}
+
+void frmOption::Command6_Click(int i) {
+    static const QString filter = Filter({{u"ビットマップ(*.bmp)", u"*.bmp"},
+                                          {u"GIF画像(*.gif)", u"*.gif"},
+                                          {u"JPEG画像(*.jpg)", u"*.jpg"},
+                                          {u"PNG画像(*.png)", u"*.png"}});
+    const QString path =
+        ZelkRes::ZkrFileDlg(this, 0, filter, QString(), QStringLiteral("パネル画像の選択"));
+    if (!path.isEmpty()) {
+        txtSelectPanel[size_t(i)]->setText(path);
+    }
+}
+
+void frmOption::Command8_Click(int i) {
+    GetBtnColor(*Command8[size_t(i)]);
+    ShowPreviewColors();
+}
+
+void frmOption::ShowPreviewColors() {
+    Q_Degit1->setBackColor(Command8[0]->FaceColor());
+    Q_Degit1->setBaseForeColor(Command8[1]->FaceColor());
+    Q_Degit1->setDegitForeColor(Command8[2]->FaceColor());
+}
+
+void frmOption::cmdSelectSound_Click(int i) {
+    static const QString filter =
+        Filter({{u"Waveサウンド(*.wav)", u"*.wav"}, {u"MIDIサウンド(*.mid)", u"*.mid"}});
+    const QString path =
+        ZelkRes::ZkrFileDlg(this, 0, filter, QString(), QStringLiteral("サウンドの選択"));
+    if (!path.isEmpty()) {
+        txtSelectSound[size_t(i)]->setText(path);
+    }
+}
+
+void frmOption::Command7_Click() {
+    // The picker starts from an empty record, not from the date shown.
+    ZelkRes::SystemTimeRecord date{};
+    if (ZelkRes::Call_dlg111(this, date) == 0) {
+        return;
+    }
+    Label10->setText(QStringLiteral("%1/%2/%3")
+                         .arg(date.Year)
+                         .arg(date.Month, 2, 10, QLatin1Char('0'))
+                         .arg(date.Day, 2, 10, QLatin1Char('0')));
+    m_options.TicketFixedDate = Label10->text();
+}
+
+void frmOption::Command4_Click() {
+    SetProp();
+    hide();
 }
 
 void frmOption::closeEvent(QCloseEvent* e) {

@@ -1,50 +1,214 @@
 #pragma once
 // The options dialog: six pages of settings behind a column of page buttons,
 // created hidden at start-up and shown modally from the console.
+//
+// The record options() is the store of the settings during the run. Each
+// control mirrors one field: an edit writes its field at once, SetOptionInfo
+// shows the record in the controls and GetOptionInfo reads them back.
 
 #include "platform/VbWidgets.h"
 #include "settings/OptionConsole.h"
+#include "settings/OptionControls.h"
 #include "settings/Records.h"
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QUrl>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 class Form1;
+namespace ZelkRes {
+struct TicketPluginInfo;
+}
+
+// The plug-in box's lines for what a plug-in can do.
+QStringList PluginPropertyLines(const ZelkRes::TicketPluginInfo& info);
+class Q_Degit;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
 
 class frmOption : public QDialog {
     Q_OBJECT
 public:
     explicit frmOption(QWidget* parent = nullptr);
+    ~frmOption() override;
 
     // The settings as they stand now; the other windows read them at the
-    // moment of use.
+    // moment of use. A field written here from outside reaches the controls
+    // only through SetOptionInfo.
     Options& options() { return m_options; }
     const Options& options() const { return m_options; }
+
+    // The settings module's custom colours, offered to the colour dialog at
+    // every colour choice and kept for the whole run.
+    static CustomColors& CustomColorTable();
 
     // The windows the options are applied to.
     void SetPanel(Form1* panel) { m_panel = panel; }
     void SetConsole(OptionConsole* console) { m_console = console; }
 
-    // Copies the dialog's controls into the options record, and the record
-    // into the controls with their side effects.
+    // Reads every control into the record.
     void GetOptionInfo();
+    // Writes every field of the record into its control, with the enabling
+    // rules, the console's backlight and the preview digit's colours on the
+    // way and the ticket plug-in at the end. A value a control does not take
+    // throws RefusedValue; the controls written before it keep their values
+    // and the record is left as the controls hold it.
     void SetOptionInfo();
     // Applies the settings to the panel.
     void SetProp();
+    // Loads a ticket plug-in and shows what it can do; 0 when the path names
+    // none.
+    virtual int32_t SetPlgin(const QString& path);
+
+    // The folder picker; empty when cancelled.
+    QString GetPathString();
+    // The colour picker for one colour button; the face takes the colour chosen.
+    void GetBtnColor(ColorButton& button);
+    // Fills the numbering-style list and selects its first entry.
+    void AddComboItem();
+
+    // Opens a folder in the desktop's file browser; tests replace it.
+    std::function<void(const QUrl&)> OpenInFileBrowser;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    struct Binding {
+        // Record to control, from the given copy of the record.
+        std::function<void(Options&)> write;
+        // Control to the live record.
+        std::function<void()> read;
+    };
+    enum class After { Nothing, Backlight, PreviewColors };
+
+    void buildPages();
+    void buildPage0(platform::VbFrame* page);
+    void buildPage1(platform::VbFrame* page);
+    void buildPage2(platform::VbFrame* page);
+    void buildPage3(platform::VbFrame* page);
+    void buildPage4(platform::VbFrame* page);
+    void buildSoundSubPage1(platform::VbFrame* sub);
+    void buildSoundSubPage0(platform::VbFrame* sub);
+    void buildPage5(platform::VbFrame* page);
+    void connectHandlers();
+    void buildBindings();
+    void Form_Load();
+
     void showPage(int i);
+    void showSoundPage(int i);
+
+    // The enabling rules.
+    void Check1_Rule();
+    void Option3_Rule();
+    void Check3_Rule(int i);
+    void chkUseSeiriPrev_Rule();
+
+    void Command3_Click(int i);
+    void Command10_Click(int i);
+    // The plug-in box: choose a plug-in, or clear it.
+    void Command1_Click();
+    void Command11_Click();
+    void Command6_Click(int i);
+    void Command8_Click(int i);
+    void cmdSelectSound_Click(int i);
+    void Command7_Click();
+    void Command4_Click();
+    void ShowPreviewColors();
 
     Options m_options;
     Form1* m_panel = nullptr;
     OptionConsole* m_console = nullptr;
+    std::vector<std::pair<Binding, After>> m_bindings;
+
+    // Page buttons and pages.
     QButtonGroup m_pages;
-    std::array<QPushButton*, 6> Option1{};
+    std::array<platform::VbButton*, 6> Option1{};
     std::array<platform::VbFrame*, 6> Frame1{};
     platform::VbButton* Command4 = nullptr;
+
+    // Page 0: folders.
+    std::array<platform::VbLabel*, 2> Label3{};
+    std::array<QLineEdit*, 2> Text2{};
+    std::array<platform::VbButton*, 2> Command3{};
+    std::array<platform::VbButton*, 2> Command10{};
+
+    // Page 1: ticket numbers and panel pictures.
+    QCheckBox* Check1 = nullptr;
+    platform::VbFrame* Frame3 = nullptr;
+    platform::VbLabel* Label15 = nullptr;
+    std::array<platform::VbLabel*, 6> Label4{};
+    std::array<ColorButton*, 3> Command5{};
+    QComboBox* Combo2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    platform::VbFrame* Frame4 = nullptr;
+    std::array<QRadioButton*, 8> Option3{};
+    std::array<platform::VbFrame*, 3> Frame6{};
+    std::array<QLineEdit*, 3> txtSelectPanel{};
+    std::array<platform::VbButton*, 3> Command6{};
+    platform::VbLabel* Label12 = nullptr;
+    std::array<platform::VbLabel*, 2> Label5{};
+
+    // Page 2: digit colours and information digits.
+    std::array<platform::VbFrame*, 2> Frame5{};
+    std::array<platform::VbLabel*, 4> Label6{};
+    std::array<ColorButton*, 3> Command8{};
+    Q_Degit* Q_Degit1 = nullptr;
+    std::array<QCheckBox*, 5> Check3{};
+    std::array<QComboBox*, 5> Combo4{};
+    platform::VbLabel* Label7 = nullptr;
+
+    // Page 3: the stop-name style.
+    platform::VbFrame* Frame11 = nullptr;
+    platform::VbFrame* Frame12 = nullptr;
+    std::array<platform::VbLabel*, 3> Label8{};
+    std::array<ColorButton*, 3> Command9{};
+    platform::VbLabel* Label9 = nullptr;
+    platform::VbLabel* Label16 = nullptr;
+    platform::VbLabel* Label17 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QComboBox* Combo5 = nullptr;
+    QComboBox* Combo6 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QCheckBox* Check5 = nullptr;
+
+    // Page 4: sounds, with two sub-pages.
+    std::array<platform::VbLabel*, 12> Label1{};
+    std::array<QLineEdit*, 11> txtSelectSound{};
+    std::array<platform::VbButton*, 11> cmdSelectSound{};
+    QButtonGroup m_soundPages;
+    std::array<platform::VbButton*, 2> Option5{};
+    std::array<platform::VbFrame*, 2> Frame2{};
+    platform::VbFrame* Frame8 = nullptr;
+    platform::VbFrame* Frame9 = nullptr;
+    std::array<QRadioButton*, 2> Option6{};
+    std::array<QRadioButton*, 2> Option7{};
+    std::array<QRadioButton*, 4> Option2{};
+    QComboBox* Combo1 = nullptr;
+
+    // Page 5: the ticket preview.
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    platform::VbFrame* Frame10 = nullptr;
+    platform::VbLabel* Label2 = nullptr;
+    QLineEdit* txtSeiriPlgDir = nullptr;
+    platform::VbButton* Command1 = nullptr;
+    platform::VbButton* Command11 = nullptr;
+    platform::VbLabel* Label11 = nullptr;
+    QListWidget* List1 = nullptr;
+    platform::VbLabel* Label13 = nullptr;
+    QPlainTextEdit* txtPlginComment = nullptr;
+    platform::VbFrame* Frame7 = nullptr;
+    std::array<QRadioButton*, 3> Option4{};
+    platform::VbLabel* Label14 = nullptr;
+    platform::VbLabel* Label10 = nullptr;
+    platform::VbButton* Command7 = nullptr;
 };

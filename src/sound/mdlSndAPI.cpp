@@ -54,6 +54,18 @@ void SndPlay(const QString& path, const QString& channel, int16_t synchronous, i
     }
 }
 
+void SndPrepare(const QStringList& paths) {
+    audio::AudioEngine& engine = audio::Audio();
+    engine.dropCache();
+    QStringList files;
+    for (const QString& p : paths) {
+        if (platform::FileExists(p) && !files.contains(p)) {
+            files << p;
+        }
+    }
+    engine.prefetch(files);
+}
+
 void SndCloseAll() {
     audio::AudioEngine& audio = audio::Audio();
     for (const QString& channel : Channels) {

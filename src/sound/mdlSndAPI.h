@@ -2,6 +2,7 @@
 // Four independent sound channels, "S1" to "S4", playing WAV and MIDI files.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace mdlSndAPI {
@@ -11,6 +12,11 @@ namespace mdlSndAPI {
 void SndPlay(const QString& path, const QString& channel, int16_t synchronous, int16_t waitMs);
 // Closes all four channels.
 void SndCloseAll();
+
+// The sound files the options name now: they are decoded ahead, and files
+// named before are forgotten, so that the first chime plays as quickly as
+// the next.
+void SndPrepare(const QStringList& paths);
 
 // The channel's alias: the executable's base name followed by the channel,
 // unique to this program.

@@ -6,6 +6,8 @@
 #include "platform/VbColor.h"
 #include "stopname/GlyphText.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -15,7 +17,8 @@ using platform::Px;
 using platform::VbPictureBox;
 
 ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
-    : QWidget(parent), m_bufferFace(stopname::GothicFace()), m_timer(stopname::MakeScrollTimer()) {
+    : QWidget(parent), m_bufferFace(stopname::GothicFace()),
+      m_timer(stopname::MakeScrollTimer(*this)) {
     resize(platform::TwipsSize(6480, 840));
 
     constexpr uint32_t designBack = 0x404040;
@@ -38,11 +41,11 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
 
     Picture2->setBackColor(Picture1->BackColor());
 
-    m_timer->timeout = [this] { UpdateScroll(); };
+    m_timer->frame = [this] { showFrame(); };
 }
 
 ChimeiCtl_DX::~ChimeiCtl_DX() {
-    m_timer->stop();
+    endScroll();
 }
 
 void ChimeiCtl_DX::SetChimei(QString& name) {
@@ -202,7 +205,8 @@ void ChimeiCtl_DX::startScroll() {
     m_scroll = {double(Picture2->width()), 0, now};
     moveOn(m_scroll);
     setStripLeft(m_scroll.left);
-    scheduleWake(now);
+    m_nextFrameAt = double(now);
+    scheduleFrame();
 }
 
 // The part of a step after the previous one's pause: the whole quotient, and
@@ -240,14 +244,35 @@ void ChimeiCtl_DX::UpdateScroll() {
         ++m_steps;
     }
     setStripLeft(m_scroll.left);
-    scheduleWake(now);
+    scheduleFrame();
 }
 
-void ChimeiCtl_DX::scheduleWake(long long now) {
-    // Waking for every step would cost more than moving the strip: wake when
-    // the strip's pixel position next changes, but not more often than the
-    // eye needs for a smooth strip (50 times a second).
-    constexpr int frameMs = 20;
+double ChimeiCtl_DX::framePeriod() const {
+    return std::clamp(m_timer->framePeriodMs(), 1.0, 1000.0);
+}
+
+void ChimeiCtl_DX::showFrame() {
+    if (!m_scrolling) {
+        return;
+    }
+    const long long now = m_timer->nowMs();
+    const double period = framePeriod();
+    // Frames keep a refresh apart; one that comes more than half a refresh
+    // after its time starts the count again from now.
+    if (double(now) - m_nextFrameAt > period / 2) {
+        m_nextFrameAt = double(now);
+    }
+    m_nextFrameAt += period;
+    const int x = Picture1->x();
+    UpdateScroll();
+    if (Picture1->x() != x) {
+        // Onto the screen now, at the position due now, rather than after
+        // whatever else is queued.
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    }
+}
+
+long long ChimeiCtl_DX::nextChangeAt() const {
     constexpr int lookaheadSteps = 1000;
     ScrollState ahead = m_scroll;
     const long x = std::lround(ahead.left);
@@ -259,12 +284,19 @@ void ChimeiCtl_DX::scheduleWake(long long now) {
             break;
         }
     }
-    const long long wait = std::max(changeAt, now + frameMs) - now;
-    m_timer->start(int(std::min<long long>(wait, 60'000)));
+    return changeAt;
+}
+
+void ChimeiCtl_DX::scheduleFrame() {
+    // A frame is wanted when the strip's pixel position next changes, and
+    // not before the refresh after the last one (less the millisecond the
+    // clock may lag behind the screen).
+    const double target = std::max(double(nextChangeAt()), m_nextFrameAt - 1.0);
+    m_timer->requestFrame(static_cast<long long>(std::ceil(target)));
 }
 
 void ChimeiCtl_DX::endScroll() {
-    m_timer->stop();
+    m_timer->cancelFrame();
     m_scrolling = false;
 }
 
@@ -292,7 +324,7 @@ void ChimeiCtl_DX::setSpeed(int16_t speed) {
     UpdateScroll();
     m_speed = speed;
     if (m_scrolling) {
-        scheduleWake(m_timer->nowMs());
+        scheduleFrame();
     }
     emit PropertyChanged(QStringLiteral("Speed"));
 }
@@ -302,7 +334,7 @@ void ChimeiCtl_DX::setScrollStartWait(int32_t ms) {
     UpdateScroll();
     m_scrollStartWait = ms;
     if (m_scrolling) {
-        scheduleWake(m_timer->nowMs());
+        scheduleFrame();
     }
     emit PropertyChanged(QStringLiteral("ScrollStartWait"));
 }

@@ -74,7 +74,8 @@ public:
 
     // Brings a running scroll up to the present: runs every step that has
     // fallen due, one a millisecond on the scroll clock, and moves the strip
-    // there. The scroll timer calls it; anyone may.
+    // there. Each frame of the screen calls it while the strip moves; anyone
+    // may.
     void UpdateScroll();
 
     // The frame (the visible window), the strip that carries the dots and
@@ -100,7 +101,10 @@ private:
     void startScroll();
     void moveOn(ScrollState& s) const;
     void step(ScrollState& s) const;
-    void scheduleWake(long long now);
+    void showFrame();
+    double framePeriod() const;
+    long long nextChangeAt() const;
+    void scheduleFrame();
     void endScroll();
     void setStripLeft(double left);
 
@@ -127,6 +131,8 @@ private:
     bool m_scrolling = false;
     ScrollState m_scroll;
     long long m_steps = 0;
+    // When the next frame is due: a refresh after the last one.
+    double m_nextFrameAt = 0;
     double m_stripLeft = 0;
     // Counts the non-empty names, so that a call overtaken by a newer one
     // while it let events run leaves the strip to the newer one.

@@ -4,6 +4,7 @@
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/Twips.h"
+#include "platform/VbWidgets.h"
 #include "settings/SettingsFile.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
@@ -96,14 +97,16 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         o.PadTicketNumbers = 1;
         o.StopNameStyle.ForeColor = 0x00FF00;
         o.FareDataFolder = QStringLiteral("/データ/運賃");
+        // The dialog's controls hold the options; the record reaches them here.
+        app->option().SetOptionInfo();
         stored = o;
         for (int k = 1; k <= 24; ++k) {
             app->panel().SetDegitFormat(k, format);
         }
         app->panel().move(120, 45);
         app->console()->move(300, 200);
-        ctl<QScrollBar>(*app->console(), QStringLiteral("HScroll1(0)"))->setValue(250);
-        ctl<QScrollBar>(*app->console(), QStringLiteral("HScroll1(1)"))->setValue(1200);
+        ctl<platform::VbHScrollBar>(*app->console(), QStringLiteral("HScroll1(0)"))->SetValue(250);
+        ctl<platform::VbHScrollBar>(*app->console(), QStringLiteral("HScroll1(1)"))->SetValue(1200);
         ctl<QAbstractButton>(*app->console(), QStringLiteral("Check2"))->setChecked(true);
         app->console()->Frame1_DblClick(1);
         mdlIniIoEx::CustomColorTable() = custom;
@@ -186,6 +189,7 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
     Kobrela app;
     app.Form1_Load();
     app.option().options().FareDataFolder = path;
+    app.option().SetOptionInfo();
     FareRow row;
     row.StopName = QStringLiteral("中央公園");
     ASSERT_TRUE(WriteRouteFile(path + QStringLiteral("/1.hy3"), {row, row}));

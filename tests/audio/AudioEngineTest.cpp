@@ -1,8 +1,12 @@
 #include "audio/AudioEngine.h"
 #include "audio/CaptureOutput.h"
+#include "audio/MidiSynth.h"
 #include "support/SoundFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using audio::SoundKind;
@@ -58,6 +62,23 @@ TEST_F(AudioEngineTest, TheMixIsClippedToFullScale) {
     EXPECT_EQ(level(10), 1.0f);
 }
 
+TEST_F(AudioEngineTest, ANonFiniteSoundDoesNotSilenceAnother) {
+    QByteArray nans;
+    const float nan = std::nanf("");
+    for (int i = 0; i < 4800; ++i) {
+        nans.append(reinterpret_cast<const char*>(&nan), sizeof nan);
+    }
+    const QString path = dir.filePath(QStringLiteral("nan.wav"));
+    ASSERT_TRUE(testing_support::WriteFile(
+        path, testing_support::WavFile(3, 1, audio::DefaultAudioRate, 32, 4, nans)));
+    engine.open(0, wav(QStringLiteral("a.wav"), 0.5, 100), SoundKind::Wave);
+    engine.open(1, path, SoundKind::Wave);
+    engine.play(0);
+    engine.play(1);
+    output.advanceMs(50);
+    EXPECT_NEAR(level(10), 0.5, 1e-4);
+}
+
 TEST_F(AudioEngineTest, SpeechIsQueuedAndMixedWithTheChannels) {
     engine.open(0, wav(QStringLiteral("a.wav"), 0.25, 1000), SoundKind::Wave);
     engine.play(0);
@@ -77,6 +98,83 @@ TEST_F(AudioEngineTest, SpeechIsQueuedAndMixedWithTheChannels) {
     engine.stopSpeech();
     output.advanceMs(20);
     EXPECT_NEAR(level(210), 0.25, 1e-4);
+}
+
+TEST_F(AudioEngineTest, ReportsSilenceSoThatTheOutputMayRest) {
+    output.advanceMs(10);
+    EXPECT_FALSE(output.active());
+    engine.open(0, wav(QStringLiteral("a.wav"), 0.5, 100), SoundKind::Wave);
+    EXPECT_EQ(output.wakes(), 0); // opening sounds nothing
+    engine.play(0);
+    EXPECT_EQ(output.wakes(), 1);
+    output.advanceMs(50);
+    EXPECT_TRUE(output.active());
+    output.advanceMs(60);
+    EXPECT_FALSE(output.active());
+
+    const std::vector<int16_t> speech(2400, 8192);
+    engine.queueSpeech(speech.data(), speech.size(), 1, 24000);
+    EXPECT_EQ(output.wakes(), 2);
+    output.advanceMs(50);
+    EXPECT_TRUE(output.active());
+    output.advanceMs(60);
+    EXPECT_FALSE(output.active());
+}
+
+TEST_F(AudioEngineTest, PlaysTheFileAsItIsNowAndDecodesItOnce) {
+    const QString path = wav(QStringLiteral("a.wav"), 0.5, 100);
+    engine.open(0, path, SoundKind::Wave);
+    engine.open(0, path, SoundKind::Wave);
+    EXPECT_EQ(engine.cacheStats().misses, 1);
+    wav(QStringLiteral("a.wav"), 0.25, 200);
+    engine.open(0, path, SoundKind::Wave);
+    engine.play(0);
+    output.advanceMs(150);
+    EXPECT_NEAR(level(120), 0.25, 1e-4);
+
+    engine.dropCache();
+    engine.open(0, path, SoundKind::Wave);
+    EXPECT_EQ(engine.cacheStats().misses, 3);
+}
+
+TEST_F(AudioEngineTest, PrefetchedFilesPlayWithoutDecoding) {
+    const QString a = wav(QStringLiteral("a.wav"), 0.5, 100);
+    const QString b = wav(QStringLiteral("b.mid"), 0, 0);
+    ASSERT_TRUE(testing_support::WriteFile(b, testing_support::NoteSmf(480)));
+    engine.prefetch({a, b, dir.filePath(QStringLiteral("c.mp3")), QString()});
+    engine.waitForBackgroundWork();
+    EXPECT_EQ(engine.cacheStats().entries, 2);
+    const auto before = engine.cacheStats().misses;
+    EXPECT_TRUE(engine.open(0, a, SoundKind::Wave).playable);
+    EXPECT_DOUBLE_EQ(engine.open(1, b, SoundKind::Midi).seconds, 0.5);
+    EXPECT_EQ(engine.cacheStats().misses, before);
+}
+
+TEST_F(AudioEngineTest, ASoundFontChangedDuringThePreloadIsTheOneUsed) {
+    const QString tune = dir.filePath(QStringLiteral("tune.mid"));
+    ASSERT_TRUE(testing_support::WriteFile(tune, testing_support::NoteSmf(960)));
+    engine.preloadSoundFont();
+    engine.setSoundFontPath(dir.filePath(QStringLiteral("none.sf2")));
+    engine.waitForBackgroundWork();
+    const auto info = engine.open(0, tune, SoundKind::Midi);
+    EXPECT_FALSE(info.playable);
+    EXPECT_TRUE(info.problem.contains(QLatin1String("none.sf2")));
+}
+
+TEST(MidiSynth, LoadsTheSoundFontWithoutAThreadPool) {
+    const QString font = audio::AudioEngine::DefaultSoundFontPath();
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    if (!QFileInfo::exists(font) || !tasks.exists()) {
+        GTEST_SKIP() << "no SoundFont, or no thread list to read";
+    }
+    const auto threads = [&] { return tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto before = threads();
+    QString problem;
+    // The first load of a process may run alone; the next would start a pool.
+    const auto first = audio::MidiSynth::Create(audio::DefaultAudioRate, font, problem);
+    const auto second = audio::MidiSynth::Create(audio::DefaultAudioRate, font, problem);
+    ASSERT_TRUE(first && second) << problem.toStdString();
+    EXPECT_EQ(threads(), before);
 }
 
 TEST(SilentAudioOutput, KeepsTimeSoThatABlockingPlayLastsItsSound) {

@@ -3,9 +3,15 @@
 #include "support/SoundFiles.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using audio::DecodeWave;
 using audio::InspectMidi;
@@ -163,8 +169,80 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return WavFile(0x11, 1, Rate, 4, 36, QByteArray(72, 0), Le16(2) + Le16(99)); }},
         // 8-bit mono at 8 kHz: 181 seconds in 1.4 MB.
         BadCase{"TooLong",
-                [] { return WavFile(1, 1, 8000, 8, 1, QByteArray(181 * 8000, char(128))); }}),
+                [] { return WavFile(1, 1, 8000, 8, 1, QByteArray(181 * 8000, char(128))); }},
+        // The first header is the one a decoder plays: 181 s at 1 kHz, while
+        // the second claims 48 kHz and so under 4 s.
+        BadCase{"SecondFormatChunk",
+                [] {
+                    return testing_support::RiffWave(
+                        {{"fmt ", testing_support::FormatChunk(1, 1, 1000, 8, 1)},
+                         {"fmt ", testing_support::FormatChunk(1, 1, Rate, 8, 1)},
+                         {"data", QByteArray(181 * 1000, char(128))}});
+                }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AudioDecode, AFifoIsRefusedWithoutBlocking) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::promise<void> done;
+    QByteArray bytes;
+    QString problem;
+    bool read = true;
+    std::thread reader([&] {
+        read = audio::ReadSoundFile(path, audio::MaxWaveFileBytes, bytes, problem);
+        done.set_value();
+    });
+    if (done.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked open go, so that the test ends.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        ADD_FAILURE() << "opening a FIFO blocked";
+    }
+    reader.join();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(problem, QStringLiteral("a named pipe (FIFO), not an ordinary file"));
+}
+
+// NaN, +Inf and -Inf, then an ordinary sample, as 32- or 64-bit floats.
+QByteArray NonFiniteFloats(int bits, int rate) {
+    QByteArray data;
+    for (int i = 0; i < 100; ++i) {
+        for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.5}) {
+            if (bits == 32) {
+                const float f = float(v);
+                data.append(reinterpret_cast<const char*>(&f), sizeof f);
+            } else {
+                data.append(reinterpret_cast<const char*>(&v), sizeof v);
+            }
+        }
+    }
+    return WavFile(3, 1, rate, bits, bits / 8, data);
+}
+
+class NonFinite : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(NonFinite, SamplesBecomeFiniteBeforeTheMix) {
+    const auto [bits, rate] = GetParam();
+    const auto wave = DecodeWave(NonFiniteFloats(bits, rate), Rate);
+    ASSERT_TRUE(wave.info.playable) << wave.info.problem.toStdString();
+    ASSERT_FALSE(wave.frames.empty());
+    for (float s : wave.frames) {
+        ASSERT_TRUE(std::isfinite(s));
+    }
+    if (rate == Rate) {
+        // Left and right of the first four frames: NaN is silence, infinities full scale.
+        const std::vector<float> first(wave.frames.begin(), wave.frames.begin() + 8);
+        EXPECT_EQ(first, (std::vector<float>{0, 0, 1, 1, -1, -1, 0.5f, 0.5f}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioDecode, NonFinite,
+                         ::testing::Combine(::testing::Values(32, 64),
+                                            ::testing::Values(Rate, 22050)),
+                         [](const auto& p) {
+                             return "Float" + std::to_string(std::get<0>(p.param)) + "At" +
+                                    std::to_string(std::get<1>(p.param));
+                         });
 
 TEST(AudioDecode, RefusesFilesAboveTheSizeLimit) {
     QTemporaryDir dir;

@@ -115,6 +115,24 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     EXPECT_EQ(host.requests[1].Company, -1);
 }
 
+TEST_F(DisplayUpdateTest, ASamplePluginDrawsTheTicketOfEveryStop) {
+    options.SetConsole(&console);
+    opt().UseTicketPreview = 1;
+    opt().TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/plain.4SP");
+    ASSERT_NE(options.SetPlgin(opt().TicketPluginPath), 0);
+    resetRoute(3, 1);
+    std::vector<QImage> tickets{preview()->Image()};
+    forward();
+    tickets.push_back(preview()->Image());
+    forward();
+    tickets.push_back(preview()->Image());
+    for (const QImage& t : tickets)
+        EXPECT_FALSE(IsBlank(t));
+    // Each stop's ticket carries its own number.
+    EXPECT_NE(tickets[0], tickets[1]);
+    EXPECT_NE(tickets[1], tickets[2]);
+}
+
 TEST_F(DisplayUpdateTest, AStepAtAnEndRedrawsNothing) {
     resetRoute(4, 3);
     forward();
@@ -201,4 +219,26 @@ TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) 
     EXPECT_TRUE(ShowsPrefix(panel.ChimeiCtl()));
     back();
     EXPECT_FALSE(ShowsPrefix(panel.ChimeiCtl()));
+}
+
+TEST_F(DisplayUpdateTest, KeypadKeysLookDisabledWhileTheDisplayIsCleared) {
+    console.show();
+    resetRoute(3, 1);
+    QWidget* key = ctl("CommandButton1", 8);
+    // The caption is black only on a usable key.
+    const auto blackPixels = [key] {
+        const QImage img = key->grab().toImage();
+        const QRect face = KeypadKey::KeyRegion().boundingRect();
+        int n = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 40 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(blackPixels(), 10);
+    QTest::mouseClick(clearButton(), Qt::LeftButton);
+    ASSERT_FALSE(key->isEnabled());
+    EXPECT_EQ(blackPixels(), 0);
+    QTest::mouseClick(clearButton(), Qt::LeftButton);
+    EXPECT_GT(blackPixels(), 10);
 }

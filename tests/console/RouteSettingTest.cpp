@@ -1,6 +1,7 @@
 #include "ConsoleFixture.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QWheelEvent>
 
 namespace {
@@ -191,5 +192,50 @@ TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
     EXPECT_EQ(list("List2", 0)->selectedText(), QStringLiteral("3"));
 
     console.Frame1_DblClick(2);
+    EXPECT_EQ(console.EntryMode(), 0);
+}
+
+TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
+    console.show();
+    platform::VbListBox* list = this->list("List3", 0);
+    list->setFocus();
+    QSignalSpy clicks(list, &platform::VbListBox::Click);
+    struct Case {
+        Qt::Key key;
+        const char* selected;
+        int clicks;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_5, "5", 1}, Case{Qt::Key_End, "9", 1}, Case{Qt::Key_End, "9", 0},
+          Case{Qt::Key_Home, "0", 1}, Case{Qt::Key_PageDown, nullptr, 1},
+          Case{Qt::Key_PageUp, "0", 1}, Case{Qt::Key_Down, "1", 1}}) {
+        SCOPED_TRACE(c.key);
+        clicks.clear();
+        QTest::keyClick(list, c.key);
+        if (c.selected) {
+            EXPECT_EQ(list->selectedText(), QString::fromLatin1(c.selected));
+        }
+        EXPECT_EQ(clicks.count(), c.clicks);
+        // The item chosen is the one on show.
+        EXPECT_EQ(list->itemAt(QPoint(4, 4)), list->currentItem());
+    }
+    // A click on the digit already chosen is one click, not two.
+    clicks.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
+    console.show();
+    for (const char* name : {"Picture1", "List2(0)", "List3(2)", "Label6", "Label7"}) {
+        console.Frame1_DblClick(1);
+        QWidget* w = ctl(QString::fromLatin1(name));
+        QWidget* target = w;
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(w))
+            target = view->viewport();
+        QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(console.EntryMode(), 1) << name;
+    }
+    QTest::mouseDClick(ctl("Frame1", 0), Qt::LeftButton, {}, QPoint(5, 150));
     EXPECT_EQ(console.EntryMode(), 0);
 }

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using testing_support::ScriptedDialogs;
 
@@ -276,6 +278,92 @@ INSTANTIATE_TEST_SUITE_P(Faces, DegitFaceTest,
                              return "Style" + std::to_string(std::get<0>(p.param)) + "Size" +
                                     std::to_string(std::get<1>(p.param));
                          });
+
+// Copying each position from cells rendered once gives exactly the pixels
+// of printing the characters, whatever the face, size, colours and value,
+// also when the host sizes the control wider or narrower than its positions.
+class DegitBlitTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(DegitBlitTest, BlittedDigitsMatchPrintedOnes) {
+    const auto [style, size] = GetParam();
+    struct Colours {
+        uint32_t back, unlit, lit;
+    };
+    const Colours palettes[] = {
+        {0x808080, 0x969696, 0x72D2F8}, {Back, Unlit, Lit}, {0xFFFFFF, 0x202020, 0x202020}};
+    const QVariant values[] = {0,
+                               7,
+                               -5,
+                               120,
+                               1234,
+                               QStringLiteral("888"),
+                               QStringLiteral("-005"),
+                               -1,
+                               Space,
+                               Empty,
+                               QStringLiteral("abc"),
+                               QStringLiteral("1 2")};
+    for (const int16_t keta : {int16_t(1), int16_t(3), int16_t(5)}) {
+        for (const int widthCells : {0, keta + 2, keta - 1}) {
+            Q_Degit blitted;
+            Q_Degit printed;
+            printed.setDrawing(Q_Degit::Drawing::Printed);
+            for (Q_Degit* d : {&blitted, &printed}) {
+                d->setKeta(keta);
+                d->setDegitSize(int16_t(size));
+                d->setDegitStyle(int16_t(style));
+                d->setZeroMode(-1); // every value as it is
+                if (widthCells > 0)
+                    d->resize(widthCells * CellWidth(*d), d->height());
+            }
+            for (const Colours& c : palettes) {
+                for (const QVariant& v : values) {
+                    for (Q_Degit* d : {&blitted, &printed}) {
+                        d->setBackColor(c.back);
+                        d->setBaseForeColor(c.unlit);
+                        d->setDegitForeColor(c.lit);
+                        d->setValue(v);
+                    }
+                    ASSERT_EQ(blitted.surface().size(), printed.surface().size());
+                    EXPECT_TRUE(blitted.surface() == printed.surface())
+                        << "Keta " << keta << ", " << widthCells << " cells wide, back 0x"
+                        << std::hex << c.back << ", value " << v.toString().toStdString();
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DegitBlitTest,
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::Values(0, 1, 2, 3)),
+                         [](const auto& p) {
+                             return "Style" + std::to_string(std::get<0>(p.param)) + "Size" +
+                                    std::to_string(std::get<1>(p.param));
+                         });
+
+TEST(DegitTest, DigitsShareTheCellsOfTheirFaceAndColours) {
+    // Colours no other test uses, so that every cell here is new.
+    constexpr uint32_t back = 0x010203;
+    std::vector<std::unique_ptr<Q_Degit>> panel;
+    for (int k = 0; k < 24; ++k) {
+        auto d = std::make_unique<Q_Degit>();
+        d->setKeta(3);
+        d->setDegitSize(2);
+        d->setDegitStyle(1);
+        d->setBackColor(back);
+        panel.push_back(std::move(d));
+    }
+    const int before = Q_Degit::CachedCells();
+    for (auto& d : panel)
+        d->setValue(120);
+    // "1", "2" and "0", each over an unlit 8.
+    EXPECT_EQ(Q_Degit::CachedCells() - before, 3);
+    for (int k = 0; k < 24; ++k)
+        panel[k]->setValue(100 + k);
+    // Then only 3 to 9 are new.
+    EXPECT_EQ(Q_Degit::CachedCells() - before, 3 + 7);
+}
 
 TEST(DegitTest, FormatDialogConfirmedTakesValuesAndRedraws) {
     ScriptedDialogs dialog;

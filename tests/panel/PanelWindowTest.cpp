@@ -51,6 +51,23 @@ TEST_F(PanelWindowTest, OnlyALeftPressOnTheBackgroundDrags) {
     EXPECT_EQ(drags.count(), 1);
 }
 
+TEST_F(PanelWindowTest, WithoutAWindowManagerThePanelFollowsTheMouseItself) {
+    panel.show();
+    panel.move(50, 40);
+    const QPoint background(300, 275);
+    QTest::mousePress(&panel, Qt::LeftButton, {}, background);
+    QTest::mouseMove(&panel, background + QPoint(30, 20));
+    EXPECT_EQ(panel.pos(), QPoint(80, 60));
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, background);
+    const QPoint released = panel.pos();
+    QTest::mouseMove(&panel, background + QPoint(60, 60));
+    EXPECT_EQ(panel.pos(), released);
+    // A right press moves nothing.
+    QTest::mousePress(&panel, Qt::RightButton, {}, background);
+    QTest::mouseMove(&panel, background + QPoint(60, 60));
+    EXPECT_EQ(panel.pos(), released);
+}
+
 TEST_F(PanelWindowTest, ConfirmedFormatGoesToAllDigitsWhichKeepTheirValues) {
     dialogs.format = std::array<int16_t, 3>{3, 1, 2};
     bool consoleLocked = false;

@@ -65,6 +65,24 @@ TEST_F(SndPlayTest, ASecondPlayRestartsOnlyItsChannel) {
     EXPECT_NEAR(level(1350), 0.0, 1e-4);
 }
 
+TEST_F(SndPlayTest, PreparedFilesAreDecodedAheadAndTheOthersForgotten) {
+    const QString a = file(QStringLiteral("a.wav"), LevelWav(0.25, 100));
+    const QString b = file(QStringLiteral("b.wav"), LevelWav(0.5, 100));
+    mdlSndAPI::SndPrepare({a, QString(), dir.filePath(QStringLiteral("missing.wav")), a});
+    audio.engine.waitForBackgroundWork();
+    EXPECT_EQ(audio.engine.cacheStats().entries, 1);
+    const long long misses = audio.engine.cacheStats().misses;
+    SndPlay(a, QStringLiteral("S1"), 0, 0);
+    EXPECT_EQ(audio.engine.cacheStats().misses, misses); // played from what was decoded
+
+    mdlSndAPI::SndPrepare({b});
+    audio.engine.waitForBackgroundWork();
+    EXPECT_EQ(audio.engine.cacheStats().entries, 1);
+    const long long afterB = audio.engine.cacheStats().misses;
+    SndPlay(a, QStringLiteral("S1"), 0, 0);
+    EXPECT_EQ(audio.engine.cacheStats().misses, afterB + 1); // decoded again
+}
+
 TEST_F(SndPlayTest, CloseAllSilencesEverything) {
     for (const char* c : {"S1", "S2", "S3", "S4"}) {
         SndPlay(file(QStringLiteral("%1.wav").arg(c), LevelWav(0.2, 1000)), QString::fromLatin1(c),
@@ -222,7 +240,7 @@ TEST_F(SndPlayTest, AHugeFileIsNotRead) {
     ASSERT_TRUE(QFile::resize(path, qint64(100) << 20));
     SndPlay(path, QStringLiteral("S1"), 1, 0);
     EXPECT_EQ(pause.elapsedMs, 0);
-    EXPECT_EQ(audio.engine.info(0).problem, QStringLiteral("file too large"));
+    EXPECT_TRUE(audio.engine.info(0).problem.startsWith(QStringLiteral("file too large")));
 }
 
 } // namespace

@@ -1,9 +1,16 @@
 #include "StripTesting.h"
 #include "stopname/ChimeiCtl_DX.h"
 #include "stopname/GlyphText.h"
+#include "stopname/ScrollTimer.h"
 #include "support/Fakes.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace strip_testing;
@@ -281,22 +288,103 @@ TEST_F(ChimeiCtlTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
     EXPECT_TRUE(strip.Picture1->Image() == expected(486, row(Nine, 0, 54)));
 }
 
-TEST_F(ChimeiCtlTest, TheStripMovesOnItsOwnWithoutWakingForEveryStep) {
-    // At 0.025 pixels a step the picture changes every 40 ms.
-    strip.SetChimei(Nine);
-    timers.advance(400);
-    EXPECT_EQ(strip.Picture1->x(), 422);
-    EXPECT_LE(timers.fired, 10);
-
-    // At 2 pixels a step it changes every step; the strip still wakes only
-    // about once a screen refresh.
-    strip.setSpeed(200);
-    const long long before = timers.fired;
-    const double from = strip.StripLeft();
-    timers.advance(400);
-    EXPECT_NEAR(strip.Picture1->x(), from - 800, 2 * 16);
-    EXPECT_LE(timers.fired - before, 26);
+namespace {
+// Where the scroll's loop puts the strip's left edge: a step every
+// millisecond that takes Speed ÷ 200 and then Speed / 200, and once the
+// strip has left on the left, the pause beyond the right edge. One entry per
+// step, with its time from the start of the scroll.
+struct DueStep {
+    long long at;
+    double left;
+};
+std::vector<DueStep> DueSteps(int16_t speed, int wait, int stripWidth, long long until) {
+    std::vector<DueStep> steps;
+    double p = 432;
+    for (long long t = 0; t <= until;) {
+        p -= speed / 200;
+        double left = p;
+        long long next = t + 1;
+        if (left <= -stripWidth) {
+            left = p = 432;
+            next = t + wait;
+        }
+        steps.push_back({t, left});
+        t = next;
+        p -= speed / 200.0;
+    }
+    return steps;
 }
+
+struct FrameCase {
+    int16_t speed;
+    bool vsync;
+};
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << "Speed " << c.speed << (c.vsync ? ", vsync" : ", no vsync");
+}
+class Frames : public ChimeiCtlTest, public ::testing::WithParamInterface<FrameCase> {};
+} // namespace
+
+TEST_P(Frames, EachFrameShowsThePositionDueAtItsTime) {
+    const FrameCase& c = GetParam();
+    timers.refreshMs = c.vsync ? 16 : 17;
+    timers.vsync = c.vsync;
+    strip.setSpeed(c.speed);
+    strip.setScrollStartWait(100);
+    const long long t0 = timers.now;
+    strip.SetChimei(Nine);
+
+    struct Shown {
+        long long at;
+        int x;
+        long long steps;
+    };
+    std::vector<Shown> shown;
+    timers.onFrame = [&] {
+        shown.push_back({timers.now - t0, strip.Picture1->x(), strip.ScrollSteps()});
+    };
+    constexpr long long run = 1500;
+    timers.advance(run);
+
+    const std::vector<DueStep> due = DueSteps(c.speed, 100, 486, run);
+    auto stepsBy = [&](long long t) {
+        return std::upper_bound(due.begin(), due.end(), t,
+                                [](long long at, const DueStep& s) { return at < s.at; }) -
+               due.begin();
+    };
+    ASSERT_GE(shown.size(), 2u);
+    for (const Shown& f : shown) {
+        const auto n = stepsBy(f.at);
+        // Every step due ran, once, and the strip stands where the last left it.
+        ASSERT_EQ(f.steps, n) << "frame at " << f.at << " ms";
+        ASSERT_EQ(f.x, std::lround(due[std::size_t(n - 1)].left)) << "frame at " << f.at << " ms";
+    }
+
+    // No more frames than the screen shows.
+    EXPECT_LE(timers.frames, run / timers.refreshMs + 1);
+    // Every move of the picture is on screen by the next refresh.
+    for (std::size_t k = 1; k < due.size(); ++k) {
+        const long long at = due[k].at;
+        if (std::lround(due[k].left) == std::lround(due[k - 1].left) ||
+            at > run - timers.refreshMs - 2) {
+            continue;
+        }
+        const auto next =
+            std::find_if(shown.begin(), shown.end(), [&](const Shown& f) { return f.at >= at; });
+        ASSERT_NE(next, shown.end());
+        ASSERT_LE(next->at - at, timers.refreshMs + 1) << "move at " << at << " ms";
+    }
+    // None is spent on a picture that did not move.
+    for (std::size_t k = 1; k < shown.size(); ++k) {
+        EXPECT_NE(shown[k].x, shown[k - 1].x) << "frame at " << shown[k].at << " ms";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, Frames,
+                         ::testing::Values(FrameCase{5, true}, FrameCase{40, true},
+                                           FrameCase{200, true}, FrameCase{2000, true},
+                                           FrameCase{5, false}, FrameCase{40, false},
+                                           FrameCase{200, false}, FrameCase{2000, false}));
 
 TEST_F(ChimeiCtlTest, TimeTheThreadSpentBlockedIsNotMadeUpAtOnce) {
     strip.setSpeed(200);
@@ -316,11 +404,14 @@ TEST_F(ChimeiCtlTest, ANewerNameEndsTheScrollAtOnce) {
     EXPECT_EQ(strip.StripLeft(), 431);
     EXPECT_EQ(leftAfter(1), 429);
 
-    // A short one stops all scrolling and stands.
+    // A short one stops all scrolling and stands; nothing wakes any more.
     strip.SetChimei(QStringLiteral("駅"));
     EXPECT_FALSE(strip.isScrolling());
     EXPECT_TRUE(strip.StopScroll());
+    EXPECT_TRUE(timers.idle());
+    const long long frames = timers.frames;
     timers.advance(5000);
+    EXPECT_EQ(timers.frames, frames);
     EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
     EXPECT_TRUE(strip.Picture1->Image() == expected(432, {{188, QStringLiteral("駅")}}));
 }
@@ -361,4 +452,77 @@ TEST_F(ChimeiCtlTest, BackColorErasesTheStripUntilTheNextName) {
     EXPECT_TRUE(strip.Picture2->Image() == ExpectedStrip(432, 58, 0x102030, {}));
     strip.SetChimei(QStringLiteral("上野"));
     EXPECT_TRUE(strip.Picture1->Image() == expected(432, row(QStringLiteral("上野"), 135, 108)));
+}
+
+namespace {
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type t) : type(t) {}
+    QEvent::Type type;
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        seen += e->type() == type ? 1 : 0;
+        return false;
+    }
+};
+} // namespace
+
+// With the toolkit's clock the strip moves on the frames of its own window,
+// or without a window on a timer. The window's update requests are not
+// passed on: they would repaint the whole window.
+TEST(ChimeiCtlOnScreen, ScrollsOnTheFramesOfItsWindow) {
+    for (const bool onScreen : {true, false}) {
+        ChimeiCtl_DX strip;
+        EventCounter passedOn(QEvent::UpdateRequest);
+        if (onScreen) {
+            strip.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+            strip.windowHandle()->installEventFilter(&passedOn);
+        }
+        strip.setSpeed(200);
+        strip.SetChimei(QStringLiteral("あいうえおかきくけ"));
+        // An event loop that never sleeps between events, as the program's.
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (strip.Picture1->x() < 0) {
+                loop.quit();
+            }
+        });
+        check.start(1);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_LT(strip.Picture1->x(), 0) << (onScreen ? "on screen" : "without a window");
+        EXPECT_EQ(passedOn.seen, 0);
+        strip.SetChimei(QStringLiteral("駅"));
+        EXPECT_FALSE(strip.isScrolling());
+    }
+}
+
+TEST(FramePacingTest, ThreeAnswersInARowTellHowThePlatformPacesFrames) {
+    using Kind = stopname::FramePacing::Kind;
+    struct Case {
+        std::vector<double> latencies;
+        Kind kind;
+    };
+    // At 60 Hz: a refresh later, or after a fixed 5 ms.
+    const Case cases[] = {
+        {{16, 16.5, 15}, Kind::Display},
+        {{5, 5, 5.2}, Kind::Timer},
+        {{5, 5}, Kind::Unknown},
+        // A late answer breaks a run.
+        {{5, 5, 14, 5, 5}, Kind::Unknown},
+        {{5, 5, 14, 5, 5, 6}, Kind::Timer},
+        // Once decided, it stays.
+        {{16, 16, 16, 5, 5, 5}, Kind::Display},
+    };
+    for (const Case& c : cases) {
+        stopname::FramePacing pacing;
+        for (const double ms : c.latencies) {
+            pacing.sample(ms, 1000.0 / 60);
+        }
+        EXPECT_EQ(pacing.kind(), c.kind) << ::testing::PrintToString(c.latencies);
+    }
 }

@@ -9,21 +9,23 @@ namespace strip_testing {
 struct VirtualScrollTimers::Timer final : stopname::ScrollTimer {
     explicit Timer(VirtualScrollTimers& c) : clock(c) {}
     ~Timer() override { std::erase(clock.m_timers, this); }
-    void start(int ms) override {
-        active = true;
-        due = clock.now + ms;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
     long long nowMs() const override { return clock.now; }
+    void requestFrame(long long atMs) override {
+        asked = true;
+        const long long at = std::max(atMs, clock.now + 1);
+        const long long refresh = clock.refreshMs;
+        due = clock.vsync ? (at + refresh - 1) / refresh * refresh : at;
+    }
+    void cancelFrame() override { asked = false; }
+    double framePeriodMs() const override { return clock.refreshMs; }
 
     VirtualScrollTimers& clock;
-    bool active = false;
+    bool asked = false;
     long long due = 0;
 };
 
 VirtualScrollTimers::VirtualScrollTimers() {
-    stopname::InstallScrollTimerFactory([this] {
+    stopname::InstallScrollTimerFactory([this](QWidget&) {
         auto t = std::make_unique<Timer>(*this);
         m_timers.push_back(t.get());
         return t;
@@ -39,15 +41,22 @@ void VirtualScrollTimers::advance(long long ms) {
         ++now;
         for (size_t k = 0; k < m_timers.size(); ++k) {
             Timer* timer = m_timers[k];
-            if (timer->active && timer->due <= now) {
-                timer->active = false;
-                ++fired;
-                if (timer->timeout) {
-                    timer->timeout();
+            if (timer->asked && timer->due <= now) {
+                timer->asked = false;
+                ++frames;
+                if (timer->frame) {
+                    timer->frame();
+                }
+                if (onFrame) {
+                    onFrame();
                 }
             }
         }
     }
+}
+
+bool VirtualScrollTimers::idle() const {
+    return std::none_of(m_timers.begin(), m_timers.end(), [](const Timer* t) { return t->asked; });
 }
 
 int Dots::count() const {

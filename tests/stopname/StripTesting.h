@@ -7,22 +7,32 @@
 
 #include <QImage>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace strip_testing {
 
-// Replaces the strips' timers while it lives; advance() lets virtual
-// milliseconds pass and fires the timers that fall due.
+// Replaces the strips' clocks while it lives; advance() lets virtual
+// milliseconds pass and shows the frames asked for.
 class VirtualScrollTimers {
 public:
     VirtualScrollTimers();
     ~VirtualScrollTimers();
     void advance(long long ms);
-    // The clock moves on while no timer can fire, as when the thread blocks.
+    // The clock moves on while no frame can come, as when the thread blocks.
     void block(long long ms) { now += ms; }
+    // No frame is asked for.
+    bool idle() const;
 
     long long now = 0;
-    long long fired = 0;
+    long long frames = 0;
+    // The screen refreshes every refreshMs, and a frame comes with the first
+    // refresh at or after the time asked for; without vsync it comes at that
+    // very time, as from a timer.
+    int refreshMs = 16;
+    bool vsync = true;
+    // Called after each frame has been handled.
+    std::function<void()> onFrame;
 
 private:
     struct Timer;

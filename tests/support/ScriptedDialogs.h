@@ -38,12 +38,54 @@ public:
         return 1;
     }
     void showText(QWidget*, int, const QString&) override {}
-    int pickDate(QWidget*, ZelkRes::SystemTimeRecord&) override { return 0; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
+
+    // The date picker: year, month and day to confirm, or nothing to cancel.
+    std::optional<std::array<int16_t, 3>> date;
+    std::optional<ZelkRes::SystemTimeRecord> seenDate;
+    int pickDate(QWidget*, ZelkRes::SystemTimeRecord& record) override {
+        seenDate = record;
+        if (!date)
+            return 0;
+        record.Year = (*date)[0];
+        record.Month = (*date)[1];
+        record.Day = (*date)[2];
+        return 1;
     }
-    QString chooseFolder(QWidget*, const QString&) override { return {}; }
-    int chooseColor(QWidget*, uint32_t&, ZelkRes::CustomColorTable&) override { return 0; }
+
+    // The open-file dialog's answer (empty: cancelled) and what it was asked.
+    QString file;
+    QString seenFilter, seenTitle;
+    int fileCalls = 0;
+    QString openFile(QWidget*, const QString& qtFilter, const QString&,
+                     const QString& title) override {
+        ++fileCalls;
+        seenFilter = qtFilter;
+        seenTitle = title;
+        return file;
+    }
+
+    // The folder dialog's answer (empty: cancelled) and its prompt.
+    QString folder;
+    QString seenPrompt;
+    QString chooseFolder(QWidget*, const QString& prompt) override {
+        seenPrompt = prompt;
+        return folder;
+    }
+
+    // The colour dialog: the colour to confirm, or nothing to cancel; it may
+    // also change the custom table, as the operator can.
+    std::optional<uint32_t> color;
+    std::function<void(ZelkRes::CustomColorTable&)> editCustom;
+    std::optional<uint32_t> seenColor;
+    int chooseColor(QWidget*, uint32_t& c, ZelkRes::CustomColorTable& custom) override {
+        seenColor = c;
+        if (editCustom)
+            editCustom(custom);
+        if (!color)
+            return 0;
+        c = *color;
+        return 1;
+    }
 };
 
 } // namespace testing_support

@@ -21,8 +21,8 @@ void Be32(QByteArray& b, uint32_t v) {
 
 } // namespace
 
-QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlign,
-                   const QByteArray& data, const QByteArray& fmtExtra) {
+QByteArray FormatChunk(uint16_t tag, int channels, int rate, int bits, int blockAlign,
+                       const QByteArray& extra) {
     QByteArray fmt;
     Le16(fmt, tag);
     Le16(fmt, uint32_t(channels));
@@ -30,24 +30,28 @@ QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlig
     Le32(fmt, uint32_t(rate * blockAlign));
     Le16(fmt, uint32_t(blockAlign));
     Le16(fmt, uint32_t(bits));
-    fmt += fmtExtra;
+    return fmt + extra;
+}
 
+QByteArray RiffWave(const std::vector<std::pair<QByteArray, QByteArray>>& chunks) {
     QByteArray body("WAVE");
-    body += "fmt ";
-    Le32(body, uint32_t(fmt.size()));
-    body += fmt;
-    if (fmt.size() & 1) {
-        body.append('\0');
-    }
-    body += "data";
-    Le32(body, uint32_t(data.size()));
-    body += data;
-    if (data.size() & 1) {
-        body.append('\0');
+    for (const auto& [id, bytes] : chunks) {
+        body += id;
+        Le32(body, uint32_t(bytes.size()));
+        body += bytes;
+        if (bytes.size() & 1) {
+            body.append('\0');
+        }
     }
     QByteArray file("RIFF");
     Le32(file, uint32_t(body.size()));
     return file + body;
+}
+
+QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlign,
+                   const QByteArray& data, const QByteArray& fmtExtra) {
+    return RiffWave(
+        {{"fmt ", FormatChunk(tag, channels, rate, bits, blockAlign, fmtExtra)}, {"data", data}});
 }
 
 QByteArray Pcm16Wav(int rate, int channels, const std::vector<int16_t>& samples) {

@@ -10,10 +10,16 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
 
+// The body of a "fmt " chunk: the 16 common bytes, then extra.
+QByteArray FormatChunk(uint16_t tag, int channels, int rate, int bits, int blockAlign,
+                       const QByteArray& extra = {});
+// A RIFF WAVE file of the chunks (id, body) in order, each padded to even length.
+QByteArray RiffWave(const std::vector<std::pair<QByteArray, QByteArray>>& chunks);
 // A WAV file of the given format tag with a plain "fmt " chunk (extra bytes
 // appended after the 16 common ones) and data chunk.
 QByteArray WavFile(uint16_t tag, int channels, int rate, int bits, int blockAlign,

@@ -3,10 +3,13 @@
 #include "support/SoundFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::CapturedAudio;
 using testing_support::VirtualPause;
@@ -59,12 +62,80 @@ TEST_F(SoundPlayerTest, SaysWhyAFileCannotBePlayed) {
     ASSERT_TRUE(testing_support::WriteFile(bad, QByteArray("RIFF junk")));
     const QString mp3 = dir.filePath(QStringLiteral("song.mp3"));
     ASSERT_TRUE(testing_support::WriteFile(mp3, QByteArray("ID3")));
-    EXPECT_EQ(run({bad, mp3}), 1);
-    EXPECT_NE(out.str().find("plays as silence: not a WAV file"), std::string::npos) << out.str();
+    const QString longWav = dir.filePath(QStringLiteral("long.wav"));
+    ASSERT_TRUE(testing_support::WriteFile(
+        longWav, testing_support::WavFile(1, 1, 8000, 8, 1, QByteArray(200 * 8000, char(128)))));
+    EXPECT_EQ(run({bad, mp3, longWav}), 1);
+    EXPECT_NE(out.str().find("not played: not a WAV file"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("only names ending in WAV or MID"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("WAV PCM, 8000 Hz, mono, 8-bit: plays as silence: longer than 180 "
+                             "seconds"),
+              std::string::npos)
+        << out.str();
     EXPECT_EQ(run({}), 2);
     EXPECT_FALSE(err.str().empty());
 }
+
+struct PathCase {
+    const char* name;
+    // Makes the path in the folder; false when this machine cannot.
+    bool (*make)(const QString& path);
+    const char* said;
+};
+
+class NotASoundFile : public SoundPlayerTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(NotASoundFile, IsNamedForWhatItIs) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(GetParam().name));
+    if (!GetParam().make(path)) {
+        GTEST_SKIP() << "cannot make " << GetParam().name << " here";
+    }
+    EXPECT_EQ(run({path}), 1);
+    const std::string expected =
+        "S1  " + path.toStdString() + ": not played: " + GetParam().said + "\n";
+    EXPECT_NE(out.str().find(expected), std::string::npos) << out.str();
+    EXPECT_EQ(pause.elapsedMs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundPlayer, NotASoundFile,
+    ::testing::Values(
+        PathCase{"missing.wav", [](const QString&) { return true; }, "no such file"},
+        PathCase{"folder.wav", [](const QString& p) { return QDir().mkdir(p); }, "a folder"},
+        PathCase{"pipe.wav",
+                 [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; },
+                 "a named pipe (FIFO), not an ordinary file"},
+        PathCase{"null.wav",
+                 [](const QString& p) { return QFile::link(QStringLiteral("/dev/null"), p); },
+                 "a link to /dev/null, which is a device, not an ordinary file"},
+        PathCase{"broken.mid",
+                 [](const QString& p) { return QFile::link(QStringLiteral("/nonexistent"), p); },
+                 "a link to /nonexistent, which leads to no file"},
+        PathCase{"huge.wav",
+                 [](const QString& p) {
+                     QFile f(p);
+                     return f.open(QIODevice::WriteOnly) && f.resize(qint64(100) << 20);
+                 },
+                 "file too large: 100.0 MB, a sound file may have 64 MB"},
+        PathCase{"locked.wav",
+                 [](const QString& p) {
+                     // Whoever may read anything cannot make an unreadable file.
+                     return ::geteuid() != 0 &&
+                            testing_support::WriteFile(p, testing_support::LevelWav(0.5, 100)) &&
+                            QFile::setPermissions(p, QFileDevice::WriteOwner);
+                 },
+                 "cannot read the file: Permission denied"},
+        PathCase{"notwave.wav",
+                 [](const QString& p) { return testing_support::WriteFile(p, "RIFF junk"); },
+                 "not a WAV file"},
+        PathCase{"notmidi.mid",
+                 [](const QString& p) { return testing_support::WriteFile(p, "MThd junk"); },
+                 "not a MIDI file"}),
+    [](const auto& p) {
+        std::string n = p.param.name;
+        return n.substr(0, n.find('.'));
+    });
 
 // Every sample sound that comes with the program decodes and is heard.
 class SampleSound : public SoundPlayerTest, public ::testing::WithParamInterface<const char*> {};

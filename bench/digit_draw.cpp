@@ -1,0 +1,106 @@
+// What one step costs the 24 fare digits: every digit gets a new fare and
+// redraws, with the glyphs printed character by character and with the
+// positions copied from cells rendered once. Prints the processor time per
+// step for the drawing alone and with the repaint that follows it.
+//
+// Usage: digit_draw [steps per run, default 2000]
+// It runs on the offscreen platform unless QT_QPA_PLATFORM names another.
+
+#include "panel/Q_Degit.h"
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+struct Panel {
+    QWidget window;
+    std::vector<Q_Degit*> digits;
+
+    explicit Panel(Q_Degit::Drawing drawing) {
+        window.resize(543, 282);
+        for (int k = 0; k < 24; ++k) {
+            // As the panel sets its fare digits up.
+            auto* d = new Q_Degit(&window);
+            d->setDrawing(drawing);
+            d->setKeta(3);
+            d->setDegitSize(2);
+            d->setDegitStyle(1);
+            d->move(10 + (k % 8) * 65, 10 + (k / 8) * 90);
+            digits.push_back(d);
+        }
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // One step's fares: each digit a different value, all changing.
+    void step(int n) {
+        for (int k = 0; k < 24; ++k)
+            digits[std::size_t(k)]->setValue(100 + (n * 10 + k * 37) % 900);
+    }
+};
+
+// Processor time per step, in microseconds.
+double perStep(Q_Degit::Drawing drawing, int steps, bool repaint) {
+    Panel panel(drawing);
+    for (int n = 0; n < 50; ++n)
+        panel.step(n);
+    QCoreApplication::processEvents();
+    const double t0 = cpuSeconds();
+    for (int n = 0; n < steps; ++n) {
+        panel.step(n);
+        if (repaint)
+            QCoreApplication::processEvents();
+    }
+    return (cpuSeconds() - t0) * 1e6 / steps;
+}
+
+struct Spread {
+    double median, min, max;
+};
+
+Spread runs(Q_Degit::Drawing drawing, int steps, bool repaint) {
+    std::vector<double> v;
+    for (int r = 0; r < 5; ++r)
+        v.push_back(perStep(drawing, steps, repaint));
+    std::sort(v.begin(), v.end());
+    return {v[2], v.front(), v.back()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    platform::InstallFontSubstitutions();
+    const int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+
+    std::printf("24 fare digits per step, %d steps per run, median of 5 runs (min-max), "
+                "platform %s\n",
+                steps, qPrintable(QGuiApplication::platformName()));
+    for (const bool repaint : {false, true}) {
+        const Spread printed = runs(Q_Degit::Drawing::Printed, steps, repaint);
+        const Spread blitted = runs(Q_Degit::Drawing::Blitted, steps, repaint);
+        std::printf("%s:\n", repaint ? "drawing and repaint" : "drawing");
+        std::printf("  printed: %7.1f us (%.1f-%.1f)\n", printed.median, printed.min, printed.max);
+        std::printf("  blitted: %7.1f us (%.1f-%.1f)\n", blitted.median, blitted.min, blitted.max);
+        std::printf(
+            "  blitted/printed: %.3f; a whole step's goal is 400 us, met by the digits alone: %s\n",
+            blitted.median / printed.median, blitted.median <= 400 ? "yes" : "no");
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+// The ticket plug-in box of the preview page: choosing or clearing the
+// plug-in, and what the chosen one can do.
+
+#include "settings/frmOption.h"
+
+#include "platform/MessageBox.h"
+#include "reslib/TicketPlugin.h"
+#include "reslib/ZelkRes.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+QStringList PluginPropertyLines(const ZelkRes::TicketPluginInfo& info) {
+    const QString yes = QStringLiteral("---> 可能");
+    const QString no = QStringLiteral("---> 不可");
+    const auto can = [&](int32_t field) { return field == 1 ? yes : no; };
+    QStringList lines = {
+        QStringLiteral("日付の印字 ") + can(info.CanPrintDate),
+        QStringLiteral("時刻の印字 ") + can(info.CanPrintTime),
+        QStringLiteral("系統番号の印字 ") + can(info.CanPrintRoute),
+        QStringLiteral("停名の印字 ") + can(info.CanPrintStop),
+        QStringLiteral("バーコード印字 ") + can(info.CanPrintBarcode),
+    };
+    if (info.CanPrintBarcode == 1) {
+        lines << QStringLiteral("バーコード本数 ---> %1").arg(info.BarcodeCount)
+              << QStringLiteral("バーコード系統方式 ") +
+                     (info.BarcodeRouteMode == 1 ? QStringLiteral("---> 連番式")
+                                                 : QStringLiteral("---> 系統番号＋往復フラグ"))
+              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ %1").arg(info.RouteRangeMax)
+              << QStringLiteral("停留所認識範囲 ---> %1 ～ %2")
+                     .arg(info.StopRangeFrom)
+                     .arg(info.StopRangeTo);
+    }
+    lines << QStringLiteral("社名切り替え:") + (info.CompanySwitch > 0 ? yes : no);
+    return lines;
+}
+
+int32_t frmOption::SetPlgin(const QString& path) {
+    if (path.isEmpty()) {
+        return 0;
+    }
+    ZelkRes::TicketPluginInfo info{};
+    if (ZelkRes::ZKF_GetPlgInfo(path, info) == 0) {
+        return 0;
+    }
+    ZelkRes::ZKF_SetPlgComment(path, txtPlginComment);
+    List1->clear();
+    List1->addItems(PluginPropertyLines(info));
+    if (m_console) {
+        m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
+        // A plug-in without company names leaves the list as it was.
+        if (info.CompanySwitch > 0) {
+            ZelkRes::ZKF_SetCorpAddList(path, m_console->CompanyList());
+        }
+    }
+    return 1;
+}
+
+void frmOption::Command1_Click() {
+    const QString path = ZelkRes::ZkrFileDlg(
+        this, 0, QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) + QStringLiteral("*.4SP") +
+                     QChar(0) + QChar(0),
+        QString(), QStringLiteral("プラグインの選択"));
+    // A cancelled picker is no choice: the company list and the box stay.
+    if (path.isEmpty()) {
+        return;
+    }
+    if (m_console) {
+        m_console->CompanyList()->clear();
+    }
+    if (SetPlgin(path) != 0) {
+        txtSeiriPlgDir->setText(path);
+        return;
+    }
+    platform::MsgBox(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                     QStringLiteral("プラグインロードエラー"), this);
+}
+
+void frmOption::Command11_Click() {
+    txtSeiriPlgDir->clear();
+    List1->clear();
+    txtPlginComment->clear();
+}

@@ -1,0 +1,322 @@
+#include "OptionTesting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using options_test::OptionFixture;
+
+namespace {
+
+class OptionDialogTest : public OptionFixture {};
+
+QStringList Entries(const QComboBox* c) {
+    QStringList entries;
+    for (int i = 0; i < c->count(); ++i)
+        entries << c->itemText(i);
+    return entries;
+}
+
+QStringList Numbers(int last) {
+    QStringList numbers;
+    for (int n = 1; n <= last; ++n)
+        numbers << QString::number(n);
+    return numbers;
+}
+
+} // namespace
+
+TEST_F(OptionDialogTest, LoadFillsTheListsAndShowsTodaysDate) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Entries(ctl<QComboBox>("Combo4", i)), Numbers(24)) << i;
+        EXPECT_EQ(ctl<QComboBox>("Combo4", i)->currentIndex(), 0) << i;
+    }
+    for (QComboBox* c : {ctl<QComboBox>("Combo4", 4), ctl<QComboBox>(QStringLiteral("Combo1"))}) {
+        EXPECT_EQ(Entries(c), Numbers(150)) << c->objectName().toStdString();
+        EXPECT_EQ(c->currentIndex(), 0);
+    }
+
+    const auto* styles = ctl<QComboBox>(QStringLiteral("Combo2"));
+    ASSERT_EQ(styles->count(), 12);
+    EXPECT_EQ(styles->itemText(0), QStringLiteral("1,2,3... 24 （既定の表示）"));
+    EXPECT_EQ(styles->itemText(1), QStringLiteral("0,1,2... 23"));
+    EXPECT_EQ(styles->itemText(9), QStringLiteral("「券無し」、2,3... 24"));
+    EXPECT_EQ(styles->itemText(11), QStringLiteral("(無地)、2,3... 24"));
+    EXPECT_EQ(styles->currentIndex(), 0);
+
+    // The stop-name lists have their entries and nothing selected.
+    for (const char* name : {"Combo3", "Combo5", "Combo6"}) {
+        const auto* c = ctl<QComboBox>(QLatin1String(name));
+        EXPECT_EQ(c->currentIndex(), -1) << name;
+        EXPECT_GT(c->count(), 0) << name;
+    }
+    EXPECT_EQ(Entries(ctl<QComboBox>(QStringLiteral("Combo6"))),
+              (QStringList{QStringLiteral("「次は」表示なし"),
+                           QStringLiteral("「次は」を表示（「は」が小さい）"),
+                           QStringLiteral("「次は」を表示（同じ大きさ）")}));
+
+    EXPECT_EQ(ctl<QLabel>(QStringLiteral("Label10"))->text(), QStringLiteral("2026/12/20"));
+}
+
+TEST_F(OptionDialogTest, StartsWithTheFirstPagesInFrontAndTheFirstRunDefaults) {
+    EXPECT_TRUE(ctl<QAbstractButton>("Option1", 0)->isChecked());
+    EXPECT_TRUE(ctl<QAbstractButton>("Option5", 1)->isChecked());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ctl("Frame1", i)->isHidden(), i != 0) << i;
+    EXPECT_FALSE(ctl("Frame2", 1)->isHidden());
+    EXPECT_TRUE(ctl("Frame2", 0)->isHidden());
+
+    for (const QString& name :
+         {QStringLiteral("Frame6(0)"), QStringLiteral("Frame6(1)"), QStringLiteral("Frame6(2)"),
+          QStringLiteral("Frame10"), QStringLiteral("Frame7")}) {
+        EXPECT_TRUE(ctl(name)->isHidden()) << name.toStdString();
+        EXPECT_FALSE(ctl(name)->isEnabled()) << name.toStdString();
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(ctl("Combo4", i)->isEnabled()) << i;
+    EXPECT_FALSE(ctl("Check3", 4)->isEnabled());
+    EXPECT_TRUE(ctl(QStringLiteral("Frame3"))->isEnabled());
+
+    Options firstRun;
+    firstRun.TicketFixedDate = QStringLiteral("2026/12/20");
+    EXPECT_TRUE(opt() == firstRun);
+    EXPECT_EQ(ctl<ColorButton>("Command5", 0)->FaceColor(), 0xFFFFFFu);
+    EXPECT_EQ(ctl<Q_Degit>(QStringLiteral("Q_Degit1"))->Value(), QVariant(QStringLiteral("123")));
+}
+
+TEST_F(OptionDialogTest, PageButtonsBringTheirPageToTheFront) {
+    click(ctl("Option1", 3));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ctl("Frame1", i)->isHidden(), i != 3) << i;
+    EXPECT_FALSE(ctl<QAbstractButton>("Option1", 0)->isChecked());
+
+    click(ctl("Option1", 4));
+    click(ctl("Option5", 0));
+    EXPECT_FALSE(ctl("Frame2", 0)->isHidden());
+    EXPECT_TRUE(ctl("Frame2", 1)->isHidden());
+    click(ctl("Option5", 1));
+    EXPECT_FALSE(ctl("Frame2", 1)->isHidden());
+}
+
+TEST_F(OptionDialogTest, CheckBoxesEnableTheirControlsAndLeaveTheirValues) {
+    struct Rule {
+        QString box;
+        QStringList targets;
+        bool startsOn;
+    };
+    const Rule rules[] = {
+        {QStringLiteral("Check1"), {QStringLiteral("Frame3")}, true},
+        {QStringLiteral("Check3(0)"),
+         {QStringLiteral("Combo4(0)"), QStringLiteral("Check3(4)")},
+         false},
+        {QStringLiteral("Check3(1)"), {QStringLiteral("Combo4(1)")}, false},
+        {QStringLiteral("Check3(2)"), {QStringLiteral("Combo4(2)")}, false},
+        {QStringLiteral("Check3(3)"),
+         {QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")},
+         false},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.box.toStdString());
+        for (bool on : {!r.startsOn, r.startsOn}) {
+            click(ctl(r.box));
+            for (const QString& t : r.targets)
+                EXPECT_EQ(ctl(t)->isEnabled(), on) << t.toStdString();
+        }
+    }
+
+    // A disabled list keeps its value, which the record still holds.
+    click(ctl("Check3", 3));
+    ctl<QComboBox>("Combo4", 4)->setCurrentIndex(149);
+    click(ctl("Check3", 3));
+    EXPECT_FALSE(ctl("Combo4", 4)->isEnabled());
+    EXPECT_EQ(ctl<QComboBox>("Combo4", 4)->currentIndex(), 149);
+    EXPECT_EQ(opt().InfoDigits.DataColumn, 149);
+    EXPECT_EQ(opt().InfoDigits.ShowDataColumn, 0);
+}
+
+TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
+    click(ctl("Option1", 1));
+    click(ctl("Option3", 1));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(ctl("Frame6", i)->isHidden()) << i;
+        EXPECT_TRUE(ctl("Frame6", i)->isEnabled()) << i;
+    }
+    EXPECT_EQ(opt().PanelAssignAuto, NotChosen);
+    EXPECT_EQ(opt().PanelAssignIndividual, Chosen);
+
+    click(ctl("Option3", 6));
+    EXPECT_EQ(opt().PanelImage[BacklightOff].User, Chosen);
+    EXPECT_EQ(opt().PanelImage[BacklightOff].BuiltIn, NotChosen);
+    EXPECT_EQ(opt().PanelImage[BacklightOn1].BuiltIn, Chosen);
+
+    click(ctl("Option3", 0));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ctl("Frame6", i)->isHidden()) << i;
+    EXPECT_TRUE(ctl<QRadioButton>("Option3", 6)->isChecked());
+
+    click(ctl("Option1", 5));
+    click(ctl(QStringLiteral("chkUseSeiriPrev")));
+    EXPECT_FALSE(ctl(QStringLiteral("Frame10"))->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("Frame7"))->isEnabled());
+    EXPECT_EQ(opt().UseTicketPreview, 1);
+}
+
+TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) {
+    auto* panelDigit = testing_support::Ctl<Q_Degit>(panel, QStringLiteral("Degit(7)"));
+    auto* preview = ctl<Q_Degit>(QStringLiteral("Q_Degit1"));
+    const uint32_t before = panelDigit->DegitForeColor();
+    dialog.CustomColorTable()[3] = 0x123456;
+    ZelkRes::CustomColorTable offered{};
+    dialogs.editCustom = [&](ZelkRes::CustomColorTable& t) {
+        offered = t;
+        t[16] = 0x00ABCDEF;
+    };
+    dialogs.color = 0x0000FF00;
+
+    click(ctl("Command8", 2));
+    EXPECT_EQ(dialogs.seenColor, 0x72D2F8u);
+    EXPECT_EQ(offered[3], 0x123456u);
+    EXPECT_EQ(dialog.CustomColorTable()[16], 0x00ABCDEFu);
+    EXPECT_EQ(ctl<ColorButton>("Command8", 2)->FaceColor(), 0x0000FF00u);
+    EXPECT_EQ(opt().DigitForeColor, 0x0000FF00u);
+    EXPECT_EQ(preview->DegitForeColor(), 0x0000FF00u);
+    EXPECT_EQ(preview->BaseForeColor(), 0x969696u);
+    EXPECT_EQ(preview->BackColor(), 0x808080u);
+    EXPECT_EQ(panelDigit->DegitForeColor(), before);
+
+    click(ctl(QStringLiteral("Command4")));
+    EXPECT_EQ(panelDigit->DegitForeColor(), 0x0000FF00u);
+}
+
+TEST_F(OptionDialogTest, ACancelledColourChangesNothing) {
+    click(ctl("Option1", 3));
+    click(ctl("Command9", 1));
+    EXPECT_EQ(dialogs.seenColor, 0x00FFFFu);
+    EXPECT_EQ(ctl<ColorButton>("Command9", 1)->FaceColor(), 0x00FFFFu);
+    EXPECT_EQ(opt().StopNameStyle.ForeColor, 0x00FFFFu);
+
+    dialogs.color = 0x00112233;
+    click(ctl("Command5", 1));
+    EXPECT_EQ(opt().TicketNumberColor[1], 0x00112233u);
+}
+
+TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
+    struct Picker {
+        QString button, text;
+        QString Options::*field;
+        QString filter, title;
+    };
+    const QString sounds = QStringLiteral("Waveサウンド(*.wav);;MIDIサウンド(*.mid)");
+    const QString pictures =
+        QStringLiteral("ビットマップ(*.bmp);;GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
+    const Picker pickers[] = {
+        {QStringLiteral("cmdSelectSound(0)"), QStringLiteral("txtSelectSound(0)"),
+         &Options::RouteSetSound, sounds, QStringLiteral("サウンドの選択")},
+        {QStringLiteral("cmdSelectSound(1)"), QStringLiteral("txtSelectSound(1)"),
+         &Options::ResetSound, sounds, QStringLiteral("サウンドの選択")},
+    };
+    for (const Picker& p : pickers) {
+        SCOPED_TRACE(p.button.toStdString());
+        dialogs.file = QStringLiteral("/snd/") + p.button;
+        click(ctl(p.button));
+        EXPECT_EQ(dialogs.seenFilter, p.filter);
+        EXPECT_EQ(dialogs.seenTitle, p.title);
+        EXPECT_EQ(ctl<QLineEdit>(p.text)->text(), dialogs.file);
+        EXPECT_EQ(opt().*p.field, dialogs.file);
+    }
+
+    dialogs.file = QStringLiteral("/snd/two.mid");
+    click(ctl("cmdSelectSound", 9));
+    EXPECT_EQ(opt().StepSound.File2, QStringLiteral("/snd/two.mid"));
+    click(ctl("Option5", 0));
+    dialogs.file = QStringLiteral("/snd/pre3.wav");
+    click(ctl("cmdSelectSound", 6));
+    EXPECT_EQ(opt().PreBroadcastSound.File3, QStringLiteral("/snd/pre3.wav"));
+
+    click(ctl("Option1", 1));
+    click(ctl("Option3", 1));
+    dialogs.file = QStringLiteral("/pic/on2.png");
+    click(ctl("Command6", 2));
+    EXPECT_EQ(dialogs.seenFilter, pictures);
+    EXPECT_EQ(dialogs.seenTitle, QStringLiteral("パネル画像の選択"));
+    EXPECT_EQ(opt().PanelImage[BacklightOn2].Path, QStringLiteral("/pic/on2.png"));
+
+    dialogs.folder = QStringLiteral("/data/tp");
+    click(ctl("Command3", 1));
+    EXPECT_EQ(dialogs.seenPrompt, QStringLiteral("フォルダーを選択してください"));
+    EXPECT_EQ(opt().BroadcastDataFolder, QStringLiteral("/data/tp"));
+
+    // Cancelled pickers return nothing and change nothing.
+    dialogs.file.clear();
+    dialogs.folder.clear();
+    click(ctl("Command6", 2));
+    click(ctl("Command3", 1));
+    click(ctl("cmdSelectSound", 9));
+    EXPECT_EQ(opt().PanelImage[BacklightOn2].Path, QStringLiteral("/pic/on2.png"));
+    EXPECT_EQ(ctl<QLineEdit>("Text2", 1)->text(), QStringLiteral("/data/tp"));
+    EXPECT_EQ(opt().StepSound.File2, QStringLiteral("/snd/two.mid"));
+}
+
+TEST_F(OptionDialogTest, TheDatePickerFixesTheDateItReturns) {
+    auto* label = ctl<QLabel>(QStringLiteral("Label10"));
+    click(ctl(QStringLiteral("chkUseSeiriPrev")));
+    dialogs.date = std::array<int16_t, 3>{2024, 3, 5};
+    click(ctl(QStringLiteral("Command7")));
+    ASSERT_TRUE(dialogs.seenDate);
+    EXPECT_EQ(dialogs.seenDate->Year, 0);
+    EXPECT_EQ(dialogs.seenDate->Day, 0);
+    EXPECT_EQ(label->text(), QStringLiteral("2024/03/05"));
+    EXPECT_EQ(opt().TicketFixedDate, QStringLiteral("2024/03/05"));
+
+    dialogs.date.reset();
+    click(ctl(QStringLiteral("Command7")));
+    EXPECT_EQ(label->text(), QStringLiteral("2024/03/05"));
+}
+
+TEST_F(OptionDialogTest, OpenInTheFileBrowserOnlyAnExistingFolder) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("route1.hy3"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    std::vector<QUrl> opened;
+    dialog.OpenInFileBrowser = [&](const QUrl& url) { opened.push_back(url); };
+
+    struct Case {
+        QString text;
+        bool opens;
+    };
+    const Case cases[] = {
+        {file, false},      {dir.filePath(QStringLiteral("missing")), false},
+        {QString(), false}, {QStringLiteral("xdg-open"), false},
+        {dir.path(), true},
+    };
+    for (int i = 0; i < 2; ++i) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            opened.clear();
+            ctl<QLineEdit>("Text2", i)->setText(c.text);
+            click(ctl("Command10", i));
+            ASSERT_EQ(opened.size(), c.opens ? 1u : 0u);
+            if (c.opens) {
+                EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(dir.path()).absolutePath()));
+            }
+        }
+    }
+}
+
+TEST_F(OptionDialogTest, OkIsTheOnlyWayOut) {
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(dialog.close());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    click(ctl(QStringLiteral("Command4")));
+    EXPECT_FALSE(dialog.isVisible());
+}

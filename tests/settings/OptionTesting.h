@@ -1,0 +1,69 @@
+#pragma once
+// The options dialog as the settings tests drive it: its controls found by
+// name, the console's side answered by a stand-in, the plug-in loads counted.
+
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+#include "support/Controls.h"
+#include "support/Fakes.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace options_test {
+
+class FakeConsole : public OptionConsole {
+public:
+    int BacklightIndex() const override { return backlight; }
+    void Option4_Click(int index) override { switches.push_back(index); }
+    void SetPreviewSize(int width, int height) override { previewSize = QSize(width, height); }
+    QComboBox* CompanyList() override { return &companies; }
+
+    int backlight = 0;
+    std::vector<int> switches;
+    QSize previewSize;
+    QComboBox companies;
+};
+
+class CountingOption : public frmOption {
+public:
+    int32_t SetPlgin(const QString& path) override {
+        plugins.push_back(path);
+        return frmOption::SetPlgin(path);
+    }
+    std::vector<QString> plugins;
+};
+
+class OptionFixture : public ::testing::Test {
+protected:
+    OptionFixture() {
+        dialog.SetPanel(&panel);
+        dialog.SetConsole(&console);
+    }
+
+    template <class T = QWidget> T* ctl(const QString& name) const {
+        return testing_support::Ctl<T>(dialog, name);
+    }
+    template <class T = QWidget> T* ctl(const char* name, int index) const {
+        return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+    Options& opt() { return dialog.options(); }
+
+    testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
+    testing_support::ScriptedDialogs dialogs;
+    Form1 panel;
+    FakeConsole console;
+    CountingOption dialog;
+};
+
+} // namespace options_test

@@ -1,0 +1,316 @@
+#include "OptionTesting.h"
+#include "settings/RefusedValue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using options_test::OptionFixture;
+
+namespace {
+
+// A record where every field differs from its default and from its neighbours.
+Options Loaded() {
+    Options o;
+    o.FareDataFolder = QStringLiteral("/data/運賃");
+    o.BroadcastDataFolder = QStringLiteral("/data/tp");
+    o.AutoTicketNumbers = 0;
+    o.TicketNumberColor = {0x000001, 0x000002, 0x000003};
+    o.TicketNumberStyle = 7;
+    o.PadTicketNumbers = 1;
+    o.PanelAssignAuto = NotChosen;
+    o.PanelAssignIndividual = Chosen;
+    o.PanelImage[BacklightOff] = {NotChosen, Chosen, QStringLiteral("/p/off.bmp")};
+    o.PanelImage[BacklightOn1] = {Chosen, NotChosen, QStringLiteral("/p/on1.gif")};
+    o.PanelImage[BacklightOn2] = {NotChosen, Chosen, QStringLiteral("/p/on2.jpg")};
+    o.DigitBackColor = 0x000010;
+    o.DigitBaseForeColor = 0x000020;
+    o.DigitForeColor = 0x000030;
+    o.InfoDigits = {1, 3, 1, 1, 4, 0, 5, 1, 148, 23};
+    o.StopNameStyle = {0x000100, 0x000200, 4, 1, 2, 0x000300, 3, 1};
+    o.RouteSetSound = QStringLiteral("/s/route.wav");
+    o.ResetSound = QStringLiteral("/s/reset.wav");
+    o.StepSound = {NotChosen,
+                   Chosen,
+                   Chosen,
+                   NotChosen,
+                   QStringLiteral("/s/step.wav"),
+                   149,
+                   QStringLiteral("/s/1.wav"),
+                   QStringLiteral("/s/2.wav"),
+                   QStringLiteral("/s/3.mid")};
+    o.PreBroadcastSound = {NotChosen,
+                           Chosen,
+                           NotChosen,
+                           Chosen,
+                           QStringLiteral("/s/pre.wav"),
+                           QStringLiteral("/s/p1.wav"),
+                           QStringLiteral("/s/p2.wav"),
+                           QStringLiteral("/s/p3.wav")};
+    o.UseTicketPreview = 1;
+    o.TicketPluginPath = QStringLiteral("/plug/bus.4SP");
+    o.TicketDateModeFlags = {NotChosen, NotChosen, Chosen};
+    o.TicketFixedDate = QStringLiteral("2024/03/05");
+    return o;
+}
+
+// Every control's value and state, to compare a dialog with itself.
+QStringList Snapshot(const QWidget& dialog) {
+    QStringList lines;
+    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString value;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            value = e->text();
+        else if (const auto* c = qobject_cast<const ColorButton*>(w))
+            value = QString::number(c->FaceColor(), 16);
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            value = b->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else if (const auto* l = qobject_cast<const QComboBox*>(w))
+            value = QString::number(l->currentIndex());
+        else if (const auto* t = qobject_cast<const QLabel*>(w))
+            value = t->text();
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(w->objectName(), value)
+                     .arg(w->isEnabled())
+                     .arg(w->isHidden());
+    }
+    return lines;
+}
+
+class OptionTransferTest : public OptionFixture {
+protected:
+    QString text(const QString& name) const {
+        if (auto* e = qobject_cast<QLineEdit*>(ctl(name)))
+            return e->text();
+        return ctl<QLabel>(name)->text();
+    }
+    int index(const QString& name) const { return ctl<QComboBox>(name)->currentIndex(); }
+    bool on(const QString& name) const { return ctl<QAbstractButton>(name)->isChecked(); }
+    uint32_t face(const QString& name) const { return ctl<ColorButton>(name)->FaceColor(); }
+};
+
+} // namespace
+
+TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
+    const Options loaded = Loaded();
+    opt() = loaded;
+    dialog.SetOptionInfo();
+
+    const std::pair<const char*, QString> texts[] = {
+        {"Text2(0)", loaded.FareDataFolder},
+        {"Text2(1)", loaded.BroadcastDataFolder},
+        {"txtSelectPanel(0)", loaded.PanelImage[BacklightOff].Path},
+        {"txtSelectPanel(2)", loaded.PanelImage[BacklightOn2].Path},
+        {"txtSelectSound(0)", loaded.RouteSetSound},
+        {"txtSelectSound(1)", loaded.ResetSound},
+        {"txtSelectSound(7)", loaded.StepSound.File},
+        {"txtSelectSound(10)", loaded.StepSound.File3},
+        {"txtSelectSound(3)", loaded.PreBroadcastSound.File},
+        {"txtSelectSound(4)", loaded.PreBroadcastSound.File1},
+        {"txtSeiriPlgDir", loaded.TicketPluginPath},
+        {"Label10", loaded.TicketFixedDate},
+    };
+    for (const auto& [name, value] : texts)
+        EXPECT_EQ(text(QLatin1String(name)), value) << name;
+    const std::pair<const char*, int> indexes[] = {
+        {"Combo2", 7},     {"Combo4(0)", 3}, {"Combo4(1)", 4}, {"Combo4(2)", 5}, {"Combo4(4)", 148},
+        {"Combo4(3)", 23}, {"Combo3", 4},    {"Combo6", 2},    {"Combo5", 3},    {"Combo1", 149},
+    };
+    for (const auto& [name, value] : indexes)
+        EXPECT_EQ(index(QLatin1String(name)), value) << name;
+    const std::pair<const char*, uint32_t> faces[] = {
+        {"Command5(2)", 0x000003}, {"Command8(0)", 0x000010}, {"Command8(2)", 0x000030},
+        {"Command9(1)", 0x000200}, {"Command9(2)", 0x000300},
+    };
+    for (const auto& [name, value] : faces)
+        EXPECT_EQ(face(QLatin1String(name)), value) << name;
+    for (const char* name : {"Check2", "Check3(4)", "Check4", "Check5", "chkUseSeiriPrev",
+                             "Option3(1)", "Option3(6)", "Option3(3)", "Option3(5)", "Option6(0)",
+                             "Option2(1)", "Option7(1)", "Option2(3)", "Option4(2)"})
+        EXPECT_TRUE(on(QLatin1String(name))) << name;
+    for (const char* name : {"Check1", "Check3(2)", "Option3(0)", "Option3(7)", "Option6(1)",
+                             "Option2(0)", "Option7(0)", "Option4(0)"})
+        EXPECT_FALSE(on(QLatin1String(name))) << name;
+
+    opt() = Options();
+    dialog.GetOptionInfo();
+    EXPECT_TRUE(opt() == loaded);
+}
+
+TEST_F(OptionTransferTest, GetThenSetLeavesEveryControlAsItWas) {
+    opt() = Loaded();
+    dialog.SetOptionInfo();
+    const QStringList before = Snapshot(dialog);
+    console.switches.clear();
+    dialog.plugins.clear();
+
+    dialog.GetOptionInfo();
+    dialog.SetOptionInfo();
+    EXPECT_EQ(Snapshot(dialog), before);
+    EXPECT_EQ(console.switches.size(), 1u);
+    EXPECT_EQ(dialog.plugins, std::vector<QString>{QStringLiteral("/plug/bus.4SP")});
+}
+
+TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
+    // A list chosen by the operator loses its selection to a stored -1.
+    ctl<QComboBox>(QStringLiteral("Combo3"))->setCurrentIndex(2);
+    ctl<QComboBox>(QStringLiteral("Combo6"))->setCurrentIndex(1);
+    opt().AutoTicketNumbers = 0;
+    opt().InfoDigits.ShowDataColumn = 1;
+    opt().PanelAssignAuto = NotChosen;
+    opt().PanelAssignIndividual = Chosen;
+    opt().UseTicketPreview = 1;
+    opt().StopNameStyle.FontMode = -1;
+    opt().StopNameStyle.TsugiwaMode = -1;
+    dialog.SetOptionInfo();
+
+    EXPECT_FALSE(ctl(QStringLiteral("Frame3"))->isEnabled());
+    EXPECT_TRUE(ctl("Combo4", 3)->isEnabled());
+    EXPECT_TRUE(ctl("Combo4", 4)->isEnabled());
+    EXPECT_FALSE(ctl("Combo4", 0)->isEnabled());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(ctl("Frame6", i)->isHidden()) << i;
+        EXPECT_TRUE(ctl("Frame6", i)->isEnabled()) << i;
+    }
+    EXPECT_FALSE(ctl(QStringLiteral("Frame10"))->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("Frame7"))->isEnabled());
+    EXPECT_EQ(index(QStringLiteral("Combo3")), -1);
+    EXPECT_EQ(index(QStringLiteral("Combo6")), -1);
+    EXPECT_EQ(opt().StopNameStyle.FontMode, -1);
+
+    // Loading the defaults back switches every rule back.
+    opt() = Options();
+    dialog.SetOptionInfo();
+    EXPECT_TRUE(ctl(QStringLiteral("Frame3"))->isEnabled());
+    EXPECT_FALSE(ctl("Combo4", 3)->isEnabled());
+    EXPECT_TRUE(ctl("Frame6", 0)->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("Frame7"))->isHidden());
+}
+
+TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
+    struct Seen {
+        QString on2Path;
+        uint32_t digitBack;
+        QString routeSound;
+        uint32_t recordColor;
+    };
+    std::vector<Seen> seen;
+    class Console : public options_test::FakeConsole {
+    public:
+        std::function<void()> onSwitch;
+        void Option4_Click(int index) override {
+            FakeConsole::Option4_Click(index);
+            onSwitch();
+        }
+    } spy;
+    spy.backlight = 2;
+    spy.onSwitch = [&] {
+        seen.push_back({text(QStringLiteral("txtSelectPanel(2)")),
+                        face(QStringLiteral("Command8(0)")),
+                        text(QStringLiteral("txtSelectSound(0)")), opt().TicketNumberColor[2]});
+    };
+    dialog.SetConsole(&spy);
+
+    opt() = Loaded();
+    dialog.SetOptionInfo();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(spy.switches, std::vector<int>{2});
+    // Right after the last panel picture: the panel settings are in, the
+    // digit colours and the sounds not yet.
+    EXPECT_EQ(seen[0].on2Path, QStringLiteral("/p/on2.jpg"));
+    EXPECT_EQ(seen[0].digitBack, 0x808080u);
+    EXPECT_EQ(seen[0].routeSound, QString());
+    EXPECT_EQ(seen[0].recordColor, 0x000003u);
+
+    const auto* preview = ctl<Q_Degit>(QStringLiteral("Q_Degit1"));
+    EXPECT_EQ(preview->BackColor(), 0x000010u);
+    EXPECT_EQ(preview->BaseForeColor(), 0x000020u);
+    EXPECT_EQ(preview->DegitForeColor(), 0x000030u);
+}
+
+TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
+    struct Case {
+        const char* what;
+        std::function<void(Options&)> spoil;
+    };
+    const Case cases[] = {
+        {"style beyond the list", [](Options& o) { o.TicketNumberStyle = 12; }},
+        {"index below -1", [](Options& o) { o.InfoDigits.DataColumn = -2; }},
+        {"column beyond 150", [](Options& o) { o.StepSound.Column = 150; }},
+        {"font beyond the list", [](Options& o) { o.StopNameStyle.TsugiwaFontMode = 4; }},
+        {"check value 2", [](Options& o) { o.StopNameStyle.FontBold = 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options_test::CountingOption fresh;
+        fresh.SetConsole(&console);
+        Options loaded = Loaded();
+        c.spoil(loaded);
+        fresh.options() = loaded;
+        bool refused = false;
+        try {
+            fresh.SetOptionInfo();
+        } catch (const RefusedValue& e) {
+            refused = true;
+            EXPECT_EQ(e.Number, 380);
+            EXPECT_FALSE(e.Description.isEmpty());
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(fresh.plugins.empty());
+        // What came before the refused value is in, what follows it is not,
+        // and the record holds what the controls hold.
+        EXPECT_EQ(testing_support::Ctl<QLineEdit>(fresh, QStringLiteral("Text2(0)"))->text(),
+                  loaded.FareDataFolder);
+        EXPECT_EQ(testing_support::Ctl<QLabel>(fresh, QStringLiteral("Label10"))->text(),
+                  QStringLiteral("2026/12/20"));
+        const Options held = fresh.options();
+        fresh.GetOptionInfo();
+        EXPECT_TRUE(fresh.options() == held);
+        EXPECT_EQ(held.FareDataFolder, loaded.FareDataFolder);
+        EXPECT_EQ(held.TicketFixedDate, QStringLiteral("2026/12/20"));
+    }
+}
+
+TEST_F(OptionTransferTest, AChoiceSetToNotChosenLeavesItsGroupAsItIs) {
+    // Neither flag of a group chosen: neither choice is.
+    opt().PanelAssignAuto = NotChosen;
+    opt().PanelAssignIndividual = NotChosen;
+    // Both chosen: the later one wins and the record follows the controls.
+    opt().StepSound.Always = Chosen;
+    opt().StepSound.ByColumn = Chosen;
+    dialog.SetOptionInfo();
+    EXPECT_FALSE(on(QStringLiteral("Option3(0)")));
+    EXPECT_FALSE(on(QStringLiteral("Option3(1)")));
+    EXPECT_EQ(opt().PanelAssignAuto, NotChosen);
+    EXPECT_FALSE(on(QStringLiteral("Option2(0)")));
+    EXPECT_TRUE(on(QStringLiteral("Option2(1)")));
+    EXPECT_EQ(opt().StepSound.Always, NotChosen);
+    EXPECT_EQ(opt().StepSound.ByColumn, Chosen);
+}
+
+TEST_F(OptionTransferTest, OperatorEditsWriteTheRecordAtOnce) {
+    QTest::keyClicks(ctl("Text2", 0), QStringLiteral("/fares"));
+    EXPECT_EQ(opt().FareDataFolder, QStringLiteral("/fares"));
+    ctl<QComboBox>(QStringLiteral("Combo5"))->setCurrentIndex(1);
+    EXPECT_EQ(opt().StopNameStyle.TsugiwaFontMode, 1);
+    click(ctl("Option1", 4));
+    click(ctl("Option6", 0));
+    EXPECT_EQ(opt().StepSound.Sync, Chosen);
+    EXPECT_EQ(opt().StepSound.Async, NotChosen);
+    // A choice outside the frame of play modes is a group of its own.
+    click(ctl("Option2", 1));
+    EXPECT_EQ(opt().StepSound.ByColumn, Chosen);
+    EXPECT_EQ(opt().StepSound.Always, NotChosen);
+    EXPECT_EQ(opt().StepSound.Sync, Chosen);
+    click(ctl("Option5", 0));
+    click(ctl("Option7", 1));
+    EXPECT_EQ(opt().PreBroadcastSound.Async, Chosen);
+    EXPECT_EQ(opt().PreBroadcastSound.Sync, NotChosen);
+    click(ctl("Option1", 1));
+    click(ctl(QStringLiteral("Check2")));
+    EXPECT_EQ(opt().PadTicketNumbers, 1);
+}
