@@ -4,6 +4,7 @@
 // step for the drawing alone and with the repaint that follows it.
 //
 // Usage: digit_draw [steps per run, default 2000]
+// Prints "measure: value unit" lines and "#" comment lines.
 // It runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 
 #include "panel/Q_Degit.h"
@@ -89,18 +90,16 @@ int main(int argc, char** argv) {
     platform::InstallFontSubstitutions();
     const int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
 
-    std::printf("24 fare digits per step, %d steps per run, median of 5 runs (min-max), "
-                "platform %s\n",
+    std::printf("# 24 fare digits per step, %d steps per run, median of 5 runs, platform %s\n",
                 steps, qPrintable(QGuiApplication::platformName()));
     for (const bool repaint : {false, true}) {
         const Spread printed = runs(Q_Degit::Drawing::Printed, steps, repaint);
         const Spread blitted = runs(Q_Degit::Drawing::Blitted, steps, repaint);
-        std::printf("%s:\n", repaint ? "drawing and repaint" : "drawing");
-        std::printf("  printed: %7.1f us (%.1f-%.1f)\n", printed.median, printed.min, printed.max);
-        std::printf("  blitted: %7.1f us (%.1f-%.1f)\n", blitted.median, blitted.min, blitted.max);
-        std::printf(
-            "  blitted/printed: %.3f; a whole step's goal is 400 us, met by the digits alone: %s\n",
-            blitted.median / printed.median, blitted.median <= 400 ? "yes" : "no");
+        const char* what = repaint ? "24 digits drawn and repainted" : "24 digits drawn";
+        std::printf("%s, printed: %.1f us\n# %s, printed: %.1f-%.1f us\n", what, printed.median,
+                    what, printed.min, printed.max);
+        std::printf("%s, blitted: %.1f us\n# %s, blitted: %.1f-%.1f us\n", what, blitted.median,
+                    what, blitted.min, blitted.max);
     }
     return 0;
 }

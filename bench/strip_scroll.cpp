@@ -7,6 +7,7 @@
 // at every step. Also the time to draw a standing name.
 //
 // Usage: strip_scroll [seconds per run, default 10]
+// Prints "measure: value unit" lines and "#" comment lines.
 // It runs on the offscreen platform unless QT_QPA_PLATFORM names another
 // (e.g. xcb under xvfb-run, where every repaint also reaches a display server).
 
@@ -250,8 +251,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const double hz = QGuiApplication::primaryScreen()->refreshRate();
 
-    std::printf("drawing an 8-unit name (SetChimei): %.1f us\n", drawMicroseconds());
-    std::printf("scrolling a %lld-character name, %d s per run, platform %s, screen %.0f Hz\n",
+    std::printf("drawing an 8-unit name: %.1f us\n", drawMicroseconds());
+    std::printf("# scrolling a %lld-character name, %d s per run, platform %s, screen %.0f Hz\n",
                 static_cast<long long>(LongName.size()), seconds,
                 qPrintable(QGuiApplication::platformName()), hz);
     for (int16_t speed : {int16_t(5), int16_t(40), int16_t(200)}) {
@@ -260,16 +261,18 @@ int main(int argc, char** argv) {
         // Pixels a step moves, at one step a millisecond, over one refresh.
         const double perStep = speed / 200 + speed / 200.0;
         const double ideal = perStep * 1000.0 / hz;
-        std::printf("Speed %d:\n", speed);
-        std::printf("  frames: %6.1f frames shown/s, largest jump %d px (ideal %.2f px a "
-                    "refresh), at most %d px from the due position\n",
-                    frames.framesPerSecond, frames.largestJump, ideal, frames.largestMiss);
-        std::printf("          %6.2f ms processor time per s, %6.1f event-loop wake-ups/s\n",
-                    frames.cpuPerSecond * 1e3, frames.wakesPerSecond);
-        std::printf("  loop:   %6.2f ms processor time per s, %6.1f steps/s\n",
-                    loop.cpuPerSecond * 1e3, loop.wakesPerSecond);
-        std::printf("  processor time frames/loop: %.3f (goal at most 0.2)\n",
-                    frames.cpuPerSecond / loop.cpuPerSecond);
+        const auto print = [speed](const char* measure, double value, const char* unit) {
+            std::printf("Speed %d %s: %.3f %s\n", speed, measure, value, unit);
+        };
+        print("frames shown", frames.framesPerSecond, "/s");
+        print("largest jump", frames.largestJump, "px");
+        print("ideal jump", ideal, "px");
+        print("distance from the due position", frames.largestMiss, "px");
+        print("step distance", perStep, "px");
+        print("processor time", frames.cpuPerSecond * 1e3, "ms/s");
+        print("wake-ups", frames.wakesPerSecond, "/s");
+        print("loop processor time", loop.cpuPerSecond * 1e3, "ms/s");
+        print("loop steps", loop.wakesPerSecond, "/s");
     }
     return 0;
 }
