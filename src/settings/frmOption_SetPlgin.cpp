@@ -59,10 +59,10 @@ int32_t frmOption::SetPlgin(const QString& path) {
 }
 
 void frmOption::Command1_Click() {
-    const QString path = ZelkRes::ZkrFileDlg(
-        this, 0, QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) + QStringLiteral("*.4SP") +
-                     QChar(0) + QChar(0),
-        QString(), QStringLiteral("プラグインの選択"));
+    const QString path = ZelkRes::ZkrFileDlg(this, 0,
+                                             QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) +
+                                                 QStringLiteral("*.4SP") + QChar(0) + QChar(0),
+                                             QString(), QStringLiteral("プラグインの選択"));
     // A cancelled picker is no choice: the company list and the box stay.
     if (path.isEmpty()) {
         return;

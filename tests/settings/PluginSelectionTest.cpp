@@ -46,9 +46,9 @@ TEST(PluginPropertyLinesTest, SixLinesWithoutBarcodesAndTenWithThem) {
     info.CanPrintDate = 2;
     info.CanPrintTime = 1;
     EXPECT_EQ(PluginPropertyLines(info),
-              (QStringList{"日付の印字 ---> 不可", "時刻の印字 ---> 可能", "系統番号の印字 ---> 不可",
-                           "停名の印字 ---> 不可", "バーコード印字 ---> 不可",
-                           "社名切り替え:---> 不可"}));
+              (QStringList{"日付の印字 ---> 不可", "時刻の印字 ---> 可能",
+                           "系統番号の印字 ---> 不可", "停名の印字 ---> 不可",
+                           "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}));
 
     info.CanPrintBarcode = 1;
     info.BarcodeCount = 2;
@@ -56,12 +56,13 @@ TEST(PluginPropertyLinesTest, SixLinesWithoutBarcodesAndTenWithThem) {
     info.StopRangeFrom = 1;
     info.StopRangeTo = 255;
     info.CompanySwitch = 3;
-    EXPECT_EQ(PluginPropertyLines(info),
-              (QStringList{"日付の印字 ---> 不可", "時刻の印字 ---> 可能", "系統番号の印字 ---> 不可",
-                           "停名の印字 ---> 不可", "バーコード印字 ---> 可能",
-                           "バーコード本数 ---> 2", "バーコード系統方式 ---> 系統番号＋往復フラグ",
-                           "設定可能な系統範囲 ---> 1 ～ 999", "停留所認識範囲 ---> 1 ～ 255",
-                           "社名切り替え:---> 可能"}));
+    EXPECT_EQ(
+        PluginPropertyLines(info),
+        (QStringList{"日付の印字 ---> 不可", "時刻の印字 ---> 可能", "系統番号の印字 ---> 不可",
+                     "停名の印字 ---> 不可", "バーコード印字 ---> 可能", "バーコード本数 ---> 2",
+                     "バーコード系統方式 ---> 系統番号＋往復フラグ",
+                     "設定可能な系統範囲 ---> 1 ～ 999", "停留所認識範囲 ---> 1 ～ 255",
+                     "社名切り替え:---> 可能"}));
     info.BarcodeRouteMode = 1;
     EXPECT_EQ(PluginPropertyLines(info).at(6), QStringLiteral("バーコード系統方式 ---> 連番式"));
 }
