@@ -193,9 +193,6 @@ private:
             std::lock_guard sdl(g_sdlMutex);
             --g_sdlDevices;
         }
-        // SDL keeps its error text per thread; this thread is not one of
-        // SDL's, so SDL would not free it.
-        SDL_TLSCleanup();
     }
 
     static void SDLCALL Callback(void* self, Uint8* stream, int bytes) {
