@@ -1,5 +1,7 @@
 #include "reslib/TicketPluginFile.h"
 
+#include "platform/Files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -546,13 +548,13 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error) {
 }
 
 std::optional<Plugin> ReadPluginFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Only an ordinary file is read, and one byte past the limit is enough to
+    // tell a file that is too large.
+    QByteArray bytes;
+    if (platform::ReadOrdinaryFile(path, MaxFileBytes + 1, bytes) != platform::ReadFailure::None) {
         SetError(error, QStringLiteral("cannot be read"));
         return std::nullopt;
     }
-    // One byte past the limit is enough to tell a file that is too large.
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
     return ParsePlugin(bytes, error);
 }
 

@@ -1,6 +1,7 @@
 #include "settings/mdlIniIoEx.h"
 
 #include "platform/AppInfo.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "settings/RefusedValue.h"
 #include "settings/SettingsFile.h"
@@ -52,20 +53,21 @@ CustomColors& CustomColorTable() {
 
 void LoadSettings(SettingsWindows& windows) {
     const QString name = SettingsFileName();
-    QFile file(name);
-    // A first run has no file; a name that cannot be opened counts the same.
-    if (!file.open(QIODevice::ReadOnly)) {
+    // No file of this layout is longer, so nothing past it is read; only an
+    // ordinary file is opened, so that a pipe in its place cannot hold the
+    // start.
+    QByteArray bytes;
+    switch (platform::ReadOrdinaryFile(name, settings_file::MaxFileBytes, bytes,
+                                       platform::LongerFile::Cut)) {
+    case platform::ReadFailure::None:
+        break;
+    case platform::ReadFailure::ReadError:
+        ShowError(57, QStringLiteral("デバイス I/O エラーです。（") + name + QStringLiteral("）"));
+        return;
+    default:
+        // A first run has no file; a name that cannot be opened counts the same.
         return;
     }
-    // No file of this layout is longer, so nothing past it is read.
-    const QByteArray bytes = file.read(settings_file::MaxFileBytes);
-    if (file.error() != QFileDevice::NoError) {
-        const Failure e = FileError(file, name);
-        file.close();
-        ShowError(e.number, e.description);
-        return;
-    }
-    file.close();
 
     const settings_file::SettingsData d = settings_file::Read(bytes);
     g_customColors = d.customColors;

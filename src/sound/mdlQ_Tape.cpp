@@ -1,5 +1,7 @@
 #include "sound/mdlQ_Tape.h"
 
+#include "platform/Files.h"
+
 #include "reslib/ZelkRes.h"
 #include "sound/mdlSndAPI.h"
 #include "speech/Announcer.h"
@@ -81,12 +83,12 @@ bool TapeLoad(const QString& folder, const QString& route) {
     }
     g_position = 0;
     g_tape.clear();
-    QFile f(BroadcastFilePath(folder, route));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxBroadcastFileBytes) {
-        return false;
-    }
-    const QByteArray bytes = f.read(MaxBroadcastFileBytes + 1);
-    if (f.error() != QFileDevice::NoError || !ParseBroadcastFile(bytes, g_tape)) {
+    // Only an ordinary file is read, so that a pipe in its place cannot hold
+    // the reset.
+    QByteArray bytes;
+    if (platform::ReadOrdinaryFile(BroadcastFilePath(folder, route), MaxBroadcastFileBytes,
+                                   bytes) != platform::ReadFailure::None ||
+        !ParseBroadcastFile(bytes, g_tape)) {
         g_tape.clear();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using settings_file::SettingsData;
@@ -134,6 +135,10 @@ TEST_F(LoadSaveTest, MissingFileChangesNothingAndSaysNothing) {
     mdlIniIoEx::LoadSettings(w);
     // A folder in the file's place cannot be opened as a file: the same.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kobrela.in4")));
+    mdlIniIoEx::LoadSettings(w);
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("kobrela.in4")));
+    // Nor a pipe, which is never waited for.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fileName()).constData(), 0600), 0);
     mdlIniIoEx::LoadSettings(w);
     EXPECT_TRUE(w.calls.empty());
     EXPECT_TRUE(messages.shown.empty());

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace mdlQ_Tape;
 using testing_support::CapturedAudio;
@@ -146,6 +147,14 @@ TEST_F(TapeTest, AFailedLoadLeavesAnEmptyTapeThatSaysNothing) {
 TEST_F(TapeTest, AnOversizedFileIsNotRead) {
     const QString path = write(QStringLiteral("7tp.csv"), Cp932("a,1,1\r\n"));
     ASSERT_TRUE(QFile::resize(path, MaxBroadcastFileBytes + 1));
+    EXPECT_FALSE(TapeLoad(folder(), QStringLiteral("7")));
+    EXPECT_EQ(TapeEntryCount(), 0);
+}
+
+TEST_F(TapeTest, APipeInPlaceOfTheFileIsNotWaitedFor) {
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("7tp.csv")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Were the pipe opened for reading, this would wait for a writer for ever.
     EXPECT_FALSE(TapeLoad(folder(), QStringLiteral("7")));
     EXPECT_EQ(TapeEntryCount(), 0);
 }
