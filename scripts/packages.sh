@@ -11,11 +11,17 @@ KOBRELA_PACKAGES=(
   libgtest-dev
 )
 
-# Installs whichever of the packages are missing, with sudo when not root.
+# What scripts/fuzz needs on top: clang with libFuzzer and the sanitizer runtimes.
+KOBRELA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# Installs whichever of the packages are missing, with sudo when not root:
+# those named, or KOBRELA_PACKAGES when none are.
 kobrela_ensure_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${KOBRELA_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${KOBRELA_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
