@@ -75,10 +75,9 @@ inline void ImportFeed(routecsv::gtfs::FeedSource& feed) {
             continue;
         }
         FUZZ_CHECK(!patterns.patterns.empty());
-        FUZZ_CHECK(std::is_sorted(patterns.patterns.begin(), patterns.patterns.end(),
-                                  [](const Pattern& a, const Pattern& b) {
-                                      return a.trips > b.trips;
-                                  }));
+        FUZZ_CHECK(
+            std::is_sorted(patterns.patterns.begin(), patterns.patterns.end(),
+                           [](const Pattern& a, const Pattern& b) { return a.trips > b.trips; }));
         const int tries = int(std::min<size_t>(patterns.patterns.size(), 2));
         for (int number = 1; number <= tries; ++number) {
             ImportedRoute imported;

@@ -23,15 +23,15 @@ namespace fuzzing {
 
 } // namespace fuzzing
 
-#define FUZZ_CHECK(cond)                                                                      \
-    do {                                                                                      \
-        if (!(cond))                                                                          \
-            ::fuzzing::Broken(#cond, __FILE__, __LINE__, QString());                          \
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            ::fuzzing::Broken(#cond, __FILE__, __LINE__, QString());                               \
     } while (false)
 
 // The detail (a QString) names what the reader said, to tell one fault from another.
-#define FUZZ_CHECK_SAYING(cond, detail)                                                       \
-    do {                                                                                      \
-        if (!(cond))                                                                          \
-            ::fuzzing::Broken(#cond, __FILE__, __LINE__, (detail));                           \
+#define FUZZ_CHECK_SAYING(cond, detail)                                                            \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            ::fuzzing::Broken(#cond, __FILE__, __LINE__, (detail));                                \
     } while (false)

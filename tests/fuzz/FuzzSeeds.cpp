@@ -76,8 +76,9 @@ void RouteFiles() {
     QByteArray nec = good;
     nec.replace(platform::cp932::encode(QStringLiteral("駅前")), QByteArray("\xED\x40\x81\x60"));
     Put("route_file", "nec_code", nec);
-    Put("route_file", "lone_lead", RouteBytes({Row(QString(), 1, {}), Row(QString(), 2, {})})
-                                       .replace(2, 2, QByteArray("\x01\x00\x82", 3)));
+    Put("route_file", "lone_lead",
+        RouteBytes({Row(QString(), 1, {}), Row(QString(), 2, {})})
+            .replace(2, 2, QByteArray("\x01\x00\x82", 3)));
 }
 
 void RouteCsvs() {
@@ -162,7 +163,9 @@ void Gtfs() {
         const QByteArray name = QByteArray("table") + char('0' + reader);
         Put("gtfs_csv", name.constData(), char(reader) + feed.at(QLatin1String(order[reader - 1])));
     }
-    Put("gtfs_csv", "bare", QByteArray(1, '\0') + "\xEF\xBB\xBF" "a,b,c\r\n\"x\ny\",\"\"\"\"\n\n1,2\r3\n");
+    Put("gtfs_csv", "bare",
+        QByteArray(1, '\0') + "\xEF\xBB\xBF"
+                              "a,b,c\r\n\"x\ny\",\"\"\"\"\n\n1,2\r3\n");
     Put("gtfs_csv", "price", QByteArray(1, '\7') + " 170.00 ");
 }
 
@@ -187,7 +190,8 @@ void Plugins() {
 void Sounds() {
     constexpr int rate = 8000;
     Put("wave", "pcm8", WavFile(1, 1, rate, 8, 1, QByteArray(64, char(192))));
-    Put("wave", "pcm16_stereo", WavFile(1, 2, 11025, 16, 4, Repeat(Le16(16384) + Le16(-16384), 32)));
+    Put("wave", "pcm16_stereo",
+        WavFile(1, 2, 11025, 16, 4, Repeat(Le16(16384) + Le16(-16384), 32)));
     Put("wave", "pcm24", WavFile(1, 1, rate, 24, 3, Repeat(QByteArray::fromHex("000040"), 32)));
     Put("wave", "pcm32", WavFile(1, 1, rate, 32, 4, Repeat(QByteArray::fromHex("00000040"), 32)));
     Put("wave", "float32", WavFile(3, 1, rate, 32, 4, Repeat(QByteArray::fromHex("0000003f"), 32)));
@@ -200,10 +204,11 @@ void Sounds() {
                 QByteArray::fromHex("1600100004000000"
                                     "0100000000001000800000aa00389b71")));
     Put("wave", "ima_adpcm",
-        WavFile(0x11, 1, rate, 4, 36, Repeat(QByteArray::fromHex("00400000") + QByteArray(32, 'w'), 2),
+        WavFile(0x11, 1, rate, 4, 36,
+                Repeat(QByteArray::fromHex("00400000") + QByteArray(32, 'w'), 2),
                 Le16(2) + Le16(65)));
     QByteArray msExtra = Le16(32) + Le16(66) + Le16(7);
-    const int coef[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64},
+    const int coef[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                             {240, 0}, {460, -208}, {392, -232}};
     for (const auto& c : coef) {
         msExtra += Le16(c[0] & 0xFFFF) + Le16(c[1] & 0xFFFF);

@@ -37,8 +37,7 @@ void ParseBare(const QByteArray& table) {
     FUZZ_CHECK(ok || error.startsWith(Where + u':'));
 }
 
-template <typename Keyed>
-void CheckKeys(const Keyed& items) {
+template <typename Keyed> void CheckKeys(const Keyed& items) {
     QSet<QByteArray> ids;
     for (const auto& item : items) {
         FUZZ_CHECK(!item.id.isEmpty());

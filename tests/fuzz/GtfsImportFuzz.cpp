@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::array<QString, 6> names{
-        QStringLiteral("routes.txt"),     QStringLiteral("trips.txt"),
-        QStringLiteral("stops.txt"),      QStringLiteral("stop_times.txt"),
+        QStringLiteral("routes.txt"),          QStringLiteral("trips.txt"),
+        QStringLiteral("stops.txt"),           QStringLiteral("stop_times.txt"),
         QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt")};
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     fuzzing::MemoryFeed feed;

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         // libFuzzer never hands over a null pointer, not even for no bytes.
         static const uint8_t none = 0;
-        LLVMFuzzerTestOneInput(bytes.empty() ? &none : reinterpret_cast<const uint8_t*>(bytes.data()),
-                               bytes.size());
+        LLVMFuzzerTestOneInput(
+            bytes.empty() ? &none : reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return inputs.empty() ? 1 : 0;
