@@ -1,0 +1,35 @@
+// A whole GTFS import from a feed held in memory. The input holds the tables
+// one after another, each ended by a NUL byte, in this order: routes, trips,
+// stops, stop times, fare attributes, fare rules; tables past the input's end
+// are missing.
+
+#include "FeedImport.h"
+
+#include <array>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::array<QString, 6> names{
+        QStringLiteral("routes.txt"),          QStringLiteral("trips.txt"),
+        QStringLiteral("stops.txt"),           QStringLiteral("stop_times.txt"),
+        QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt")};
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    fuzzing::MemoryFeed feed;
+    qsizetype from = 0;
+    for (const QString& name : names) {
+        if (from >= bytes.size()) {
+            break;
+        }
+        qsizetype end = bytes.indexOf('\0', from);
+        if (end < 0) {
+            end = bytes.size();
+        }
+        feed.tables.insert(name, bytes.mid(from, end - from));
+        from = end + 1;
+    }
+    fuzzing::ImportFeed(feed);
+    return 0;
+}
