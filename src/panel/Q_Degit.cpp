@@ -464,12 +464,34 @@ QString Q_Degit::ShownText(const QVariant& value) const {
 }
 
 void Q_Degit::DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit) {
-    const QString shown = ShownText(value);
+    // What is shown is decided now, with the format in force now.
+    m_pending = Pending{ShownText(value), unlit, lit};
+    if (isVisible()) {
+        renderPending();
+    }
+    update();
+}
+
+void Q_Degit::renderPending() {
+    if (!m_pending) {
+        return;
+    }
+    const Pending p = *m_pending;
+    m_pending.reset();
     fitImage();
     Cls();
-    if (m_keta > 0 && !(m_drawing == Drawing::Blitted && blitDigits(shown, unlit, lit)))
-        printDigits(shown, unlit, lit);
-    update();
+    if (m_keta > 0 && !(m_drawing == Drawing::Blitted && blitDigits(p.shown, p.unlit, p.lit)))
+        printDigits(p.shown, p.unlit, p.lit);
+}
+
+QImage Q_Degit::surface() const {
+    const_cast<Q_Degit*>(this)->renderPending();
+    return Image();
+}
+
+void Q_Degit::paintEvent(QPaintEvent* e) {
+    renderPending();
+    VbPictureBox::paintEvent(e);
 }
 
 void Q_Degit::printDigits(const QString& shown, uint32_t unlit, uint32_t lit) {

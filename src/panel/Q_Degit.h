@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 // The eleven properties a saved instance carries, with their defaults.
 struct DegitProperties {
@@ -67,7 +68,7 @@ public:
     void ResetDegit(bool lit);
 
     // The persistent drawing surface, as last drawn.
-    QImage surface() const { return Image(); }
+    QImage surface() const;
 
     // Spacing and weight of the digit font, fixed by the platform.
     struct Profile {
@@ -101,15 +102,25 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit);
+    // A digit that is not on screen draws when it is first shown or read:
+    // start-up then draws none of the hidden ones.
+    void renderPending();
     void printDigits(const QString& shown, uint32_t unlit, uint32_t lit);
     bool blitDigits(const QString& shown, uint32_t unlit, uint32_t lit);
     void applySize();
 
     Profile m_profile;
     Drawing m_drawing = Drawing::Blitted;
+    struct Pending {
+        QString shown;
+        uint32_t unlit = 0;
+        uint32_t lit = 0;
+    };
+    std::optional<Pending> m_pending;
     uint32_t m_baseForeColor = 0;
     uint32_t m_degitForeColor = 0;
     int16_t m_fillZero = 0;

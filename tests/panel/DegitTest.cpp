@@ -355,14 +355,43 @@ TEST(DegitTest, DigitsShareTheCellsOfTheirFaceAndColours) {
         panel.push_back(std::move(d));
     }
     const int before = Q_Degit::CachedCells();
-    for (auto& d : panel)
+    // A digit off the screen draws when its surface is read.
+    for (auto& d : panel) {
         d->setValue(120);
+        d->surface();
+    }
     // "1", "2" and "0", each over an unlit 8.
     EXPECT_EQ(Q_Degit::CachedCells() - before, 3);
-    for (int k = 0; k < 24; ++k)
+    for (int k = 0; k < 24; ++k) {
         panel[k]->setValue(100 + k);
+        panel[k]->surface();
+    }
     // Then only 3 to 9 are new.
     EXPECT_EQ(Q_Degit::CachedCells() - before, 3 + 7);
+}
+
+TEST(DegitTest, ADigitOffTheScreenDrawsOnlyWhenShownOrRead) {
+    QWidget window;
+    auto* d = new Q_Degit(&window);
+    d->setKeta(3);
+    d->setBackColor(0x030201);
+    const int before = Q_Degit::CachedCells();
+    d->setValue(456);
+    // Nothing is drawn while nobody can see it.
+    EXPECT_EQ(Q_Degit::CachedCells(), before);
+    // The lamp test is what shows, also when the format is restored before
+    // the digit is drawn.
+    d->setShift(1);
+    d->ResetDegit(true);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(Q_Degit::CachedCells(), before);
+    EXPECT_EQ(d->surface(), d->grab().toImage().convertToFormat(d->surface().format()));
+    Q_Degit direct;
+    direct.setKeta(3);
+    direct.setBackColor(0x030201);
+    direct.setValue(QStringLiteral("888"));
+    EXPECT_EQ(d->surface(), direct.surface());
 }
 
 TEST(DegitTest, FormatDialogConfirmedTakesValuesAndRedraws) {
