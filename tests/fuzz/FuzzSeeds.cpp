@@ -4,6 +4,7 @@
 
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
+#include "settings/SettingsFile.h"
 #include "support/SoundFiles.h"
 
 #include <QByteArray>
@@ -235,6 +236,34 @@ void Sounds() {
     Put("midi", "rmid", riff);
 }
 
+// A first run's settings file, and one whose every text and number is set.
+void Settings() {
+    settings_file::SettingsData first;
+    first.options.TicketFixedDate = QStringLiteral("2026/12/20");
+    first.options.StopNameStyle.FontMode = -1;
+    Put("settings", "first_run", *settings_file::Write(first));
+    settings_file::SettingsData full = first;
+    Options& o = full.options;
+    o.FareDataFolder = QStringLiteral("C:\\バス\\");
+    o.RouteSetSound = QStringLiteral("/sound/route_set.wav");
+    o.TicketPluginPath = QStringLiteral("plugins/dated.4SP");
+    o.InfoDigits.ShowDataColumn = 1;
+    o.InfoDigits.DataColumn = 149;
+    full.console.ScrollSpeed = 2000;
+    full.panel.PanelLeft = -15;
+    full.customColors[16] = 0xABCDEF;
+    full.digitFormats[23] = {2, 3, 1};
+    Put("settings", "full", *settings_file::Write(full));
+    Put("settings", "cut", settings_file::Write(full)->left(100));
+}
+
+// Announcement files as the samples write them, with quotes and flags.
+void Broadcasts() {
+    Put("broadcast", "quoted", platform::cp932::encode(QStringLiteral(
+                                   "\"次は、駅前、北口です。\",1,1\r\n終点です。,0,2\r\n")));
+    Put("broadcast", "lf", QByteArray("a,1,1\nb,x,3\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -248,5 +277,7 @@ int main(int argc, char** argv) {
     Gtfs();
     Plugins();
     Sounds();
+    Settings();
+    Broadcasts();
     return Failed ? 1 : 0;
 }
