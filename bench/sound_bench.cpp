@@ -202,7 +202,9 @@ void MeasureOutput(std::unique_ptr<audio::AudioOutput> out, const QString& short
     PrintSpread(QStringLiteral("chime from silence to device") + label, fromIdle);
 
     mdlSndAPI::SndCloseAll();
-    std::this_thread::sleep_for(200ms);
+    // Idle is the state after a rest: the device is closed two seconds after
+    // the last sound.
+    std::this_thread::sleep_for(2500ms);
     const long long calls = rig.counting->calls;
     const long long switches = OtherThreadsSwitches();
     const auto idleFrom = Clock::now();
@@ -212,6 +214,11 @@ void MeasureOutput(std::unique_ptr<audio::AudioOutput> out, const QString& short
           double(rig.counting->calls - calls) / seconds, "/s");
     Print(QStringLiteral("idle thread wake-ups") + label,
           double(OtherThreadsSwitches() - switches) / seconds, "/s");
+
+    // The first chime after a rest opens the device again.
+    if (const auto ms = rig.playToDevice(shortChime)) {
+        Print(QStringLiteral("chime after a rest to device") + label, *ms, "ms");
+    }
 }
 
 // Mixes seconds of sound on a capture output with the four channels kept

@@ -3,6 +3,7 @@
 // the silent and capture outputs stand in where there is none, or in tests.
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace audio {
@@ -43,8 +44,13 @@ public:
 
 // The sound card through SDL, opened on a thread of its own so that nobody
 // waits for it; where none can be opened (no device, the "dummy" driver), a
-// silent output that consumes the mix in real time. The rate is fixed.
-std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int bufferFrames = DefaultAudioBufferFrames);
+// silent output that consumes the mix in real time. The rate is fixed. Once
+// nothing has sounded for closeAfter the device is closed, since even a
+// paused one keeps SDL's thread waking every period; the next sound opens it
+// again.
+std::unique_ptr<AudioOutput> OpenSystemAudioOutput(
+    int bufferFrames = DefaultAudioBufferFrames,
+    std::chrono::milliseconds closeAfter = std::chrono::seconds(2));
 std::unique_ptr<AudioOutput> MakeSilentAudioOutput(int rate = DefaultAudioRate,
                                                    int bufferFrames = DefaultAudioBufferFrames);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
@@ -29,8 +30,8 @@ int g_sdlDevices = 0;
 // which only mixes.
 class SystemAudioOutput final : public AudioOutput {
 public:
-    explicit SystemAudioOutput(int bufferFrames)
-        : m_wantFrames(std::clamp(bufferFrames, 64, 8192)) {}
+    SystemAudioOutput(int bufferFrames, std::chrono::milliseconds closeAfter)
+        : m_wantFrames(std::clamp(bufferFrames, 64, 8192)), m_closeAfter(closeAfter) {}
     ~SystemAudioOutput() override { stop(); }
 
     int sampleRate() const override { return DefaultAudioRate; }
@@ -73,12 +74,25 @@ public:
 
     void wake() override {
         m_wakes.fetch_add(1);
-        std::lock_guard lock(m_control);
-        if (m_silent) {
-            m_silent->wake();
-        } else if (m_device != 0 && m_paused) {
-            SDL_PauseAudioDevice(m_device, 0);
-            m_paused = false;
+        bool reopen = false;
+        {
+            std::lock_guard lock(m_control);
+            if (m_silent) {
+                m_silent->wake();
+            } else if (m_device != 0 && m_paused) {
+                SDL_PauseAudioDevice(m_device, 0);
+                m_paused = false;
+            } else if (m_device == 0 && m_rested) {
+                reopen = true;
+            }
+        }
+        if (reopen) {
+            // Opening may wait on the sound server: the output's thread does it.
+            {
+                std::lock_guard lock(m_signal);
+                m_reopenWanted = true;
+            }
+            m_signalled.notify_all();
         }
     }
 
@@ -155,13 +169,22 @@ private:
         m_ready = true;
         m_signalled.notify_all();
         for (;;) {
-            m_signalled.wait(lock, [this] { return m_stopping || m_idleReported; });
+            m_signalled.wait(lock,
+                             [this] { return m_stopping || m_idleReported || m_reopenWanted; });
             if (m_stopping) {
                 break;
+            }
+            if (m_reopenWanted) {
+                m_reopenWanted = false;
+                lock.unlock();
+                reopenDevice();
+                lock.lock();
+                continue;
             }
             m_idleReported = false;
             const uint64_t generation = m_idleGeneration;
             lock.unlock();
+            bool paused = false;
             {
                 // Paused only when nothing was woken since the mixer fell
                 // silent; a wake after this sees the pause and undoes it.
@@ -169,9 +192,20 @@ private:
                 if (m_device != 0 && !m_paused && m_wakes.load() == generation) {
                     SDL_PauseAudioDevice(m_device, 1);
                     m_paused = true;
+                    paused = true;
                 }
             }
             lock.lock();
+            // A paused SDL device still runs its own thread, a wake-up every
+            // period: after a rest with nothing asked for, it is closed, and
+            // opened again on the next wake.
+            if (paused && m_signalled.wait_for(lock, m_closeAfter, [this, generation] {
+                    return m_stopping || m_reopenWanted || m_wakes.load() != generation;
+                }) == false) {
+                lock.unlock();
+                closeForRest(generation);
+                lock.lock();
+            }
         }
         lock.unlock();
 
@@ -195,6 +229,63 @@ private:
         }
     }
 
+    void closeForRest(uint64_t generation) {
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard control(m_control);
+            if (m_device == 0 || !m_paused || m_wakes.load() != generation) {
+                return;
+            }
+            device = m_device;
+            m_device = 0;
+            m_rested = true;
+        }
+        // The device is paused, so no callback runs; closing waits for none.
+        SDL_CloseAudioDevice(device);
+        // A wake that came while it closed found no device to resume.
+        if (m_wakes.load() != generation) {
+            reopenDevice();
+        }
+    }
+
+    void reopenDevice() {
+        QString problem;
+        {
+            std::lock_guard control(m_control);
+            if (m_device != 0 || !m_rested) {
+                return;
+            }
+        }
+        std::lock_guard sdl(g_sdlMutex);
+        SDL_AudioSpec want{};
+        want.freq = DefaultAudioRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = AudioChannels;
+        want.samples = Uint16(m_frames);
+        want.callback = &SystemAudioOutput::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        const SDL_AudioDeviceID device =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        std::lock_guard control(m_control);
+        if (device == 0) {
+            // The card went away: the mix keeps time in silence from here on.
+            auto silent = std::make_unique<SilentAudioOutput>(
+                DefaultAudioRate, m_frames,
+                QStringLiteral("silent (%1)").arg(QString::fromUtf8(SDL_GetError())));
+            silent->start(*m_renderer);
+            m_silent = std::move(silent);
+            m_rested = false;
+            --g_sdlDevices;
+            return;
+        }
+        m_device = device;
+        m_rested = false;
+        m_paused = false;
+        m_reportedGeneration = NoGeneration;
+        SDL_PauseAudioDevice(m_device, 0);
+    }
+
     static void SDLCALL Callback(void* self, Uint8* stream, int bytes) {
         auto* out = static_cast<SystemAudioOutput*>(self);
         const int frames = bytes / int(sizeof(float) * AudioChannels);
@@ -215,6 +306,7 @@ private:
     }
 
     const int m_wantFrames;
+    const std::chrono::milliseconds m_closeAfter;
     AudioRenderer* m_renderer = nullptr;
     std::thread m_thread;
 
@@ -227,6 +319,8 @@ private:
     mutable std::mutex m_control;
     SDL_AudioDeviceID m_device = 0;
     bool m_paused = false;
+    // Closed after a rest, to be opened again at the next wake.
+    bool m_rested = false;
     std::unique_ptr<SilentAudioOutput> m_silent;
 
     // Under m_signal: readiness, stopping, and the mixer's report that it
@@ -236,6 +330,7 @@ private:
     bool m_ready = false;
     bool m_stopping = false;
     bool m_idleReported = false;
+    bool m_reopenWanted = false;
     uint64_t m_idleGeneration = 0;
 
     std::atomic<uint64_t> m_wakes{0};
@@ -244,8 +339,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int bufferFrames) {
-    return std::make_unique<SystemAudioOutput>(bufferFrames);
+std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int bufferFrames,
+                                                   std::chrono::milliseconds closeAfter) {
+    return std::make_unique<SystemAudioOutput>(bufferFrames, closeAfter);
 }
 
 } // namespace audio

@@ -104,3 +104,26 @@ TEST(SystemAudioOutput, PausesTheDeviceWhileNothingSounds) {
     output->stop();
     ExpectRestsAndWakes(*output);
 }
+
+TEST(SystemAudioOutput, ClosesTheDeviceAfterARestAndOpensItForTheNextSound) {
+    QTemporaryDir dir;
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", qPrintable(dir.filePath(QStringLiteral("out.raw"))), 1);
+    const auto output = audio::OpenSystemAudioOutput(audio::DefaultAudioBufferFrames, 100ms);
+    CountingRenderer renderer;
+    output->start(renderer);
+    if (!output->name().startsWith(QLatin1String("SDL disk"))) {
+        GTEST_SKIP() << "no SDL disk driver: " << output->name().toStdString();
+    }
+    for (int round = 0; round < 2; ++round) {
+        // Resting: paused first, then closed, so that nothing holds the device.
+        ASSERT_TRUE(WaitFor([&] { return output->queuedFrames() == 0; })) << "round " << round;
+        const int closed = renderer.calls;
+        renderer.sounding = true;
+        output->wake();
+        EXPECT_TRUE(WaitFor([&] { return renderer.calls >= closed + 10; })) << "round " << round;
+        EXPECT_EQ(output->queuedFrames(), output->bufferFrames());
+        renderer.sounding = false;
+    }
+    output->stop();
+}
