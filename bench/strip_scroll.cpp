@@ -267,6 +267,9 @@ int main(int argc, char** argv) {
         print("frames shown", frames.framesPerSecond, "/s");
         print("largest jump", frames.largestJump, "px");
         print("ideal jump", ideal, "px");
+        // Where frames come from a millisecond timer (no vsync), a frame may
+        // show one step late or early: the jump it then makes.
+        print("jump with a millisecond's jitter", ideal + perStep, "px");
         print("distance from the due position", frames.largestMiss, "px");
         print("step distance", perStep, "px");
         print("processor time", frames.cpuPerSecond * 1e3, "ms/s");

@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(!entries.empty());
-    // No more entries than the file has lines.
-    FUZZ_CHECK(qsizetype(entries.size()) <= bytes.count('\n') + 1);
+    // No more entries than the file has lines: CR LF, a lone CR or a lone LF
+    // ends one.
+    QByteArray ends = bytes;
+    ends.replace("\r\n", "\n");
+    FUZZ_CHECK(qsizetype(entries.size()) <= ends.count('\n') + ends.count('\r') + 1);
     for (const BroadcastEntry& e : entries) {
         FUZZ_CHECK(platform::cp932::byteLength(e.AnnounceText) <= bytes.size());
     }
