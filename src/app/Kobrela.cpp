@@ -114,8 +114,10 @@ void Kobrela::Form1_Load() {
     opt.AutoTicketNumbers = 1;
     opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
     panel.setPicture(panel.imgRes(0));
-    panel.setImgRes(1, panel.imgRes(0).copy());
-    panel.setImgRes(2, panel.imgRes(0).copy());
+    // Each holder keeps a copy of its own; the pixels are shared until one
+    // of them is given another picture.
+    panel.setImgRes(1, panel.imgRes(0));
+    panel.setImgRes(2, panel.imgRes(0));
     option().SetProp();
 
     if (!m_consoleLoaded) {
