@@ -62,6 +62,7 @@ public:
     void requestFrame(long long atMs) override { m_inner->requestFrame(atMs); }
     void cancelFrame() override { m_inner->cancelFrame(); }
     double framePeriodMs() const override { return m_inner->framePeriodMs(); }
+    void framePainted() override { m_inner->framePainted(); }
 
 private:
     std::unique_ptr<stopname::ScrollTimer> m_inner;

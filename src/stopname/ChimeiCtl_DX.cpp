@@ -320,6 +320,7 @@ void ChimeiCtl_DX::showFrame() {
         // event loop a second time, and the paint takes the position due at
         // its own moment.
         Picture2->repaint();
+        m_timer->framePainted();
     }
     scheduleFrame();
 }
