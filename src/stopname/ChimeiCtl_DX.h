@@ -6,10 +6,10 @@
 
 #include <QString>
 #include <QWidget>
-
-class QPainter;
 #include <cstdint>
 #include <memory>
+
+class QPainter;
 
 class ChimeiCtl_DX : public QWidget {
     Q_OBJECT
