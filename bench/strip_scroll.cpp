@@ -1,10 +1,10 @@
 // Scrolls a long name on the strip and prints, per Speed, what the screen
-// gets and what it costs: the frames shown per second, the largest jump of
-// the picture between two shown frames against the ideal one (the distance
+// gets and what it costs: the frames painted per second, the largest jump of
+// the picture between two painted frames against the ideal one (the distance
 // the strip moves in one refresh of the screen), the largest distance of a
-// shown frame from where the strip was due at that moment, and the processor
-// time per second of scrolling against a loop that sleeps 1 ms and repaints
-// at every step. Also the time to draw a standing name.
+// painted frame from where the strip was due when it was painted, and the
+// processor time per second of scrolling against a loop that sleeps 1 ms and
+// repaints at every step. Also the time to draw a standing name.
 //
 // Usage: strip_scroll [seconds per run, default 10]
 // Prints "measure: value unit" lines and "#" comment lines.
@@ -47,13 +47,27 @@ public:
             }
         };
     }
-    long long nowMs() const override { return m_inner->nowMs(); }
+    long long nowMs() const override {
+        const long long now = m_inner->nowMs();
+        if (m_marking) {
+            m_marking = false;
+            m_marked = now;
+        }
+        return now;
+    }
+    // The next reading of the clock is kept: the strip reads it as a scroll
+    // starts.
+    void markNextReading() { m_marking = true; }
+    long long marked() const { return m_marked; }
     void requestFrame(long long atMs) override { m_inner->requestFrame(atMs); }
     void cancelFrame() override { m_inner->cancelFrame(); }
     double framePeriodMs() const override { return m_inner->framePeriodMs(); }
+    void framePainted() override { m_inner->framePainted(); }
 
 private:
     std::unique_ptr<stopname::ScrollTimer> m_inner;
+    mutable bool m_marking = false;
+    mutable long long m_marked = 0;
 };
 
 // Lets the loop below move the strip on its own.
@@ -97,8 +111,9 @@ private:
     long long m_next = 0;
 };
 
-// A frame reaches the screen when the window syncs what was drawn.
-class FrameWatch : public QObject {
+// Each frame the strip paints, with where it painted the strip, against
+// where the strip was due when it was painted.
+class FrameWatch {
 public:
     FrameWatch(ChimeiCtl_DX& strip, SharedClock& clock, DueLeft due, long long start)
         : m_strip(strip), m_clock(clock), m_due(due), m_start(start) {}
@@ -107,12 +122,7 @@ public:
     int largestJump = 0;
     int largestMiss = 0;
 
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::UpdateRequest) {
-            return false;
-        }
-        const int x = m_strip.Picture1->x();
+    void painted(int x) {
         const long long now = m_clock.nowMs() - m_start;
         // A millisecond either side of a new pass puts the strip a pass apart.
         const int pass = 432 + m_strip.Picture1->width();
@@ -124,7 +134,6 @@ protected:
         }
         m_lastX = x;
         ++frames;
-        return false;
     }
 
 private:
@@ -162,10 +171,13 @@ Figures runFrames(int16_t speed, int seconds) {
     long long wakes = 0;
     const auto counting = QObject::connect(QAbstractEventDispatcher::instance(),
                                            &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
-    const long long start = clock->nowMs();
+    clock->markNextReading();
     strip.SetChimei(LongName);
+    // Steps are due from the moment the scroll started, by the strip's clock.
+    const long long start = clock->marked();
     FrameWatch watch(strip, *clock, DueLeft(speed, strip.Picture1->width()), start);
-    strip.installEventFilter(&watch);
+    const auto watching = QObject::connect(&strip, &ChimeiCtl_DX::StripPainted,
+                                           [&watch](int x) { watch.painted(x); });
     wakes = 0;
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
@@ -175,25 +187,34 @@ Figures runFrames(int16_t speed, int seconds) {
     loop.exec();
     const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
     const double cpu = cpuSeconds() - cpu0;
-    strip.removeEventFilter(&watch);
+    QObject::disconnect(watching);
     QObject::disconnect(counting);
     return {cpu / elapsed, double(wakes) / elapsed, double(watch.frames) / elapsed,
             watch.largestJump, watch.largestMiss};
 }
 
 // The scroll as a loop nested in the event queue: pump, step, sleep 1 ms,
-// repaint, pump.
+// repaint, pump; the strip a window of its own that moves inside the frame's
+// window, as the picture boxes of the classic design do.
 Figures runLoop(int16_t speed, int seconds) {
     stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
     ChimeiCtl_DX strip;
     stopname::InstallScrollTimerFactory({});
-    strip.show();
-    strip.setSpeed(speed);
-    QCoreApplication::processEvents();
     strip.SetChimei(LongName);
 
-    QWidget* surface = strip.Picture1;
-    const int frame = strip.Picture2->width();
+    QWidget host;
+    host.resize(strip.size());
+    platform::VbPictureBox frameBox(&host, strip.BackColor());
+    frameBox.resizeSurface(strip.Picture2->width(), strip.Picture2->height());
+    platform::VbPictureBox stripBox(&frameBox, strip.BackColor());
+    stripBox.resizeSurface(strip.Picture1->width(), strip.Picture1->height());
+    stripBox.Image() = strip.Picture1->Image();
+    stripBox.move(frameBox.width(), strip.Picture1->y());
+    host.show();
+    QCoreApplication::processEvents();
+
+    QWidget* surface = &stripBox;
+    const int frame = frameBox.width();
     long long steps = 0;
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
@@ -210,7 +231,7 @@ Figures runLoop(int16_t speed, int seconds) {
             QCoreApplication::processEvents();
         } else {
             QThread::msleep(1);
-            strip.Refresh();
+            stripBox.repaint();
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();

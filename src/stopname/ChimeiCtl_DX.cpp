@@ -6,9 +6,8 @@
 #include "platform/VbColor.h"
 #include "stopname/GlyphText.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -16,13 +15,28 @@
 using platform::Px;
 using platform::VbPictureBox;
 
+class ChimeiCtl_DX::Frame final : public platform::VbPictureBox {
+public:
+    Frame(ChimeiCtl_DX& owner, uint32_t backColor)
+        : VbPictureBox(&owner, backColor), m_owner(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        m_owner.paintFrame(p, e->rect());
+    }
+
+private:
+    ChimeiCtl_DX& m_owner;
+};
+
 ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
     : QWidget(parent), m_bufferFace(stopname::GothicFace()),
       m_timer(stopname::MakeScrollTimer(*this)) {
     resize(platform::TwipsSize(6480, 840));
 
     constexpr uint32_t designBack = 0x404040;
-    Picture2 = new platform::VbPictureBox(this, designBack);
+    Picture2 = new Frame(*this, designBack);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->move(0, 0);
     Picture2->resizeSurface(Px(6480), Px(870));
@@ -32,6 +46,7 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->move(0, -Px(15));
     Picture1->resizeSurface(Px(6480), Px(840));
+    Picture1->hide();
 
     // Outside the visible area: only its image is of use.
     Picture3 = new platform::VbPictureBox(this, 0xFFFFFF);
@@ -102,7 +117,7 @@ void ChimeiCtl_DX::SetChimei(QString& name) {
 }
 
 void ChimeiCtl_DX::Refresh() {
-    Picture1->repaint();
+    Picture2->repaint();
 }
 
 void ChimeiCtl_DX::DrawDot54(int32_t& x, int32_t& y, QString& text) {
@@ -189,11 +204,10 @@ void ChimeiCtl_DX::sampleBuffer(int x, int y, uint32_t vbColor) {
             }
         }
     }
-    Picture1->update();
+    Picture2->update();
 }
 
 void ChimeiCtl_DX::startScroll() {
-    Picture1->update();
     Picture2->update();
     if (m_speed == 0) {
         setSpeed(1);
@@ -230,10 +244,9 @@ void ChimeiCtl_DX::step(ScrollState& s) const {
     moveOn(s);
 }
 
-void ChimeiCtl_DX::UpdateScroll() {
-    if (!m_scrolling) {
-        return;
-    }
+// Runs every step due by now and puts the strip there; true when that moved
+// it by a pixel.
+bool ChimeiCtl_DX::catchUp() {
     const long long now = m_timer->nowMs();
     // Time the thread spent blocked elsewhere is not made up at once: the
     // strip would jump.
@@ -243,8 +256,47 @@ void ChimeiCtl_DX::UpdateScroll() {
         step(m_scroll);
         ++m_steps;
     }
+    const int x = Picture1->x();
     setStripLeft(m_scroll.left);
+    return Picture1->x() != x;
+}
+
+void ChimeiCtl_DX::UpdateScroll() {
+    if (!m_scrolling) {
+        return;
+    }
+    if (catchUp()) {
+        Picture2->update();
+    }
     scheduleFrame();
+}
+
+void ChimeiCtl_DX::paintFrame(QPainter& p, const QRect& area) {
+    // A paint shows the strip where it is due at the moment of painting,
+    // whatever asked for it.
+    if (m_scrolling) {
+        catchUp();
+    }
+    const QRect strip = Picture1->geometry();
+    const QRect shown = area & strip;
+    const auto background = [&](const QRect& r) {
+        if (r.isValid()) {
+            p.drawImage(r.topLeft(), Picture2->Image(), r);
+        }
+    };
+    if (shown.isEmpty()) {
+        background(area);
+    } else {
+        // Above and below the strip, then beside it.
+        background(QRect(area.topLeft(), QPoint(area.right(), shown.top() - 1)));
+        background(QRect(QPoint(area.left(), shown.bottom() + 1), area.bottomRight()));
+        background(
+            QRect(QPoint(area.left(), shown.top()), QPoint(shown.left() - 1, shown.bottom())));
+        background(
+            QRect(QPoint(shown.right() + 1, shown.top()), QPoint(area.right(), shown.bottom())));
+        p.drawImage(shown.topLeft(), Picture1->Image(), shown.translated(-strip.topLeft()));
+    }
+    emit StripPainted(strip.x());
 }
 
 double ChimeiCtl_DX::framePeriod() const {
@@ -263,13 +315,14 @@ void ChimeiCtl_DX::showFrame() {
         m_nextFrameAt = double(now);
     }
     m_nextFrameAt += period;
-    const int x = Picture1->x();
-    UpdateScroll();
-    if (Picture1->x() != x) {
-        // Onto the screen now, at the position due now, rather than after
-        // whatever else is queued.
-        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    if (catchUp()) {
+        // Painted and flushed at once: nothing is posted that would wake the
+        // event loop a second time, and the paint takes the position due at
+        // its own moment.
+        Picture2->repaint();
+        m_timer->framePainted();
     }
+    scheduleFrame();
 }
 
 long long ChimeiCtl_DX::nextChangeAt() const {

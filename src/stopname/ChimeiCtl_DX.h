@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+class QPainter;
+
 class ChimeiCtl_DX : public QWidget {
     Q_OBJECT
 public:
@@ -67,7 +69,7 @@ public:
     bool StopScroll() const { return m_stopScroll; }
     bool isScrolling() const { return m_scrolling; }
     // The strip's left edge in the frame as last set; Picture1 stands at it
-    // rounded to the pixel.
+    // rounded to the pixel, and the frame shows it there.
     double StripLeft() const { return m_stripLeft; }
     // Steps of the current scroll so far.
     long long ScrollSteps() const { return m_steps; }
@@ -80,6 +82,8 @@ public:
 
     // The frame (the visible window), the strip that carries the dots and
     // moves inside the frame, and the hidden buffer each glyph is rendered in.
+    // The frame paints the strip's image where Picture1 stands; Picture1
+    // itself is never shown, so that a move costs no window machinery.
     platform::VbPictureBox* Picture2 = nullptr;
     platform::VbPictureBox* Picture1 = nullptr;
     platform::VbPictureBox* Picture3 = nullptr;
@@ -87,8 +91,13 @@ public:
 signals:
     // A property was set through its setter.
     void PropertyChanged(const QString& name);
+    // The frame has painted the strip with its left edge at left, at the
+    // position due at that moment.
+    void StripPainted(int left);
 
 private:
+    class Frame;
+    void paintFrame(QPainter& p, const QRect& area);
     void printToBuffer(const QString& text);
     void sampleBuffer(int x, int y, uint32_t vbColor);
     // Where a scroll stands: the position, the strip's left edge, and when
@@ -101,6 +110,7 @@ private:
     void startScroll();
     void moveOn(ScrollState& s) const;
     void step(ScrollState& s) const;
+    bool catchUp();
     void showFrame();
     double framePeriod() const;
     long long nextChangeAt() const;

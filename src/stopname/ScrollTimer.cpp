@@ -1,7 +1,9 @@
 #include "stopname/ScrollTimer.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +29,7 @@ public:
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { schedule(true); });
         m_clock.start();
+        m_settleSharedImage = QGuiApplication::platformName() == QLatin1String("xcb");
     }
     ~QtScrollTimer() override {
         if (m_window) {
@@ -44,6 +47,27 @@ public:
     void cancelFrame() override {
         m_wanted = false;
         m_timer.stop();
+    }
+
+    // On X the server reads each frame from memory it shares with the
+    // program, and the next paint into that memory first waits for the
+    // server to finish. Taken at the next frame, that wait includes waking
+    // the idle server, which may take milliseconds and shows the frame late;
+    // taken now, while the server is still busy with this frame, it is short.
+    void framePainted() override {
+        QWidget* top = m_owner ? m_owner->window() : nullptr;
+        if (!m_settleSharedImage || !top || top->testAttribute(Qt::WA_TranslucentBackground) ||
+            !top->windowHandle() || !top->windowHandle()->isExposed()) {
+            return;
+        }
+        QBackingStore* store = top->backingStore();
+        if (!store) {
+            return;
+        }
+        // A pixel of what was just sent: beginning a paint there waits for
+        // the server; nothing is drawn, so nothing changes.
+        store->beginPaint(QRegion(QRect(m_owner->mapTo(top, QPoint()), QSize(1, 1))));
+        store->endPaint();
     }
 
     double framePeriodMs() const override {
@@ -144,6 +168,7 @@ private:
     bool m_askedRightAfterFrame = false;
     long long m_lastUpdateAt = std::numeric_limits<long long>::min() / 2;
     FramePacing m_pacing;
+    bool m_settleSharedImage = false;
 };
 
 ScrollTimerFactory& installed() {

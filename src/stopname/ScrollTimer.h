@@ -24,6 +24,8 @@ public:
     virtual void cancelFrame() = 0;
     // Milliseconds from one picture of the screen to the next.
     virtual double framePeriodMs() const = 0;
+    // The strip has just painted a frame and sent it to the screen.
+    virtual void framePainted() {}
 
     std::function<void()> frame;
 };

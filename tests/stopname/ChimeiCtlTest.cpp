@@ -4,7 +4,10 @@
 #include "stopname/ScrollTimer.h"
 #include "support/Fakes.h"
 
+#include "platform/VbColor.h"
+
 #include <QEventLoop>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -386,6 +389,36 @@ INSTANTIATE_TEST_SUITE_P(Speeds, Frames,
                                            FrameCase{5, false}, FrameCase{40, false},
                                            FrameCase{200, false}, FrameCase{2000, false}));
 
+// What the frame shows: the strip's image where the strip stands, on the
+// background.
+QImage FrameOf(const ChimeiCtl_DX& strip) {
+    QImage frame(strip.Picture2->size(), QImage::Format_RGB32);
+    frame.fill(platform::FromVbColor(strip.BackColor()));
+    QPainter p(&frame);
+    p.drawImage(strip.Picture1->pos(), strip.Picture1->Image());
+    return frame;
+}
+
+TEST_F(ChimeiCtlTest, APaintShowsTheStripWhereItIsDueAtThatMoment) {
+    strip.setSpeed(200);
+    strip.SetChimei(Nine);
+    std::vector<int> painted;
+    QObject::connect(&strip, &ChimeiCtl_DX::StripPainted,
+                     [&painted](int left) { painted.push_back(left); });
+    const long long t0 = timers.now;
+    // No frame comes while the clock moves on; the paint alone catches up.
+    // The pass ends after 459 ms, and the strip then waits beyond the right edge.
+    for (const long long at : {50, 150, 250, 350, 450, 550}) {
+        timers.block(t0 + at - timers.now);
+        const QImage shown = strip.Picture2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int due = at < 459 ? int(431 - 2 * at) : 432;
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(painted.back(), due) << at << " ms";
+        EXPECT_EQ(strip.StripLeft(), due) << at << " ms";
+        EXPECT_TRUE(shown == FrameOf(strip)) << at << " ms";
+    }
+}
+
 TEST_F(ChimeiCtlTest, TimeTheThreadSpentBlockedIsNotMadeUpAtOnce) {
     strip.setSpeed(200);
     strip.SetChimei(Nine);
@@ -470,12 +503,17 @@ protected:
 } // namespace
 
 // With the toolkit's clock the strip moves on the frames of its own window,
-// or without a window on a timer. The window's update requests are not
-// passed on: they would repaint the whole window.
+// which paint it where it moved, or without a window on a timer. The
+// window's update requests are not passed on: they would repaint the whole
+// window.
 TEST(ChimeiCtlOnScreen, ScrollsOnTheFramesOfItsWindow) {
     for (const bool onScreen : {true, false}) {
         ChimeiCtl_DX strip;
         EventCounter passedOn(QEvent::UpdateRequest);
+        int leftmostPainted = 432;
+        QObject::connect(&strip, &ChimeiCtl_DX::StripPainted, [&leftmostPainted](int left) {
+            leftmostPainted = std::min(leftmostPainted, left);
+        });
         if (onScreen) {
             strip.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
@@ -495,6 +533,9 @@ TEST(ChimeiCtlOnScreen, ScrollsOnTheFramesOfItsWindow) {
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
         EXPECT_LT(strip.Picture1->x(), 0) << (onScreen ? "on screen" : "without a window");
+        if (onScreen) {
+            EXPECT_LT(leftmostPainted, 0);
+        }
         EXPECT_EQ(passedOn.seen, 0);
         strip.SetChimei(QStringLiteral("駅"));
         EXPECT_FALSE(strip.isScrolling());
