@@ -7,13 +7,17 @@
 // The program runs with three audio set-ups: SDL's choice of driver as the
 // environment leaves it (on a machine without a sound card every driver is
 // tried and fails), SDL's "dummy" driver (no sound card), and SDL's "disk"
-// driver writing to /dev/null (a sound card that opens).
+// driver writing to /dev/null (a sound card that opens). Each set-up starts
+// twice: as a first run, with no settings file, and as a later run that finds
+// one beside the program with every option set.
 //
 // Usage: startup [launches per program, default 20]
 // Needs a display (e.g. under xvfb-run); the children use the platform that
 // QT_QPA_PLATFORM names, or the toolkit's default.
 // Prints "measure: value unit" lines (the median of the launches) and "#"
 // comment lines with their minimum and maximum.
+
+#include "startup_settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -159,19 +163,49 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string bare = (here / "startup_bare").string();
     const std::string program = (here / "startup_kobrela").string();
+    // The program's settings file is named after the executable and lies beside it.
+    const std::filesystem::path settingsFile = here / "startup_kobrela.in4";
+    const auto firstRun = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(settingsFile, ignored);
+        return true;
+    };
+    const auto storedRun = [&] {
+        if (!WriteStoredSettings(settingsFile.string(), KOBRELA_SAMPLES_DIR)) {
+            std::fprintf(stderr, "startup: cannot write %s\n", settingsFile.c_str());
+            return false;
+        }
+        return true;
+    };
 
     const Setup bareSetup{"start-up, bare window", {}, {}};
-    const std::vector<Setup> setups = {
-        {"start-up, default audio", {}, {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}},
-        {"start-up, no sound card", {"SDL_AUDIODRIVER=dummy"}, {}},
-        {"start-up, sound card", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}, {}},
+    const std::vector<Setup> audio = {
+        {"default audio", {}, {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}},
+        {"no sound card", {"SDL_AUDIODRIVER=dummy"}, {}},
+        {"sound card", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}, {}},
     };
+    // The first runs, then the same set-ups finding the settings file.
+    std::vector<std::string> measures;
+    std::vector<Setup> setups;
+    for (const char* start : {"start-up, ", "start-up, stored settings, "}) {
+        for (const Setup& a : audio) {
+            measures.push_back(std::string(start) + a.measure);
+            setups.push_back(a);
+        }
+    }
+    for (size_t k = 0; k < setups.size(); ++k) {
+        setups[k].measure = measures[k].c_str();
+    }
+    const auto prepare = [&](size_t k) { return k < audio.size() ? firstRun() : storedRun(); };
 
     // The first launches fill the system's caches (fonts, libraries); they
     // do not count.
     Launch(bare, Environment(bareSetup));
-    for (const Setup& s : setups) {
-        Launch(program, Environment(s));
+    for (size_t k = 0; k < setups.size(); ++k) {
+        if (!prepare(k)) {
+            return 1;
+        }
+        Launch(program, Environment(setups[k]));
     }
 
     // Launches alternate, so that a change in the machine's load falls on
@@ -183,11 +217,15 @@ int main(int argc, char* argv[]) {
             bareTimes.push_back(*t);
         }
         for (size_t k = 0; k < setups.size(); ++k) {
+            if (!prepare(k)) {
+                return 1;
+            }
             if (const auto t = Launch(program, Environment(setups[k]))) {
                 times[k].push_back(*t);
             }
         }
     }
+    firstRun();
 
     // The processor time goes with the figures as a comment: unlike the
     // time to paint, it hardly changes when the machine is busy.

@@ -39,7 +39,11 @@ int PointsToPixels(double points) {
 }
 
 QFont VbFont(const QString& family, double points, bool bold) {
-    QFont f(family);
+    // The face is asked for by its installed name: a design name that the
+    // font database does not hold sends the first use of each script through
+    // the toolkit's search for fallback faces, as costly as loading the face
+    // itself. A character the face lacks still finds its fallback when drawn.
+    QFont f(QFont::substitute(family));
     f.setPixelSize(PointsToPixels(points));
     f.setBold(bold);
     return f;

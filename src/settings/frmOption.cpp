@@ -50,19 +50,53 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
 
     OpenInFileBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    buildPages();
-    buildBindings();
-    connectHandlers();
+    // The controls start as a first run ends up: the record's defaults and
+    // today's fixed date. The preview digit has its own design colours.
+    m_options.TicketFixedDate = platform::DateYyyyMmDd();
+    m_shown = m_options;
+    const DegitProperties preview;
+    m_previewColors = {preview.BackColor, preview.BaseForeColor, preview.DegitForeColor};
+}
 
+frmOption::~frmOption() = default;
+
+void frmOption::setVisible(bool visible) {
+    if (visible) {
+        EnsureBuilt();
+    }
+    QDialog::setVisible(visible);
+}
+
+void frmOption::EnsureBuilt() {
+    if (m_built) {
+        return;
+    }
+    buildPages();
+    resolveBindings();
     Option1[0]->setChecked(true);
     showPage(0);
     Option5[1]->setChecked(true);
     showSoundPage(1);
-
     Form_Load();
-}
 
-frmOption::~frmOption() = default;
+    // From here on the controls are the store the record mirrors.
+    m_built = true;
+    Options shown = m_shown;
+    for (size_t i = 0; i < Bindings().size(); ++i) {
+        writeControl(i, shown);
+    }
+    Q_Degit1->setBackColor(m_previewColors[0]);
+    Q_Degit1->setBaseForeColor(m_previewColors[1]);
+    Q_Degit1->setDegitForeColor(m_previewColors[2]);
+    List1->addItems(m_pluginLines);
+    m_pluginLines.clear();
+
+    // The record already holds what the controls were just given; only
+    // later changes are read back.
+    connectBindings();
+    connectHandlers();
+    runEnablingRules();
+}
 
 void frmOption::Form_Load() {
     Q_Degit1->setDegitSize(0);
@@ -81,16 +115,6 @@ void frmOption::Form_Load() {
         c->setCurrentIndex(0);
     }
     AddComboItem();
-    Label10->setText(platform::DateYyyyMmDd());
-
-    // The record starts as a first run ends up: today's fixed date, and the
-    // defaults every control shows from here on.
-    m_options.TicketFixedDate = Label10->text();
-    Options defaults = m_options;
-    for (auto& [binding, after] : m_bindings) {
-        binding.write(defaults);
-        binding.read();
-    }
 }
 
 void frmOption::AddComboItem() {
@@ -162,6 +186,15 @@ void frmOption::showSoundPage(int i) {
     Frame2[size_t(i)]->show();
     Frame2[size_t(1 - i)]->hide();
     Frame2[size_t(i)]->raise();
+}
+
+void frmOption::runEnablingRules() {
+    Check1_Rule();
+    Option3_Rule();
+    for (int i = 0; i < 4; ++i) {
+        Check3_Rule(i);
+    }
+    chkUseSeiriPrev_Rule();
 }
 
 void frmOption::Check1_Rule() {
@@ -257,6 +290,11 @@ void frmOption::Command8_Click(int i) {
 }
 
 void frmOption::ShowPreviewColors() {
+    if (!m_built) {
+        m_previewColors = {m_shown.DigitBackColor, m_shown.DigitBaseForeColor,
+                           m_shown.DigitForeColor};
+        return;
+    }
     Q_Degit1->setBackColor(Command8[0]->FaceColor());
     Q_Degit1->setBaseForeColor(Command8[1]->FaceColor());
     Q_Degit1->setDegitForeColor(Command8[2]->FaceColor());

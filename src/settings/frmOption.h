@@ -5,6 +5,11 @@
 // The record options() is the store of the settings during the run. Each
 // control mirrors one field: an edit writes its field at once, SetOptionInfo
 // shows the record in the controls and GetOptionInfo reads them back.
+//
+// The pages are built when the dialog is first shown, or when EnsureBuilt
+// asks for them. Until then what the controls would hold is kept in a record
+// of its own, so that the transfer, its refusals and its side effects run
+// the same either way, and the pages show it once they are built.
 
 #include "platform/VbWidgets.h"
 #include "settings/OptionConsole.h"
@@ -13,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QStringList>
 #include <QUrl>
 #include <array>
 #include <cstdint>
@@ -54,6 +60,13 @@ public:
     void SetPanel(Form1* panel) { m_panel = panel; }
     void SetConsole(OptionConsole* console) { m_console = console; }
 
+    // Builds the six pages, if they are not yet, showing what the controls
+    // hold: the dialog's load, as though they had been there from the start.
+    void EnsureBuilt();
+    bool PagesBuilt() const { return m_built; }
+    // Showing the dialog builds its pages first.
+    void setVisible(bool visible) override;
+
     // Reads every control into the record.
     void GetOptionInfo();
     // Writes every field of the record into its control, with the enabling
@@ -72,7 +85,7 @@ public:
     QString GetPathString();
     // The colour picker for one colour button; the face takes the colour chosen.
     void GetBtnColor(ColorButton& button);
-    // Fills the numbering-style list and selects its first entry.
+    // Fills the numbering-style list of the built pages and selects its first entry.
     void AddComboItem();
 
     // Opens a folder in the desktop's file browser; tests replace it.
@@ -83,13 +96,35 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    struct Binding {
-        // Record to control, from the given copy of the record.
-        std::function<void(Options&)> write;
-        // Control to the live record.
-        std::function<void()> read;
-    };
     enum class After { Nothing, Backlight, PreviewColors };
+    // One control and the field of the record it holds.
+    struct Binding {
+        enum class Kind { Text, Caption, Check, Choice, List, Color };
+        Kind kind;
+        // The control's name, as its page names it.
+        const char* name;
+        QString& (*text)(Options&) = nullptr;   // Text, Caption
+        int16_t& (*value)(Options&) = nullptr;  // Check, Choice, List
+        uint32_t& (*color)(Options&) = nullptr; // Color
+        // A list's number of entries.
+        int entries = 0;
+        // A choice's group of exclusive choices.
+        int group = -1;
+        // What the transfer does right after this control.
+        After after = After::Nothing;
+    };
+    // The bindings in the transfer order.
+    static const std::vector<Binding>& Bindings();
+
+    // The field of `from` into control i; a value the control does not take
+    // throws RefusedValue.
+    void writeControl(size_t i, Options& from);
+    // Control i into the live record.
+    void readControl(size_t i);
+    // Once the pages stand: the controls of the bindings, their groups, and
+    // the signals that keep the record in step with them.
+    void resolveBindings();
+    void connectBindings();
 
     void buildPages();
     void buildPage0(platform::VbFrame* page);
@@ -101,8 +136,8 @@ private:
     void buildSoundSubPage0(platform::VbFrame* sub);
     void buildPage5(platform::VbFrame* page);
     void connectHandlers();
-    void buildBindings();
     void Form_Load();
+    void runEnablingRules();
 
     void showPage(int i);
     void showSoundPage(int i);
@@ -124,11 +159,22 @@ private:
     void Command7_Click();
     void Command4_Click();
     void ShowPreviewColors();
+    // The box the plug-in's notes go to: the page's, or one held for it.
+    QPlainTextEdit* notesBox();
 
     Options m_options;
     Form1* m_panel = nullptr;
     OptionConsole* m_console = nullptr;
-    std::vector<std::pair<Binding, After>> m_bindings;
+
+    bool m_built = false;
+    // Before the pages are built: what their controls hold, the preview
+    // digit's three colours, and the plug-in box's lines and notes.
+    Options m_shown;
+    std::array<uint32_t, 3> m_previewColors{};
+    QStringList m_pluginLines;
+    QPlainTextEdit* m_heldNotes = nullptr;
+    // Once built: the control of each binding.
+    std::vector<QWidget*> m_controls;
 
     // Page buttons and pages.
     QButtonGroup m_pages;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <utility>
 
 using platform::SetControlName;
 using platform::TwipsRect;
@@ -168,24 +169,6 @@ void frmOption::buildPages() {
 
     Command4 =
         dialog.button("Command4", -1, QStringLiteral("OK"), TwipsRect(7995, 5145, 1380, 375));
-
-    // The choices of one frame exclude one another, and only those: a frame
-    // inside a frame has a group of its own.
-    const auto group = [this](std::initializer_list<QRadioButton*> choices) {
-        auto* g = new QButtonGroup(this);
-        for (QRadioButton* r : choices) {
-            g->addButton(r);
-        }
-    };
-    group({Option3[0], Option3[1]});
-    group({Option3[7], Option3[6]});
-    group({Option3[3], Option3[2]});
-    group({Option3[4], Option3[5]});
-    group({Option6[0], Option6[1]});
-    group({Option2[0], Option2[1]});
-    group({Option7[0], Option7[1]});
-    group({Option2[2], Option2[3]});
-    group({Option4[0], Option4[1], Option4[2]});
 
     // The IPA faces give 13-pixel lines at 9 points where the design had 12,
     // and this style's check mark stands wider: these captions keep their
@@ -578,7 +561,13 @@ void frmOption::buildPage5(VbFrame* page) {
     SetControlName(List1, QStringLiteral("List1"));
     Label13 = f10.label("Label13", -1, QStringLiteral("上記プラグインの特記事項："),
                         TwipsRect(4665, 810, 2820, 210));
-    txtPlginComment = new QPlainTextEdit(Frame10);
+    // The box that took a plug-in's notes before the page was built comes here.
+    if (m_heldNotes) {
+        txtPlginComment = std::exchange(m_heldNotes, nullptr);
+        txtPlginComment->setParent(Frame10);
+    } else {
+        txtPlginComment = new QPlainTextEdit(Frame10);
+    }
     txtPlginComment->setGeometry(TwipsRect(4665, 1005, 2955, 1515));
     txtPlginComment->setReadOnly(true);
     txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

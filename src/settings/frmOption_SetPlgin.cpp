@@ -45,9 +45,13 @@ int32_t frmOption::SetPlgin(const QString& path) {
     if (ZelkRes::ZKF_GetPlgInfo(path, info) == 0) {
         return 0;
     }
-    ZelkRes::ZKF_SetPlgComment(path, txtPlginComment);
-    List1->clear();
-    List1->addItems(PluginPropertyLines(info));
+    ZelkRes::ZKF_SetPlgComment(path, notesBox());
+    if (m_built) {
+        List1->clear();
+        List1->addItems(PluginPropertyLines(info));
+    } else {
+        m_pluginLines = PluginPropertyLines(info);
+    }
     if (m_console) {
         m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
         // A plug-in without company names leaves the list as it was.
@@ -56,6 +60,18 @@ int32_t frmOption::SetPlgin(const QString& path) {
         }
     }
     return 1;
+}
+
+QPlainTextEdit* frmOption::notesBox() {
+    if (m_built) {
+        return txtPlginComment;
+    }
+    // The page takes this box as its own when it is built; until then it
+    // stands, never shown, in the dialog.
+    if (!m_heldNotes) {
+        m_heldNotes = new QPlainTextEdit(this);
+    }
+    return m_heldNotes;
 }
 
 void frmOption::Command1_Click() {

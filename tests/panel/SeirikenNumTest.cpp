@@ -11,6 +11,11 @@ namespace {
 const QString NumberFace = QStringLiteral("Q_NumC2");
 const QString WordFace = QStringLiteral("ＭＳ Ｐゴシック");
 
+// A label's font names the face installed for the design's face.
+QString Installed(const QString& face) {
+    return QFont::substitute(face);
+}
+
 class SeirikenNumTest : public ::testing::Test {
 protected:
     QLabel* label(int k) const {
@@ -68,8 +73,8 @@ TEST_F(SeirikenNumTest, EachStyleNumbersTheLabels) {
         panel.SeirikenNumSet(s.style, s.pad);
         EXPECT_EQ(texts(), QStringList{s.first} + s.rest)
             << "style " << s.style << " pad " << s.pad;
-        EXPECT_EQ(label(1)->font().family(), s.firstFace) << "style " << s.style;
-        EXPECT_EQ(label(2)->font().family(), NumberFace);
+        EXPECT_EQ(label(1)->font().family(), Installed(s.firstFace)) << "style " << s.style;
+        EXPECT_EQ(label(2)->font().family(), Installed(NumberFace));
         EXPECT_EQ(label(24)->font().pointSizeF(), label(1)->font().pointSizeF());
     }
     EXPECT_TRUE(messages.shown.empty());
@@ -82,17 +87,17 @@ TEST_F(SeirikenNumTest, StylesOutsideTheListTouchOnlyLabelOne) {
     // Below the list: only the font goes back to the numbers' face.
     panel.SeirikenNumSet(-1, 0);
     EXPECT_EQ(texts(), before);
-    EXPECT_EQ(label(1)->font().family(), NumberFace);
+    EXPECT_EQ(label(1)->font().family(), Installed(NumberFace));
 
     // Beyond it: label 1 goes empty in the word face, the others stay.
     panel.SeirikenNumSet(12, 0);
     EXPECT_EQ(panel.SeiriNumText(1), QString());
     EXPECT_EQ(texts().mid(1), before.mid(1));
-    EXPECT_EQ(label(1)->font().family(), WordFace);
+    EXPECT_EQ(label(1)->font().family(), Installed(WordFace));
 
     panel.SeirikenNumSet(0, 0);
     EXPECT_EQ(panel.SeiriNumText(1), QStringLiteral("１"));
-    EXPECT_EQ(label(1)->font().family(), NumberFace);
+    EXPECT_EQ(label(1)->font().family(), Installed(NumberFace));
 }
 
 TEST_F(SeirikenNumTest, NumbersFaceIsAnInstalledFace) {

@@ -13,7 +13,10 @@ using options_test::OptionFixture;
 
 namespace {
 
-class CaptionFitTest : public OptionFixture {};
+class CaptionFitTest : public OptionFixture {
+protected:
+    CaptionFitTest() { dialog.EnsureBuilt(); }
+};
 
 constexpr int WrapFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 

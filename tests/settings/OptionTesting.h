@@ -1,6 +1,8 @@
 #pragma once
 // The options dialog as the settings tests drive it: its controls found by
 // name, the console's side answered by a stand-in, the plug-in loads counted.
+// Asking for a control builds the dialog's pages, as showing it would; what
+// a test does before that runs on the dialog as start-up leaves it.
 
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
@@ -51,6 +53,7 @@ protected:
     }
 
     template <class T = QWidget> T* ctl(const QString& name) const {
+        dialog.EnsureBuilt();
         return testing_support::Ctl<T>(dialog, name);
     }
     template <class T = QWidget> T* ctl(const char* name, int index) const {
@@ -63,7 +66,8 @@ protected:
     testing_support::ScriptedDialogs dialogs;
     Form1 panel;
     FakeConsole console;
-    CountingOption dialog;
+    // Finding a control may build the pages.
+    mutable CountingOption dialog;
 };
 
 } // namespace options_test

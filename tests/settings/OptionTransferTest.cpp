@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 using options_test::OptionFixture;
@@ -144,6 +146,7 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
 TEST_F(OptionTransferTest, GetThenSetLeavesEveryControlAsItWas) {
     opt() = Loaded();
     dialog.SetOptionInfo();
+    dialog.EnsureBuilt();
     const QStringList before = Snapshot(dialog);
     console.switches.clear();
     dialog.plugins.clear();
@@ -261,6 +264,7 @@ TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
         }
         EXPECT_TRUE(refused);
         EXPECT_TRUE(fresh.plugins.empty());
+        fresh.EnsureBuilt();
         // What came before the refused value is in, what follows it is not,
         // and the record holds what the controls hold.
         EXPECT_EQ(testing_support::Ctl<QLineEdit>(fresh, QStringLiteral("Text2(0)"))->text(),
@@ -313,4 +317,123 @@ TEST_F(OptionTransferTest, OperatorEditsWriteTheRecordAtOnce) {
     click(ctl("Option1", 1));
     click(ctl(QStringLiteral("Check2")));
     EXPECT_EQ(opt().PadTicketNumbers, 1);
+}
+
+namespace {
+
+// A console that keeps the record as it stood at each backlight switch.
+class RecordingConsole : public options_test::FakeConsole {
+public:
+    const frmOption* dialog = nullptr;
+    std::vector<Options> seen;
+    void Option4_Click(int index) override {
+        FakeConsole::Option4_Click(index);
+        seen.push_back(dialog->options());
+    }
+};
+
+// What a dialog holds and shows after a series of loads.
+struct Outcome {
+    QStringList controls;
+    Options record;
+    std::vector<bool> refused;
+    std::vector<int> switches;
+    std::vector<Options> seenAtSwitches;
+    std::vector<QString> plugins;
+    QSize previewSize;
+    QStringList companies;
+    QStringList pluginLines;
+    QString notes;
+    std::array<uint32_t, 3> preview;
+};
+
+Outcome LoadInTurn(const std::vector<Options>& loads, bool buildFirst) {
+    RecordingConsole console;
+    options_test::CountingOption dialog;
+    console.dialog = &dialog;
+    dialog.SetConsole(&console);
+    if (buildFirst)
+        dialog.EnsureBuilt();
+    Outcome out;
+    for (const Options& stored : loads) {
+        dialog.options() = stored;
+        bool refused = false;
+        try {
+            dialog.SetOptionInfo();
+        } catch (const RefusedValue&) {
+            refused = true;
+        }
+        out.refused.push_back(refused);
+    }
+    // Nothing but a request builds the pages.
+    EXPECT_EQ(dialog.PagesBuilt(), buildFirst);
+    dialog.EnsureBuilt();
+    out.controls = Snapshot(dialog);
+    out.record = dialog.options();
+    out.switches = console.switches;
+    out.seenAtSwitches = console.seen;
+    out.plugins = dialog.plugins;
+    out.previewSize = console.previewSize;
+    for (int i = 0; i < console.companies.count(); ++i)
+        out.companies << console.companies.itemText(i);
+    const auto* list = testing_support::Ctl<QListWidget>(dialog, QStringLiteral("List1"));
+    for (int i = 0; i < list->count(); ++i)
+        out.pluginLines << list->item(i)->text();
+    out.notes =
+        testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))->toPlainText();
+    const auto* digit = testing_support::Ctl<Q_Degit>(dialog, QStringLiteral("Q_Degit1"));
+    out.preview = {digit->BackColor(), digit->BaseForeColor(), digit->DegitForeColor()};
+    return out;
+}
+
+Options WithSamplePlugin() {
+    Options o = Loaded();
+    o.TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/barcode.4SP");
+    return o;
+}
+
+} // namespace
+
+TEST_F(OptionTransferTest, PagesBuiltLaterShowWhatPagesBuiltFirstShow) {
+    Options refusedLate;
+    refusedLate.StopNameStyle.TsugiwaFontMode = 4;
+    Options refusedEarly = Loaded();
+    refusedEarly.AutoTicketNumbers = 2;
+    // Values only a control's own limits shape: a folder longer than a line
+    // edit holds, with a line break in it; a flag that is neither 0 nor -1;
+    // a group with no choice chosen and one with both.
+    Options odd = Loaded();
+    odd.FareDataFolder = QString(40000, QLatin1Char('a')) + QStringLiteral("\n/運賃");
+    odd.PanelImage[BacklightOn1] = {5, NotChosen, QString()};
+    odd.PanelAssignAuto = NotChosen;
+    odd.PanelAssignIndividual = NotChosen;
+    odd.TicketDateModeFlags = {Chosen, Chosen, Chosen};
+
+    struct Case {
+        const char* what;
+        std::vector<Options> loads;
+    };
+    const Case cases[] = {
+        {"one load with a plug-in", {WithSamplePlugin()}},
+        {"a load refused late after one that took", {WithSamplePlugin(), refusedLate}},
+        {"a load refused early", {refusedEarly}},
+        {"odd values", {odd}},
+        {"defaults back over a load", {Loaded(), Options()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome first = LoadInTurn(c.loads, true);
+        const Outcome later = LoadInTurn(c.loads, false);
+        EXPECT_EQ(later.controls, first.controls);
+        EXPECT_TRUE(later.record == first.record);
+        EXPECT_EQ(later.refused, first.refused);
+        EXPECT_EQ(later.switches, first.switches);
+        EXPECT_TRUE(later.seenAtSwitches == first.seenAtSwitches);
+        EXPECT_EQ(later.plugins, first.plugins);
+        EXPECT_EQ(later.previewSize, first.previewSize);
+        EXPECT_EQ(later.companies, first.companies);
+        EXPECT_EQ(later.pluginLines, first.pluginLines);
+        EXPECT_EQ(later.notes, first.notes);
+        EXPECT_EQ(later.preview, first.preview);
+    }
 }
