@@ -2,7 +2,7 @@
 # sourced by ./run, ./test and scripts/bench.
 KOBRELA_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n libxcb1-dev
   libicu-dev libfontconfig-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   open-jtalk open-jtalk-mecab-naist-jdic

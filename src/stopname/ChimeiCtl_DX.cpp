@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using platform::Px;
 using platform::VbPictureBox;
@@ -57,6 +58,10 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
     Picture2->setBackColor(Picture1->BackColor());
 
     m_timer->frame = [this] { showFrame(); };
+    m_server = stopname::MakeServerStrip();
+    if (m_server) {
+        m_server->lost = [this] { catchUpToolkit(); };
+    }
 }
 
 ChimeiCtl_DX::~ChimeiCtl_DX() {
@@ -220,6 +225,10 @@ void ChimeiCtl_DX::startScroll() {
     moveOn(m_scroll);
     setStripLeft(m_scroll.left);
     m_nextFrameAt = double(now);
+    if (m_server) {
+        m_server->prepare(*Picture2, std::as_const(*Picture1).Image(), Picture1->pos(),
+                          stripBackground());
+    }
     scheduleFrame();
 }
 
@@ -316,11 +325,17 @@ void ChimeiCtl_DX::showFrame() {
     }
     m_nextFrameAt += period;
     if (catchUp()) {
-        // Painted and flushed at once: nothing is posted that would wake the
-        // event loop a second time, and the paint takes the position due at
-        // its own moment.
-        Picture2->repaint();
-        m_timer->framePainted();
+        if (m_server && m_server->showFrame(*Picture2, std::as_const(*Picture1).Image(),
+                                            Picture1->pos(), stripBackground())) {
+            m_serverAhead = true;
+            emit StripPainted(Picture1->x());
+        } else {
+            // Painted and flushed at once: nothing is posted that would wake
+            // the event loop a second time, and the paint takes the position
+            // due at its own moment.
+            Picture2->repaint();
+            m_timer->framePainted();
+        }
     }
     scheduleFrame();
 }
@@ -351,6 +366,24 @@ void ChimeiCtl_DX::scheduleFrame() {
 void ChimeiCtl_DX::endScroll() {
     m_timer->cancelFrame();
     m_scrolling = false;
+    if (m_server) {
+        m_server->release();
+    }
+    catchUpToolkit();
+}
+
+QRgb ChimeiCtl_DX::stripBackground() const {
+    return platform::FromVbColor(Picture2->BackColor()).rgb();
+}
+
+void ChimeiCtl_DX::catchUpToolkit() {
+    // Frames the server showed are not in the toolkit's copy of the window,
+    // which it shows again wherever the server lost the window's pixels, and
+    // which stands once the scroll ends: it is painted anew.
+    if (m_serverAhead) {
+        m_serverAhead = false;
+        Picture2->update();
+    }
 }
 
 void ChimeiCtl_DX::setStripLeft(double left) {

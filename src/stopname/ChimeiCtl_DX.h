@@ -3,6 +3,7 @@
 
 #include "platform/VbWidgets.h"
 #include "stopname/ScrollTimer.h"
+#include "stopname/ServerStrip.h"
 
 #include <QString>
 #include <QWidget>
@@ -116,6 +117,8 @@ private:
     long long nextChangeAt() const;
     void scheduleFrame();
     void endScroll();
+    QRgb stripBackground() const;
+    void catchUpToolkit();
     void setStripLeft(double left);
 
     QString m_text;
@@ -148,4 +151,8 @@ private:
     // while it let events run leaves the strip to the newer one.
     uint64_t m_nameCount = 0;
     std::unique_ptr<stopname::ScrollTimer> m_timer;
+    // Shows the frames where the display server can copy them itself; null
+    // elsewhere. While it does, the toolkit's copy of the window lacks them.
+    std::unique_ptr<stopname::ServerStrip> m_server;
+    bool m_serverAhead = false;
 };
