@@ -225,10 +225,6 @@ void ChimeiCtl_DX::startScroll() {
     moveOn(m_scroll);
     setStripLeft(m_scroll.left);
     m_nextFrameAt = double(now);
-    if (m_server) {
-        m_server->prepare(*Picture2, std::as_const(*Picture1).Image(), Picture1->pos(),
-                          stripBackground());
-    }
     scheduleFrame();
 }
 
@@ -324,6 +320,12 @@ void ChimeiCtl_DX::showFrame() {
         m_nextFrameAt = double(now);
     }
     m_nextFrameAt += period;
+    if (m_server) {
+        // A picture that is new to the server goes there before the position
+        // is taken, so that the frame still shows where the strip is due.
+        m_server->prepare(*Picture2, std::as_const(*Picture1).Image(), Picture1->pos(),
+                          stripBackground());
+    }
     if (catchUp()) {
         if (m_server && m_server->showFrame(*Picture2, std::as_const(*Picture1).Image(),
                                             Picture1->pos(), stripBackground())) {

@@ -24,8 +24,8 @@ public:
     // the caller then paints through the toolkit.
     virtual bool showFrame(QWidget& frame, const QImage& strip, QPoint stripAt,
                            QRgb background) = 0;
-    // Puts the picture into the server ahead of the first frame; false as
-    // for showFrame.
+    // Puts the picture into the server unless it is there already, so that
+    // showing a frame is only the copy; false as for showFrame.
     virtual bool prepare(QWidget& frame, const QImage& strip, QPoint stripAt,
                          QRgb background) = 0;
     // The copy in the server is no longer needed.
