@@ -1,6 +1,6 @@
 // The strip on a real X server (run under xvfb-run on the xcb platform): what
-// the screen shows is the strip where it stands, frame after frame, and
-// again after the window was covered and uncovered.
+// the screen shows is the strip where it stands, frame after frame, where no
+// sibling covers it, and again after the window was covered and uncovered.
 
 #include "platform/VbColor.h"
 #include "stopname/ChimeiCtl_DX.h"
@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -29,12 +30,20 @@ QImage Expected(const ChimeiCtl_DX& strip) {
     return frame.copy(QRect(QPoint(), strip.size()));
 }
 
-// What the server shows of the control's window.
+// What the server shows where the control stands in its window.
 QImage OnScreen(ChimeiCtl_DX& strip) {
+    QWidget* top = strip.window();
+    const QPoint at = strip.mapTo(top, QPoint());
     return strip.screen()
-        ->grabWindow(strip.winId(), 0, 0, strip.width(), strip.height())
+        ->grabWindow(top->winId(), at.x(), at.y(), strip.width(), strip.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of the control a sibling covers shows the sibling.
+void Cover(QImage& image, const QRect& r, QColor c) {
+    QPainter p(&image);
+    p.fillRect(r, c);
 }
 
 void Wait(int ms) {
@@ -56,18 +65,38 @@ protected:
     }
 };
 
+// The control inside a window, away from its corner, with a sibling over
+// part of it.
 class StripOnX : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             GTEST_SKIP() << "needs the xcb platform";
         }
-        strip.move(0, 0);
-        strip.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+        host.setWindowFlags(Qt::FramelessWindowHint);
+        host.setGeometry(40, 30, 520, 120);
+        strip.move(30, 20);
+        sibling.setGeometry(strip.geometry().right() - 60, 40, 40, 20);
+        sibling.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::green);
+        sibling.setPalette(palette);
+        sibling.raise();
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         Wait(50);
     }
-    ChimeiCtl_DX strip;
+    // Where the sibling covers the control, in the control's coordinates.
+    QRect covered() const { return sibling.geometry().translated(-strip.pos()); }
+    QImage expected() const {
+        QImage image = Expected(strip);
+        Cover(image, covered(), Qt::green);
+        return image;
+    }
+
+    QWidget host;
+    ChimeiCtl_DX strip{&host};
+    QWidget sibling{&host};
 };
 
 TEST_F(StripOnX, EveryFrameShowsTheStripWhereItStands) {
@@ -84,9 +113,7 @@ TEST_F(StripOnX, EveryFrameShowsTheStripWhereItStands) {
     t.start();
     while (strip.Picture1->x() > -300 && t.elapsed() < 5000) {
         Wait(7);
-        const QImage expected = Expected(strip);
-        const QImage screen = OnScreen(strip);
-        ASSERT_TRUE(screen == expected) << "strip at " << strip.Picture1->x();
+        ASSERT_TRUE(OnScreen(strip) == expected()) << "strip at " << strip.Picture1->x();
         ++compared;
     }
     EXPECT_GE(compared, 20);
@@ -110,13 +137,13 @@ TEST_F(StripOnX, AnUncoveredWindowShowsTheStripWhereItStands) {
 
     QWidget cover;
     cover.setWindowFlags(Qt::FramelessWindowHint);
-    cover.setGeometry(strip.geometry());
+    cover.setGeometry(host.geometry());
     cover.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
     Wait(20);
     cover.hide();
     Wait(40);
-    EXPECT_TRUE(OnScreen(strip) == Expected(strip)) << "strip at " << strip.Picture1->x();
+    EXPECT_TRUE(OnScreen(strip) == expected()) << "strip at " << strip.Picture1->x();
 }
 
 } // namespace
