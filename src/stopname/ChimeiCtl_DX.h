@@ -83,7 +83,8 @@ public:
 
     // The frame (the visible window), the strip that carries the dots and
     // moves inside the frame, and the hidden buffer each glyph is rendered in.
-    // The frame paints the strip's image where Picture1 stands; Picture1
+    // The frame paints the strip's image where Picture1 stands (on X the
+    // scroll's frames are the display server's copies of it); Picture1
     // itself is never shown, so that a move costs no window machinery.
     platform::VbPictureBox* Picture2 = nullptr;
     platform::VbPictureBox* Picture1 = nullptr;
@@ -93,7 +94,7 @@ signals:
     // A property was set through its setter.
     void PropertyChanged(const QString& name);
     // The frame has painted the strip with its left edge at left, at the
-    // position due at that moment.
+    // position due at that moment, or has had the server show it there.
     void StripPainted(int left);
 
 private:
