@@ -148,11 +148,13 @@ void Kobrela::Form1_Load() {
     Options& opt = option().options();
     opt.AutoTicketNumbers = 1;
     opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
-    panel.setPicture(panel.imgRes(0));
-    // Each holder keeps a copy of its own; the pixels are shared until one
-    // of them is given another picture.
-    panel.setImgRes(1, panel.imgRes(0));
-    panel.setImgRes(2, panel.imgRes(0));
+    // The built-in picture may still be being drawn: the window and the
+    // holders take it when it is first needed, at the latest when the panel
+    // paints. Each holder keeps a copy of its own; the pixels are shared
+    // until one of them is given another picture.
+    panel.ShowImgRes(0);
+    panel.CopyImgRes(0, 1);
+    panel.CopyImgRes(0, 2);
     option().SetProp();
 
     if (!m_consoleLoaded) {
