@@ -141,6 +141,11 @@ void Form1::SetSeiriNumVisible(bool visible) {
 }
 
 void Form1::SetSeiriNumColor(uint32_t color) {
+    // Applying the options sets the colour the backlight switch sets again;
+    // the labels are touched only when it changes.
+    if (color == m_seiriNumColor) {
+        return;
+    }
     m_seiriNumColor = color;
     for (int k = 1; k <= 24; ++k) {
         m_lblSeiriNum[size_t(k)]->setForeColor(color);
