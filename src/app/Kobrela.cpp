@@ -9,10 +9,14 @@
 #include "sound/mdlQ_Tape.h"
 #include "sound/mdlSndAPI.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -68,6 +72,34 @@ private:
     Kobrela& m_app;
 };
 
+// Calls `then` once, soon after every watched window has had its first
+// paint: from the event loop, once the paint is on the screen.
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch(std::initializer_list<QWidget*> windows, std::function<void()> then)
+        : m_then(std::move(then)) {
+        for (QWidget* w : windows) {
+            m_waiting.insert(w);
+            w->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && m_waiting.remove(watched)) {
+            watched->removeEventFilter(this);
+            if (m_waiting.isEmpty()) {
+                QTimer::singleShot(0, this, m_then);
+            }
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject*> m_waiting;
+    std::function<void()> m_then;
+};
+
 } // namespace
 
 Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
@@ -89,6 +121,9 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
         m_console->close();
     });
+    m_firstPaint = std::make_unique<FirstPaintWatch>(
+        std::initializer_list<QWidget*>{m_panel.get(), m_console.get()},
+        [this] { afterFirstPaint(); });
 }
 
 Kobrela::~Kobrela() = default;
@@ -113,11 +148,13 @@ void Kobrela::Form1_Load() {
     Options& opt = option().options();
     opt.AutoTicketNumbers = 1;
     opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
-    panel.setPicture(panel.imgRes(0));
-    // Each holder keeps a copy of its own; the pixels are shared until one
-    // of them is given another picture.
-    panel.setImgRes(1, panel.imgRes(0));
-    panel.setImgRes(2, panel.imgRes(0));
+    // The built-in picture may still be being drawn: the window and the
+    // holders take it when it is first needed, at the latest when the panel
+    // paints. Each holder keeps a copy of its own; the pixels are shared
+    // until one of them is given another picture.
+    panel.ShowImgRes(0);
+    panel.CopyImgRes(0, 1);
+    panel.CopyImgRes(0, 2);
     option().SetProp();
 
     if (!m_consoleLoaded) {
@@ -145,6 +182,10 @@ void Kobrela::Form1_Load() {
     mdlIniIoEx::LoadSettings(windows);
     // The chimes just loaded are decoded ahead, away from the first press.
     m_console->PrepareSounds();
+}
+
+void Kobrela::afterFirstPaint() {
+    option().TakePluginNotes();
 }
 
 void Kobrela::frmCtl_Load() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Form1;
+class QObject;
 class frmCtl;
 class frmOption;
 
@@ -29,8 +30,13 @@ public:
     std::function<void()> Terminate;
 
 private:
+    // Start-up work that nothing on the screen shows waits until both
+    // windows have painted once.
+    void afterFirstPaint();
+
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_option;
     std::unique_ptr<frmCtl> m_console;
     bool m_consoleLoaded = false;
+    std::unique_ptr<QObject> m_firstPaint;
 };

@@ -29,7 +29,7 @@ void frmCtl::Option4_Click(int index) {
                 }
             }
         } else {
-            m_panel.setPicture(m_panel.imgRes(index));
+            m_panel.ShowImgRes(index);
         }
     }
     // The labels follow the state even when its picture failed.

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 using platform::TwipsRect;
@@ -140,6 +141,11 @@ void Form1::SetSeiriNumVisible(bool visible) {
 }
 
 void Form1::SetSeiriNumColor(uint32_t color) {
+    // Applying the options sets the colour the backlight switch sets again;
+    // the labels are touched only when it changes.
+    if (color == m_seiriNumColor) {
+        return;
+    }
     m_seiriNumColor = color;
     for (int k = 1; k <= 24; ++k) {
         m_lblSeiriNum[size_t(k)]->setForeColor(color);
@@ -151,13 +157,17 @@ QString Form1::SeiriNumText(int k) const {
 }
 
 void Form1::takeBuiltInPicture() const {
-    if (!m_imgRes0Pending && !m_picturePending) {
+    const bool holderPending =
+        std::find(m_imgResPending.begin(), m_imgResPending.end(), true) != m_imgResPending.end();
+    if (!m_picturePending && !holderPending) {
         return;
     }
     const QPixmap builtIn = BuiltInPanelPicture();
-    if (m_imgRes0Pending) {
-        m_imgRes[0] = builtIn;
-        m_imgRes0Pending = false;
+    for (size_t i = 0; i < m_imgRes.size(); ++i) {
+        if (m_imgResPending[i]) {
+            m_imgRes[i] = builtIn;
+            m_imgResPending[i] = false;
+        }
     }
     if (m_picturePending) {
         m_picture = builtIn;
@@ -171,7 +181,7 @@ QPixmap Form1::Picture() const {
 }
 
 QPixmap Form1::imgRes(int i) const {
-    if (i == 0) {
+    if (m_imgResPending.at(size_t(i))) {
         takeBuiltInPicture();
     }
     return m_imgRes.at(size_t(i));
@@ -179,9 +189,26 @@ QPixmap Form1::imgRes(int i) const {
 
 void Form1::setImgRes(int i, const QPixmap& picture) {
     m_imgRes.at(size_t(i)) = picture;
-    if (i == 0) {
-        m_imgRes0Pending = false;
+    m_imgResPending.at(size_t(i)) = false;
+}
+
+void Form1::ShowImgRes(int i) {
+    if (m_imgResPending.at(size_t(i))) {
+        m_picture = QPixmap();
+        m_picturePending = true;
+        update();
+        return;
     }
+    setPicture(m_imgRes.at(size_t(i)));
+}
+
+void Form1::CopyImgRes(int from, int to) {
+    if (m_imgResPending.at(size_t(from))) {
+        m_imgRes.at(size_t(to)) = QPixmap();
+        m_imgResPending.at(size_t(to)) = true;
+        return;
+    }
+    setImgRes(to, m_imgRes.at(size_t(from)));
 }
 
 void Form1::GetFormInfo(PanelState& state) const {

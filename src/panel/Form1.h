@@ -48,6 +48,11 @@ public:
     void setPicture(const QPixmap& picture);
     QPixmap imgRes(int i) const;
     void setImgRes(int i, const QPixmap& picture);
+    // The window takes holder i's picture; holder `to` takes holder `from`'s.
+    // As setPicture(imgRes(i)) and setImgRes(to, imgRes(from)), except that
+    // a built-in picture still being drawn is not waited for here.
+    void ShowImgRes(int i);
+    void CopyImgRes(int from, int to);
 
     // Ticket-number labels lblSeiriNum(1) to lblSeiriNum(24): the texts of a
     // numbering style (0 to 11) with or without a leading zero, whether they
@@ -94,13 +99,15 @@ private:
     ChimeiCtl_DX* m_chimeiCtl = nullptr;
     QTimer m_timer1;
     // The built-in picture is taken when first needed: it may still be being
-    // drawn while the other windows are built.
+    // drawn while the windows are built and shown. Every place that is to
+    // hold it then shares the same pixels.
     void takeBuiltInPicture() const;
 
-    // Picture holders for the three backlight states; never shown.
+    // Picture holders for the three backlight states; never shown. A pending
+    // holder, or window picture, is the built-in picture not yet taken.
     mutable std::array<QPixmap, 3> m_imgRes;
     mutable QPixmap m_picture;
-    mutable bool m_imgRes0Pending = true;
+    mutable std::array<bool, 3> m_imgResPending{true, false, false};
     mutable bool m_picturePending = true;
     QWidget* m_console = nullptr;
     // Moving the window by hand where the window system will not.

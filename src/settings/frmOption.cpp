@@ -71,6 +71,8 @@ void frmOption::EnsureBuilt() {
     if (m_built) {
         return;
     }
+    // The box takes the waiting notes before the page takes the box.
+    TakePluginNotes();
     buildPages();
     resolveBindings();
     Option1[0]->setChecked(true);

@@ -78,8 +78,13 @@ public:
     // Applies the settings to the panel.
     void SetProp();
     // Loads a ticket plug-in and shows what it can do; 0 when the path names
-    // none.
+    // none. Until the pages are built, the plug-in's notes wait for
+    // TakePluginNotes.
     virtual int32_t SetPlgin(const QString& path);
+    // Puts the notes of the plug-in SetPlgin last loaded into the plug-in
+    // box, if they are still waiting; start-up calls it once the windows are
+    // on the screen, and building the pages does too.
+    void TakePluginNotes();
 
     // The folder picker; empty when cancelled.
     QString GetPathString();
@@ -173,6 +178,8 @@ private:
     std::array<uint32_t, 3> m_previewColors{};
     QStringList m_pluginLines;
     QPlainTextEdit* m_heldNotes = nullptr;
+    // The plug-in whose notes are still to be written into the box.
+    QString m_notesPending;
     // Once built: the control of each binding.
     std::vector<QWidget*> m_controls;
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <utility>
 
 QStringList PluginPropertyLines(const ZelkRes::TicketPluginInfo& info) {
     const QString yes = QStringLiteral("---> 可能");
@@ -45,11 +46,14 @@ int32_t frmOption::SetPlgin(const QString& path) {
     if (ZelkRes::ZKF_GetPlgInfo(path, info) == 0) {
         return 0;
     }
-    ZelkRes::ZKF_SetPlgComment(path, notesBox());
     if (m_built) {
+        ZelkRes::ZKF_SetPlgComment(path, txtPlginComment);
         List1->clear();
         List1->addItems(PluginPropertyLines(info));
     } else {
+        // A text box and its layout are a good part of a start-up that
+        // finds a plug-in, and nobody sees the box before the dialog opens.
+        m_notesPending = path;
         m_pluginLines = PluginPropertyLines(info);
     }
     if (m_console) {
@@ -60,6 +64,13 @@ int32_t frmOption::SetPlgin(const QString& path) {
         }
     }
     return 1;
+}
+
+void frmOption::TakePluginNotes() {
+    if (m_notesPending.isEmpty()) {
+        return;
+    }
+    ZelkRes::ZKF_SetPlgComment(std::exchange(m_notesPending, QString()), notesBox());
 }
 
 QPlainTextEdit* frmOption::notesBox() {

@@ -5,6 +5,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Twips.h"
 #include "platform/VbWidgets.h"
+#include "reslib/TicketPlugin.h"
 #include "settings/SettingsFile.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -139,6 +141,37 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
     EXPECT_EQ(console.ScrollInterval, 1200);
     EXPECT_EQ(console.LateNightFare, 1);
     EXPECT_EQ(console.EntryMode, 1);
+}
+
+// The plug-in's notes are not needed on the screen at start: they reach the
+// dialog's box once both windows have painted, before the dialog is opened.
+TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
+    const QString plugin = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/barcode.4SP");
+    {
+        auto app = start();
+        app->option().options().TicketPluginPath = plugin;
+        app->option().SetOptionInfo();
+        exit(*app);
+    }
+    QPlainTextEdit expected;
+    ASSERT_EQ(ZelkRes::ZKF_SetPlgComment(plugin, &expected), 1);
+    ASSERT_FALSE(expected.toPlainText().isEmpty());
+
+    auto app = start();
+    frmOption& dialog = app->option();
+    const auto heldNotes = [&] {
+        const auto boxes = dialog.findChildren<QPlainTextEdit*>();
+        return boxes.size() == 1 ? boxes.front()->toPlainText() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->panel()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->console()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !heldNotes().isEmpty(); }));
+    EXPECT_EQ(heldNotes(), expected.toPlainText());
+    EXPECT_FALSE(dialog.PagesBuilt());
+
+    dialog.EnsureBuilt();
+    EXPECT_EQ(ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))->toPlainText(),
+              expected.toPlainText());
 }
 
 TEST_F(RestartTest, AnyFileOfRandomBytesLoadsOrIsRefused) {

@@ -53,3 +53,25 @@ TEST(BuiltInPictureTest, APictureSetBeforeTheBuiltInOneIsTakenStays) {
         EXPECT_TRUE(panel.imgRes(1).isNull());
     }
 }
+
+// Handing on the built-in picture before it is taken hands on the built-in
+// picture, whatever its first holder is given meanwhile; once taken, every
+// place that was handed it shares the same pixels.
+TEST(BuiltInPictureTest, HandedOnBeforeItIsTakenIsStillTheBuiltInOne) {
+    QPixmap other(10, 10);
+    other.fill(Qt::red);
+    const QImage builtIn = Rgb(BuiltInPanelPicture());
+    Form1 panel;
+    panel.CopyImgRes(0, 1);
+    panel.ShowImgRes(1);
+    panel.setImgRes(0, other);
+    EXPECT_TRUE(Rgb(panel.imgRes(0)) == Rgb(other));
+    EXPECT_TRUE(Rgb(panel.imgRes(1)) == builtIn);
+    EXPECT_TRUE(Rgb(panel.Picture()) == builtIn);
+    EXPECT_EQ(panel.Picture().cacheKey(), panel.imgRes(1).cacheKey());
+
+    panel.CopyImgRes(0, 2);
+    panel.ShowImgRes(2);
+    EXPECT_TRUE(Rgb(panel.imgRes(2)) == Rgb(other));
+    EXPECT_TRUE(Rgb(panel.Picture()) == Rgb(other));
+}
