@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/Kobrela.h"
+#include "audio/LibraryLoading.h"
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
 #include "platform/Fonts.h"
@@ -13,6 +14,9 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     // beside the GUI thread: the font configuration while the toolkit
     // connects to the display, the panel's picture while the windows are built.
     std::thread fontConfiguration(platform::LoadFontConfiguration);
+    // The audio libraries open once the windows are on the screen, unless a
+    // sound is asked for before.
+    audio::HoldLibraryLoading();
     QApplication app(argc, argv);
     fontConfiguration.join();
     QApplication::setApplicationName(QStringLiteral("Kobrela"));

@@ -1,5 +1,6 @@
 #include "app/Kobrela.h"
 
+#include "audio/LibraryLoading.h"
 #include "console/frmCtl.h"
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
@@ -185,6 +186,7 @@ void Kobrela::Form1_Load() {
 }
 
 void Kobrela::afterFirstPaint() {
+    audio::ReleaseLibraryLoading();
     option().TakePluginNotes();
 }
 

@@ -1,5 +1,6 @@
 #include "audio/AudioEngine.h"
 
+#include "audio/AudioLibraries.h"
 #include "audio/MidiSynth.h"
 #include "audio/Sample.h"
 #include "audio/WaveDecoder.h"
@@ -193,6 +194,7 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutput> output) : m(std::make_uniq
 }
 
 AudioEngine::~AudioEngine() {
+    ReleaseLibraryLoading();
     m->output->stop();
 }
 
@@ -205,6 +207,8 @@ int AudioEngine::sampleRate() const {
 }
 
 SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
+    // What is asked for now never waits for work held back at start.
+    ReleaseLibraryLoading();
     Voice& v = m->voice(channel);
     {
         std::lock_guard lock(m->mutex);
@@ -263,6 +267,7 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
 }
 
 void AudioEngine::play(int channel) {
+    ReleaseLibraryLoading();
     Voice& v = m->voice(channel);
     {
         std::lock_guard lock(m->mutex);
@@ -285,6 +290,7 @@ void AudioEngine::play(int channel) {
 }
 
 void AudioEngine::playAndWait(int channel) {
+    ReleaseLibraryLoading();
     play(channel);
     const long long budget = m->remainingMs(channel) + WaitSlackMs;
     long long waited = 0;
@@ -342,6 +348,7 @@ AudioEngine::firstFrameTime(int channel) const {
 }
 
 void AudioEngine::queueSpeech(const int16_t* samples, size_t frames, int channels, int rate) {
+    ReleaseLibraryLoading();
     std::vector<float> converted;
     if (!ConvertS16(samples, frames, channels, rate, m->rate, converted) || converted.empty()) {
         return;
@@ -371,6 +378,7 @@ bool AudioEngine::isSpeaking() const {
 }
 
 void AudioEngine::setSoundFontPath(const QString& path) {
+    ReleaseLibraryLoading();
     if (path == m->soundFont) {
         return;
     }
@@ -420,6 +428,7 @@ SoundCache::Stats AudioEngine::cacheStats() const {
 }
 
 void AudioEngine::waitForBackgroundWork() {
+    ReleaseLibraryLoading();
     m->worker.drain();
 }
 

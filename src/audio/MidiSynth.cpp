@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <fluidsynth.h>
+#include "audio/AudioLibraries.h"
 
 #include <mutex>
 
@@ -16,8 +16,11 @@ namespace {
 void SilenceFluidSynthLog() {
     static std::once_flag once;
     std::call_once(once, [] {
+        if (!FluidSynth().loaded) {
+            return;
+        }
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, nullptr, nullptr);
+            FluidSynth().fluid_set_log_function(level, nullptr, nullptr);
         }
     });
 }
@@ -31,6 +34,10 @@ struct MidiSynth::Impl {
 };
 
 std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont, QString& problem) {
+    if (!FluidSynth().loaded) {
+        problem = FluidSynth().problem;
+        return nullptr;
+    }
     SilenceFluidSynthLog();
     if (!QFileInfo(soundFont).isFile()) {
         problem = QStringLiteral("no SoundFont at %1").arg(soundFont);
@@ -39,18 +46,18 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
     auto s = std::unique_ptr<MidiSynth>(new MidiSynth);
     s->m = std::make_unique<Impl>();
     Impl& m = *s->m;
-    m.settings = new_fluid_settings();
+    m.settings = FluidSynth().new_fluid_settings();
     if (!m.settings) {
         problem = QStringLiteral("cannot start the synthesizer");
         return nullptr;
     }
-    fluid_settings_setnum(m.settings, "synth.sample-rate", rate);
-    fluid_settings_setint(m.settings, "synth.lock-memory", 0);
-    fluid_settings_setint(m.settings, "synth.cpu-cores", 1);
-    fluid_settings_setstr(m.settings, "player.timing-source", "sample");
+    FluidSynth().fluid_settings_setnum(m.settings, "synth.sample-rate", rate);
+    FluidSynth().fluid_settings_setint(m.settings, "synth.lock-memory", 0);
+    FluidSynth().fluid_settings_setint(m.settings, "synth.cpu-cores", 1);
+    FluidSynth().fluid_settings_setstr(m.settings, "player.timing-source", "sample");
     // The default gain of 0.2 leaves a tune far below the WAV chimes.
-    fluid_settings_setnum(m.settings, "synth.gain", 0.8);
-    m.synth = new_fluid_synth(m.settings);
+    FluidSynth().fluid_settings_setnum(m.settings, "synth.gain", 0.8);
+    m.synth = FluidSynth().new_fluid_synth(m.settings);
     if (!m.synth) {
         problem = QStringLiteral("cannot start the synthesizer");
         return nullptr;
@@ -62,7 +69,7 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
     // setting is the calling thread's own.
     omp_set_num_threads(1);
 #endif
-    if (fluid_synth_sfload(m.synth, path.constData(), 1) == FLUID_FAILED) {
+    if (FluidSynth().fluid_synth_sfload(m.synth, path.constData(), 1) == FLUID_FAILED) {
         problem = QStringLiteral("cannot load the SoundFont %1").arg(soundFont);
         return nullptr;
     }
@@ -75,47 +82,47 @@ MidiSynth::~MidiSynth() {
     }
     halt();
     if (m->synth) {
-        delete_fluid_synth(m->synth);
+        FluidSynth().delete_fluid_synth(m->synth);
     }
     if (m->settings) {
-        delete_fluid_settings(m->settings);
+        FluidSynth().delete_fluid_settings(m->settings);
     }
 }
 
 void MidiSynth::start(const QByteArray& smf) {
     halt();
-    m->player = new_fluid_player(m->synth);
+    m->player = FluidSynth().new_fluid_player(m->synth);
     if (!m->player) {
         return;
     }
-    if (fluid_player_add_mem(m->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
-        fluid_player_play(m->player) != FLUID_OK) {
+    if (FluidSynth().fluid_player_add_mem(m->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
+        FluidSynth().fluid_player_play(m->player) != FLUID_OK) {
         halt();
     }
 }
 
 void MidiSynth::halt() {
     if (m->player) {
-        fluid_player_stop(m->player);
-        delete_fluid_player(m->player);
+        FluidSynth().fluid_player_stop(m->player);
+        FluidSynth().delete_fluid_player(m->player);
         m->player = nullptr;
     }
     if (m->synth) {
-        fluid_synth_all_sounds_off(m->synth, -1);
-        fluid_synth_system_reset(m->synth);
+        FluidSynth().fluid_synth_all_sounds_off(m->synth, -1);
+        FluidSynth().fluid_synth_system_reset(m->synth);
     }
 }
 
 void MidiSynth::render(float* interleaved, int frames) {
-    fluid_synth_write_float(m->synth, frames, interleaved, 0, 2, interleaved, 1, 2);
+    FluidSynth().fluid_synth_write_float(m->synth, frames, interleaved, 0, 2, interleaved, 1, 2);
 }
 
 bool MidiSynth::finished(bool pastEnd) const {
     if (!m->player) {
         return true;
     }
-    const bool done = pastEnd || fluid_player_get_status(m->player) == FLUID_PLAYER_DONE;
-    return done && fluid_synth_get_active_voice_count(m->synth) == 0;
+    const bool done = pastEnd || FluidSynth().fluid_player_get_status(m->player) == FLUID_PLAYER_DONE;
+    return done && FluidSynth().fluid_synth_get_active_voice_count(m->synth) == 0;
 }
 
 } // namespace audio

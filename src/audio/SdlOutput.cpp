@@ -2,7 +2,7 @@
 #include "audio/SdlSetup.h"
 #include "audio/SilentOutput.h"
 
-#include <SDL.h>
+#include "audio/AudioLibraries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +64,8 @@ public:
         if (!m_thread.joinable()) {
             return;
         }
+        // The thread may wait to open the device.
+        ReleaseLibraryLoading();
         {
             std::lock_guard lock(m_signal);
             m_stopping = true;
@@ -80,7 +82,7 @@ public:
             if (m_silent) {
                 m_silent->wake();
             } else if (m_device != 0 && m_paused) {
-                SDL_PauseAudioDevice(m_device, 0);
+                Sdl().SDL_PauseAudioDevice(m_device, 0);
                 m_paused = false;
             } else if (m_device == 0 && m_rested) {
                 reopen = true;
@@ -100,23 +102,29 @@ private:
     static constexpr uint64_t NoGeneration = std::numeric_limits<uint64_t>::max();
 
     void waitReady() const {
+        // Asked now, the device may not wait for the program's start.
+        ReleaseLibraryLoading();
         std::unique_lock lock(m_signal);
         m_signalled.wait(lock, [this] { return m_ready; });
     }
 
     bool openDevice(QString& problem) {
+        if (!Sdl().loaded) {
+            problem = Sdl().problem;
+            return false;
+        }
         PrepareSdl();
         std::lock_guard sdl(g_sdlMutex);
         if (!g_sdlUp) {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                problem = QString::fromUtf8(SDL_GetError());
+            if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                problem = QString::fromUtf8(Sdl().SDL_GetError());
                 return false;
             }
             g_sdlUp = true;
         }
         // The dummy driver discards the stream without keeping time; the
         // silent output does the same job with a known clock.
-        const char* driver = SDL_GetCurrentAudioDriver();
+        const char* driver = Sdl().SDL_GetCurrentAudioDriver();
         SDL_AudioDeviceID device = 0;
         if (!driver || std::strcmp(driver, "dummy") == 0) {
             problem = QStringLiteral("no audio driver");
@@ -131,9 +139,9 @@ private:
             SDL_AudioSpec have{};
             // The rate stays ours (SDL converts where the card differs), so
             // that sounds decoded before the device opened fit it.
-            device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+            device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
             if (device == 0) {
-                problem = QString::fromUtf8(SDL_GetError());
+                problem = QString::fromUtf8(Sdl().SDL_GetError());
             } else {
                 m_frames = have.samples;
                 m_name = QStringLiteral("SDL %1").arg(QString::fromUtf8(driver));
@@ -141,7 +149,7 @@ private:
         }
         if (device == 0) {
             if (g_sdlDevices == 0) {
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 g_sdlUp = false;
             }
             return false;
@@ -150,7 +158,7 @@ private:
         std::lock_guard lock(m_control);
         m_device = device;
         m_paused = false;
-        SDL_PauseAudioDevice(m_device, 0);
+        Sdl().SDL_PauseAudioDevice(m_device, 0);
         return true;
     }
 
@@ -190,7 +198,7 @@ private:
                 // silent; a wake after this sees the pause and undoes it.
                 std::lock_guard control(m_control);
                 if (m_device != 0 && !m_paused && m_wakes.load() == generation) {
-                    SDL_PauseAudioDevice(m_device, 1);
+                    Sdl().SDL_PauseAudioDevice(m_device, 1);
                     m_paused = true;
                     paused = true;
                 }
@@ -218,7 +226,7 @@ private:
             }
             if (m_device != 0) {
                 // Waits for a callback in progress; none comes after it.
-                SDL_CloseAudioDevice(m_device);
+                Sdl().SDL_CloseAudioDevice(m_device);
                 m_device = 0;
                 closed = true;
             }
@@ -241,7 +249,7 @@ private:
             m_rested = true;
         }
         // The device is paused, so no callback runs; closing waits for none.
-        SDL_CloseAudioDevice(device);
+        Sdl().SDL_CloseAudioDevice(device);
         // A wake that came while it closed found no device to resume.
         if (m_wakes.load() != generation) {
             reopenDevice();
@@ -266,13 +274,13 @@ private:
         want.userdata = this;
         SDL_AudioSpec have{};
         const SDL_AudioDeviceID device =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+            Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         std::lock_guard control(m_control);
         if (device == 0) {
             // The card went away: the mix keeps time in silence from here on.
             auto silent = std::make_unique<SilentAudioOutput>(
                 DefaultAudioRate, m_frames,
-                QStringLiteral("silent (%1)").arg(QString::fromUtf8(SDL_GetError())));
+                QStringLiteral("silent (%1)").arg(QString::fromUtf8(Sdl().SDL_GetError())));
             silent->start(*m_renderer);
             m_silent = std::move(silent);
             m_rested = false;
@@ -283,7 +291,7 @@ private:
         m_rested = false;
         m_paused = false;
         m_reportedGeneration = NoGeneration;
-        SDL_PauseAudioDevice(m_device, 0);
+        Sdl().SDL_PauseAudioDevice(m_device, 0);
     }
 
     static void SDLCALL Callback(void* self, Uint8* stream, int bytes) {

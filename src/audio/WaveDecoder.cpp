@@ -4,7 +4,7 @@
 #include "audio/Sample.h"
 #include "audio/SdlSetup.h"
 
-#include <SDL.h>
+#include "audio/AudioLibraries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,7 +194,10 @@ bool Float64ToFloat32(const QByteArray& bytes, const WaveLayout& w, std::vector<
 bool Convert(const void* data, int bytes, SDL_AudioFormat format, int channels, int rate,
              int outputRate, std::vector<float>& out) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_F32SYS, AudioOut, outputRate) <
+    if (!Sdl().loaded) {
+        return false;
+    }
+    if (Sdl().SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_F32SYS, AudioOut, outputRate) <
         0) {
         return false;
     }
@@ -209,7 +212,7 @@ bool Convert(const void* data, int bytes, SDL_AudioFormat format, int channels, 
     cvt.buf = buffer.data();
     cvt.len = bytes;
     if (cvt.needed) {
-        if (SDL_ConvertAudio(&cvt) != 0) {
+        if (Sdl().SDL_ConvertAudio(&cvt) != 0) {
             return false;
         }
     } else {
@@ -255,13 +258,15 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
         ok = Float64ToFloat32(bytes, w, samples) &&
              Convert(samples.data(), int(samples.size() * sizeof(float)), AUDIO_F32SYS, w.channels,
                      int(w.rate), outputRate, out.frames);
+    } else if (!Sdl().loaded) {
+        info.problem = Sdl().problem;
     } else {
         PrepareSdl();
         SDL_AudioSpec spec{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
-        if (rw && SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        SDL_RWops* rw = Sdl().SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
+        if (rw && Sdl().SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
             // The limits were checked on the header scanned above; what the
             // loader gave must be that header's sound and no longer.
             const qint64 frameBytes = qint64(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
@@ -275,9 +280,9 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
                 ok = Convert(buffer, int(length), spec.format, spec.channels, spec.freq, outputRate,
                              out.frames);
             }
-            SDL_FreeWAV(buffer);
+            Sdl().SDL_FreeWAV(buffer);
         } else {
-            info.problem = QString::fromUtf8(SDL_GetError());
+            info.problem = QString::fromUtf8(Sdl().SDL_GetError());
         }
     }
     if (!ok) {
