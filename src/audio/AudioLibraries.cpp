@@ -50,12 +50,15 @@ QLibrary* Open(const QStringList& names, QString& problem) {
     return nullptr;
 }
 
-// "name@major" asks for that major version, as the run-time library is
-// named on systems that version their libraries; the plain name comes next,
-// then the file the build linked against.
+// Waits while the loading is held, then opens the library under the first of
+// `names` that loads and takes its entry points. "name@major" asks for that
+// major version, as the run-time library is named on systems that version
+// their libraries; the plain name comes next, then the file the build linked
+// against.
 template <class Library>
-void Resolve(Library& out, const QStringList& names, const char* what,
-             void (*entries)(Library&, QLibrary&, bool&)) {
+void Load(Library& out, const char* what, const QStringList& names,
+          void (*entries)(Library&, QLibrary&, bool&)) {
+    WaitWhileHeld();
     QLibrary* library = Open(names, out.problem);
     if (!library) {
         out.problem = QStringLiteral("%1 not found (%2)").arg(QLatin1String(what), out.problem);
@@ -65,16 +68,26 @@ void Resolve(Library& out, const QStringList& names, const char* what,
     entries(out, *library, complete);
     if (!complete) {
         out = Library{};
-        out.problem = QStringLiteral("%1 lacks an entry point this program uses")
-                          .arg(QLatin1String(what));
+        out.problem =
+            QStringLiteral("%1 lacks an entry point this program uses").arg(QLatin1String(what));
         return;
     }
     out.loaded = true;
 }
 
-#define KOBRELA_RESOLVE(f)                                                                       \
-    out.f = reinterpret_cast<decltype(out.f)>(library.resolve(#f));                               \
+#define KOBRELA_RESOLVE(f)                                                                         \
+    out.f = reinterpret_cast<decltype(out.f)>(library.resolve(#f));                                \
     complete = complete && out.f != nullptr;
+
+void LoadSdl(SdlLibrary& out, QLibrary& library, bool& complete) {
+    KOBRELA_SDL_FUNCTIONS(KOBRELA_RESOLVE)
+}
+
+void LoadFluidSynth(FluidSynthLibrary& out, QLibrary& library, bool& complete) {
+    KOBRELA_FLUID_FUNCTIONS(KOBRELA_RESOLVE)
+}
+
+#undef KOBRELA_RESOLVE
 
 } // namespace
 
@@ -82,14 +95,10 @@ const SdlLibrary& Sdl() {
     static SdlLibrary& sdl = *new SdlLibrary;
     static std::once_flag once;
     std::call_once(once, [] {
-        WaitWhileHeld();
-        Resolve<SdlLibrary>(
-            sdl,
-            {QStringLiteral("SDL2-2.0@0"), QStringLiteral("SDL2"),
-             QStringLiteral(KOBRELA_SDL2_LINKED)},
-            "SDL2", [](SdlLibrary& out, QLibrary& library, bool& complete) {
-                KOBRELA_SDL_FUNCTIONS(KOBRELA_RESOLVE)
-            });
+        Load(sdl, "SDL2",
+             {QStringLiteral("SDL2-2.0@0"), QStringLiteral("SDL2"),
+              QStringLiteral(KOBRELA_SDL2_LINKED)},
+             LoadSdl);
     });
     return sdl;
 }
@@ -98,20 +107,14 @@ const FluidSynthLibrary& FluidSynth() {
     static FluidSynthLibrary& fluid = *new FluidSynthLibrary;
     static std::once_flag once;
     std::call_once(once, [] {
-        WaitWhileHeld();
-        Resolve<FluidSynthLibrary>(
-            fluid,
-            {QStringLiteral("fluidsynth@3"), QStringLiteral("fluidsynth@2"),
-             QStringLiteral("libfluidsynth-3"), QStringLiteral("fluidsynth"),
-             QStringLiteral(KOBRELA_FLUIDSYNTH_LINKED)},
-            "FluidSynth", [](FluidSynthLibrary& out, QLibrary& library, bool& complete) {
-                KOBRELA_FLUID_FUNCTIONS(KOBRELA_RESOLVE)
-            });
+        Load(fluid, "FluidSynth",
+             {QStringLiteral("fluidsynth@3"), QStringLiteral("fluidsynth@2"),
+              QStringLiteral("libfluidsynth-3"), QStringLiteral("fluidsynth"),
+              QStringLiteral(KOBRELA_FLUIDSYNTH_LINKED)},
+             LoadFluidSynth);
     });
     return fluid;
 }
-
-#undef KOBRELA_RESOLVE
 
 void HoldLibraryLoading() {
     Hold& h = TheHold();

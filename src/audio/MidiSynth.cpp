@@ -1,8 +1,9 @@
 #include "audio/MidiSynth.h"
 
+#include "audio/AudioLibraries.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include "audio/AudioLibraries.h"
 
 #include <mutex>
 
@@ -95,7 +96,8 @@ void MidiSynth::start(const QByteArray& smf) {
     if (!m->player) {
         return;
     }
-    if (FluidSynth().fluid_player_add_mem(m->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
+    if (FluidSynth().fluid_player_add_mem(m->player, smf.constData(), size_t(smf.size())) !=
+            FLUID_OK ||
         FluidSynth().fluid_player_play(m->player) != FLUID_OK) {
         halt();
     }
@@ -121,7 +123,8 @@ bool MidiSynth::finished(bool pastEnd) const {
     if (!m->player) {
         return true;
     }
-    const bool done = pastEnd || FluidSynth().fluid_player_get_status(m->player) == FLUID_PLAYER_DONE;
+    const bool done =
+        pastEnd || FluidSynth().fluid_player_get_status(m->player) == FLUID_PLAYER_DONE;
     return done && FluidSynth().fluid_synth_get_active_voice_count(m->synth) == 0;
 }
 

@@ -1,8 +1,7 @@
+#include "audio/AudioLibraries.h"
 #include "audio/AudioOutput.h"
 #include "audio/SdlSetup.h"
 #include "audio/SilentOutput.h"
-
-#include "audio/AudioLibraries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -108,6 +107,25 @@ private:
         m_signalled.wait(lock, [this] { return m_ready; });
     }
 
+    // A device at our rate and format asking for a buffer of `frames`; 0
+    // when none opens, else `obtained` is the buffer it gave. The rate stays
+    // ours (SDL converts where the card differs), so that sounds decoded
+    // before the device opened fit it.
+    SDL_AudioDeviceID openSdlDevice(int frames, int& obtained) {
+        SDL_AudioSpec want{};
+        want.freq = DefaultAudioRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = AudioChannels;
+        want.samples = Uint16(frames);
+        want.callback = &SystemAudioOutput::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        const SDL_AudioDeviceID device =
+            Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        obtained = have.samples;
+        return device;
+    }
+
     bool openDevice(QString& problem) {
         if (!Sdl().loaded) {
             problem = Sdl().problem;
@@ -129,21 +147,12 @@ private:
         if (!driver || std::strcmp(driver, "dummy") == 0) {
             problem = QStringLiteral("no audio driver");
         } else {
-            SDL_AudioSpec want{};
-            want.freq = DefaultAudioRate;
-            want.format = AUDIO_F32SYS;
-            want.channels = AudioChannels;
-            want.samples = Uint16(m_wantFrames);
-            want.callback = &SystemAudioOutput::Callback;
-            want.userdata = this;
-            SDL_AudioSpec have{};
-            // The rate stays ours (SDL converts where the card differs), so
-            // that sounds decoded before the device opened fit it.
-            device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+            int frames = 0;
+            device = openSdlDevice(m_wantFrames, frames);
             if (device == 0) {
                 problem = QString::fromUtf8(Sdl().SDL_GetError());
             } else {
-                m_frames = have.samples;
+                m_frames = frames;
                 m_name = QStringLiteral("SDL %1").arg(QString::fromUtf8(driver));
             }
         }
@@ -257,7 +266,6 @@ private:
     }
 
     void reopenDevice() {
-        QString problem;
         {
             std::lock_guard control(m_control);
             if (m_device != 0 || !m_rested) {
@@ -265,16 +273,8 @@ private:
             }
         }
         std::lock_guard sdl(g_sdlMutex);
-        SDL_AudioSpec want{};
-        want.freq = DefaultAudioRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = AudioChannels;
-        want.samples = Uint16(m_frames);
-        want.callback = &SystemAudioOutput::Callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        const SDL_AudioDeviceID device =
-            Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        int frames = 0;
+        const SDL_AudioDeviceID device = openSdlDevice(m_frames, frames);
         std::lock_guard control(m_control);
         if (device == 0) {
             // The card went away: the mix keeps time in silence from here on.

@@ -197,8 +197,8 @@ bool Convert(const void* data, int bytes, SDL_AudioFormat format, int channels, 
     if (!Sdl().loaded) {
         return false;
     }
-    if (Sdl().SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_F32SYS, AudioOut, outputRate) <
-        0) {
+    if (Sdl().SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_F32SYS, AudioOut,
+                                outputRate) < 0) {
         return false;
     }
     const qint64 capacity = qint64(bytes) * std::max(1, cvt.len_mult);
