@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "settings/SettingsFile.h"
 #include "support/SoundFiles.h"
+#include "support/ZipFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <map>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
@@ -109,38 +109,9 @@ std::map<QString, QByteArray> Feed() {
 }
 
 QByteArray Zipped(const std::map<QString, QByteArray>& files, bool stored) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* z = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-    zip_error_fini(&error);
-    QByteArray out;
-    if (!z) {
-        Failed = true;
-        return out;
-    }
-    zip_source_keep(buffer);
-    for (const auto& [name, data] : files) {
-        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), s, 0);
-        if (index < 0 ||
-            (stored && zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)) {
-            Failed = true;
-        }
-    }
-    if (zip_close(z) != 0 || zip_source_open(buffer) != 0) {
-        Failed = true;
-        zip_source_free(buffer);
-        return out;
-    }
-    char chunk[4096];
-    zip_int64_t n = 0;
-    while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) {
-        out.append(chunk, qsizetype(n));
-    }
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    return out;
+    const std::optional<QByteArray> archive = testing_support::Zipped(files, stored);
+    Failed = Failed || !archive;
+    return archive.value_or(QByteArray());
 }
 
 void Gtfs() {

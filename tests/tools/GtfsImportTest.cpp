@@ -5,6 +5,7 @@
 
 #include "fare/DataIo.h"
 #include "platform/Cp932.h"
+#include "support/ZipFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <map>
 #include <random>
 #include <sstream>
-#include <zip.h>
 
 namespace {
 
@@ -60,28 +60,9 @@ struct Feed {
     }
 
     QByteArray zipped() const {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-        zip_t* z = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-        EXPECT_NE(z, nullptr);
-        zip_source_keep(buffer);
-        for (const auto& [name, data] : files) {
-            zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-            EXPECT_GE(zip_file_add(z, name.toUtf8().constData(), s, 0), 0);
-        }
-        EXPECT_EQ(zip_close(z), 0);
-        QByteArray out;
-        EXPECT_EQ(zip_source_open(buffer), 0);
-        char chunk[4096];
-        zip_int64_t n = 0;
-        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) {
-            out.append(chunk, qsizetype(n));
-        }
-        zip_source_close(buffer);
-        zip_source_free(buffer);
-        zip_error_fini(&error);
-        return out;
+        const std::optional<QByteArray> archive = testing_support::Zipped(files);
+        EXPECT_TRUE(archive);
+        return archive.value_or(QByteArray());
     }
 };
 
