@@ -284,21 +284,9 @@ void ChimeiCtl_DX::paintFrame(QPainter& p, const QRect& area) {
     }
     const QRect strip = Picture1->geometry();
     const QRect shown = area & strip;
-    const auto background = [&](const QRect& r) {
-        if (r.isValid()) {
-            p.drawImage(r.topLeft(), Picture2->Image(), r);
-        }
-    };
-    if (shown.isEmpty()) {
-        background(area);
-    } else {
-        // Above and below the strip, then beside it.
-        background(QRect(area.topLeft(), QPoint(area.right(), shown.top() - 1)));
-        background(QRect(QPoint(area.left(), shown.bottom() + 1), area.bottomRight()));
-        background(
-            QRect(QPoint(area.left(), shown.top()), QPoint(shown.left() - 1, shown.bottom())));
-        background(
-            QRect(QPoint(shown.right() + 1, shown.top()), QPoint(area.right(), shown.bottom())));
+    // Both images are opaque: the strip covers the background where it stands.
+    p.drawImage(area.topLeft(), Picture2->Image(), area);
+    if (!shown.isEmpty()) {
         p.drawImage(shown.topLeft(), Picture1->Image(), shown.translated(-strip.topLeft()));
     }
     emit StripPainted(strip.x());
