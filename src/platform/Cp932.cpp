@@ -67,11 +67,38 @@ char16_t msForm(char16_t c) {
     }
 }
 
+// Codes that convert as themselves both ways: below 0x80, except the three
+// control codes the converter's table swaps round (0x1A, 0x1C, 0x7F).
+bool Plain(unsigned c) {
+    return c < 0x80 && c != 0x1A && c != 0x1C && c != 0x7F;
+}
+
+bool AllPlain(const QByteArray& bytes) {
+    for (char b : bytes) {
+        if (!Plain(static_cast<unsigned char>(b))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray encode(const QString& text) {
     if (text.isEmpty()) {
         return {};
+    }
+    // Most texts stored at start (paths, numbers) are plain ASCII and need
+    // no converter, which costs a start-up its table.
+    bool plain = true;
+    for (QChar ch : text) {
+        if (!Plain(ch.unicode())) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        return text.toLatin1();
     }
     std::u16string src;
     src.reserve(size_t(text.size()));
@@ -100,6 +127,9 @@ QByteArray encode(const QString& text) {
 QString decode(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         return {};
+    }
+    if (AllPlain(bytes)) {
+        return QString::fromLatin1(bytes);
     }
     UConverter* conv = converter();
     ucnv_resetToUnicode(conv);

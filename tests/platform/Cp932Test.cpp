@@ -78,3 +78,17 @@ TEST(Cp932, MidBytesCutsByBytes) {
     EXPECT_EQ(midBytes(name, 7, 2), QString());
     EXPECT_EQ(midBytes(name, 0, 1), QStringLiteral("A"));
 }
+
+TEST(Cp932, SingleByteCodesConvertAloneAsInsideJapaneseText) {
+    // A text of single-byte codes only must come out as the same codes do
+    // next to a double-byte character, control codes included.
+    const QByteArray a = hex("82a0");
+    const QString aText = QStringLiteral("あ");
+    for (int b = 1; b < 0x80; ++b) {
+        SCOPED_TRACE(b);
+        const QByteArray single(1, char(b));
+        EXPECT_EQ(decode(single) + aText, decode(single + a));
+        const QString text = decode(single);
+        EXPECT_EQ(encode(text) + a, encode(text + aText));
+    }
+}
