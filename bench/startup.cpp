@@ -37,6 +37,10 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef KOBRELA_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
+
 extern char** environ;
 
 namespace {
@@ -160,6 +164,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "startup: no display; run it under xvfb-run\n");
         return 1;
     }
+#ifdef KOBRELA_BENCH_XCB
+    // An X server resets when its last client leaves, which takes it some
+    // 20 ms. A server started for the benchmark alone would reset after every
+    // launch, and the next launch would wait for it, bare window and program
+    // alike; no desktop does that. A connection held for the whole run keeps
+    // the server from resetting.
+    xcb_connection_t* keepServer = std::getenv("DISPLAY") ? xcb_connect(nullptr, nullptr) : nullptr;
+#endif
     const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string bare = (here / "startup_bare").string();
     const std::string program = (here / "startup_kobrela").string();
@@ -226,6 +238,11 @@ int main(int argc, char* argv[]) {
         }
     }
     firstRun();
+#ifdef KOBRELA_BENCH_XCB
+    if (keepServer) {
+        xcb_disconnect(keepServer);
+    }
+#endif
 
     // The processor time goes with the figures as a comment: unlike the
     // time to paint, it hardly changes when the machine is busy.
