@@ -1,0 +1,147 @@
+#include "platform/PictureStoreFile.h"
+
+#include <cstring>
+
+namespace picture_store {
+namespace {
+
+constexpr char Magic[4] = {'K', 'B', 'P', 'S'};
+constexpr quint32 Version = 1;
+constexpr int ImageHeader = 32;
+constexpr quint32 MaxSide = 16384;
+
+qsizetype Align(qsizetype n, qsizetype to) {
+    return (n + to - 1) / to * to;
+}
+
+void PutU32(QByteArray& out, quint32 v) {
+    // The file stays on the machine that wrote it: native byte order.
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+bool GetU32(const char* data, qsizetype size, qsizetype& at, quint32& v) {
+    if (at < 0 || at > size || size - at < qsizetype(sizeof v)) {
+        return false;
+    }
+    std::memcpy(&v, data + at, sizeof v);
+    at += qsizetype(sizeof v);
+    return true;
+}
+
+void Pad(QByteArray& out, qsizetype to) {
+    out.append(Align(out.size(), to) - out.size(), '\0');
+}
+
+} // namespace
+
+bool Parse(const char* data, qsizetype size, const QByteArray& fingerprint,
+           std::vector<FileEntry>& out) {
+    if (!data || size < 4 || std::memcmp(data, Magic, 4) != 0) {
+        return false;
+    }
+    qsizetype at = 4;
+    quint32 version = 0, fpLen = 0, count = 0;
+    if (!GetU32(data, size, at, version) || version != Version ||
+        !GetU32(data, size, at, fpLen) || size - at < qsizetype(fpLen)) {
+        return false;
+    }
+    if (QByteArray::fromRawData(data + at, fpLen) != fingerprint) {
+        return false;
+    }
+    at = Align(at + fpLen, 8);
+    // Every entry takes at least its three counts.
+    if (!GetU32(data, size, at, count) || count > quint32((size - at) / 12)) {
+        return false;
+    }
+    std::vector<FileEntry> entries;
+    entries.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 keyLen = 0, valueLen = 0, kind = 0;
+        if (!GetU32(data, size, at, keyLen) || !GetU32(data, size, at, valueLen) ||
+            !GetU32(data, size, at, kind) || kind > 1 || size - at < qsizetype(keyLen)) {
+            return false;
+        }
+        FileEntry e;
+        e.key = QByteArray(data + at, keyLen);
+        at = Align(at + keyLen, 16);
+        if (at > size || size - at < qsizetype(valueLen)) {
+            return false;
+        }
+        e.value = QByteArray::fromRawData(data + at, valueLen);
+        e.isImage = kind == 1;
+        entries.push_back(std::move(e));
+        at = Align(at + valueLen, 16);
+    }
+    out = std::move(entries);
+    return true;
+}
+
+qsizetype EntryBytes(const FileEntry& entry) {
+    return Align(12 + entry.key.size(), 16) + Align(entry.value.size(), 16);
+}
+
+QByteArray Format(const QByteArray& fingerprint, const std::vector<FileEntry>& entries) {
+    QByteArray out;
+    out.append(Magic, 4);
+    PutU32(out, Version);
+    PutU32(out, quint32(fingerprint.size()));
+    out.append(fingerprint);
+    Pad(out, 8);
+    PutU32(out, quint32(entries.size()));
+    for (const FileEntry& e : entries) {
+        PutU32(out, quint32(e.key.size()));
+        PutU32(out, quint32(e.value.size()));
+        PutU32(out, e.isImage ? 1 : 0);
+        out.append(e.key);
+        // Values start on 16 bytes, so that pixels read in place are aligned.
+        Pad(out, 16);
+        out.append(e.value);
+        Pad(out, 16);
+    }
+    return out;
+}
+
+bool Storable(const QImage& image) {
+    return !image.isNull() && image.devicePixelRatio() == 1.0 &&
+           quint32(image.width()) <= MaxSide && quint32(image.height()) <= MaxSide &&
+           (image.format() == QImage::Format_RGB32 ||
+            image.format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+QByteArray ImageBytes(const QImage& image) {
+    QByteArray out;
+    out.reserve(ImageHeader + image.sizeInBytes());
+    PutU32(out, quint32(image.width()));
+    PutU32(out, quint32(image.height()));
+    PutU32(out, quint32(image.format()));
+    PutU32(out, quint32(image.bytesPerLine()));
+    PutU32(out, quint32(qint32(image.offset().x())));
+    PutU32(out, quint32(qint32(image.offset().y())));
+    Pad(out, ImageHeader);
+    out.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    return out;
+}
+
+QImage ImageFromBytes(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    quint32 w = 0, h = 0, format = 0, bpl = 0, ox = 0, oy = 0;
+    if (!GetU32(data, size, at, w) || !GetU32(data, size, at, h) ||
+        !GetU32(data, size, at, format) || !GetU32(data, size, at, bpl) ||
+        !GetU32(data, size, at, ox) || !GetU32(data, size, at, oy)) {
+        return {};
+    }
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        w == 0 || h == 0 || w > MaxSide || h > MaxSide || bpl % 4 != 0 || bpl < w * 4 ||
+        bpl > MaxSide * 4 || qsizetype(h) * bpl != size - ImageHeader ||
+        reinterpret_cast<quintptr>(data + ImageHeader) % 4 != 0) {
+        return {};
+    }
+    QImage image(reinterpret_cast<const uchar*>(data + ImageHeader), int(w), int(h), int(bpl),
+                 QImage::Format(format));
+    image.setOffset(QPoint(qint32(ox), qint32(oy)));
+    return image;
+}
+
+} // namespace picture_store
