@@ -1,12 +1,15 @@
 #include "app/AppMain.h"
 
 #include "app/Kobrela.h"
+#include "console/frmCtl.h"
 #include "audio/LibraryLoading.h"
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
 #include "platform/Fonts.h"
+#include "platform/PictureStore.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <thread>
 
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
@@ -23,9 +26,19 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     // The program ends only through the console's exit question.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
-    StartDrawingBuiltInPanelPicture();
     QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    // Captions and digits drawn by an earlier run are painted from its
+    // pictures; what this run draws anew is written back a little after,
+    // away from the first paint.
+    platform::OpenPictureStore(platform::DefaultPictureStorePath(), platform::DrawingFingerprint());
+    platform::SetPictureStoreChangeHandler([] {
+        QTimer::singleShot(2000, qApp, [] { platform::SavePictureStoreInBackground(); });
+    });
+    qAddPostRoutine(platform::FinishPictureStore);
+    StartDrawingBuiltInPanelPicture();
 
+    // The hidden digit lists are built once both windows are on the screen.
+    frmCtl::SetDeferredLists(true);
     Kobrela kobrela;
     if (created) {
         created(kobrela);

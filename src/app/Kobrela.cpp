@@ -186,6 +186,7 @@ void Kobrela::Form1_Load() {
 }
 
 void Kobrela::afterFirstPaint() {
+    m_console->EnsureLists();
     audio::ReleaseLibraryLoading();
     option().TakePluginNotes();
 }

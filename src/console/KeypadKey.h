@@ -14,6 +14,8 @@ public:
     // key is cut to.
     static QRegion KeyRegion();
 
+    std::vector<platform::TextRun> textRuns() const override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 };

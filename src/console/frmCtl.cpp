@@ -18,6 +18,9 @@ using platform::VbPictureBox;
 
 namespace {
 
+// Set while the program starts; see SetDeferredLists.
+bool g_deferLists = false;
+
 constexpr uint32_t Black = 0x000000;
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Yellow = Rgb(255, 255, 0);
@@ -102,8 +105,6 @@ void frmCtl::nameControls() {
     SetControlName(Label5, QStringLiteral("Label5"));
     SetControlName(Label6, QStringLiteral("Label6"));
     SetControlName(Label7, QStringLiteral("Label7"));
-    array(List2, QStringLiteral("List2"));
-    array(List3, QStringLiteral("List3"));
     SetControlName(Picture1, QStringLiteral("Picture1"));
     array(Command1, QStringLiteral("Command1"));
     SetControlName(Label9, QStringLiteral("Label9"));
@@ -146,19 +147,50 @@ void frmCtl::buildListFrame() {
     Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label7 = label(f, QStringLiteral("区間"), TwipsRect(1425, 705, 360, 240), White);
     Label7->setBackColor(Black);
-    constexpr int routeLeft[5] = {90, 285, 480, 675, 870};
-    for (int i = 0; i < 5; ++i) {
-        List2[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
-    }
     // A picture box of its own: a double-click on it is not one on the frame.
     Picture1 = new VbPictureBox(f, Black);
     Picture1->setGeometry(TwipsRect(1065, 825, 165, 465));
+    Command1[0] = new VbButton(QStringLiteral("リセット"), f);
+    Command1[0]->setGeometry(TwipsRect(105, 1455, 1845, 315));
+    if (!g_deferLists) {
+        buildLists();
+    }
+}
+
+void frmCtl::SetDeferredLists(bool on) {
+    g_deferLists = on;
+}
+
+void frmCtl::EnsureLists() {
+    if (!List2[0]) {
+        buildLists();
+    }
+}
+
+void frmCtl::buildLists() {
+    VbFrame* f = Frame1[0];
+    // Stacked as the form has them: the route lists under the picture box,
+    // the section lists over it, both under the reset button.
+    constexpr int routeLeft[5] = {90, 285, 480, 675, 870};
+    for (int i = 0; i < 5; ++i) {
+        List2[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
+        List2[size_t(i)]->stackUnder(Picture1);
+        platform::SetControlName(List2[size_t(i)], QStringLiteral("List2"), i);
+        connect(List2[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List2_Click(i); });
+    }
     constexpr int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         List3[size_t(i)] = digitList(f, TwipsRect(sectionLeft[i], 915, 225, 315));
+        List3[size_t(i)]->stackUnder(Command1[0]);
+        platform::SetControlName(List3[size_t(i)], QStringLiteral("List3"), i);
+        connect(List3[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List3_Click(i); });
     }
-    Command1[0] = new VbButton(QStringLiteral("リセット"), f);
-    Command1[0]->setGeometry(TwipsRect(105, 1455, 1845, 315));
+    for (platform::VbListBox* list : List2) {
+        list->setVisible(true);
+    }
+    for (platform::VbListBox* list : List3) {
+        list->setVisible(true);
+    }
 }
 
 void frmCtl::buildKeypadFrame() {
@@ -283,7 +315,7 @@ void frmCtl::buildScrollFrame() {
     for (platform::VbHScrollBar* bar : HScroll1) {
         bar->SetValue(bar->Max());
     }
-    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
+    Check2 = new platform::VbCheckBox(QStringLiteral("深夜料金"), Frame6);
     Check2->setGeometry(TwipsRect(105, 1125, 1515, 270));
     Check2->setAutoFillBackground(true);
     QPalette pal = Check2->palette();

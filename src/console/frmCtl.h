@@ -93,6 +93,14 @@ public:
     // Cuts the twelve keypad keys to their rounded area.
     void ShapeKeypadKeys();
 
+    // With this on, consoles made afterwards leave the digit lists of the
+    // hidden list frame unbuilt until the frame is first shown or a list is
+    // needed: they are most of the console's building, and start-up does not
+    // paint them.
+    static void SetDeferredLists(bool on);
+    // Builds the digit lists if they are not yet; idempotent.
+    void EnsureLists();
+
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;
 
@@ -101,6 +109,7 @@ protected:
 
 private:
     void buildListFrame();
+    void buildLists();
     void buildKeypadFrame();
     void buildDriveControls();
     void buildTape();

@@ -35,12 +35,6 @@ void frmCtl::connectFareControls() {
                 [this, k] { CommandButton1_Click(k); });
     }
     connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
-    for (int i = 0; i < 5; ++i) {
-        connect(List2[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List2_Click(i); });
-    }
-    for (int i = 0; i < 3; ++i) {
-        connect(List3[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List3_Click(i); });
-    }
     connectTapeControls();
 }
 
@@ -51,6 +45,9 @@ void frmCtl::Frame1_DblClick(int i) {
     // Frame 0 in front goes to the back and shows the keypad (mode 0); frame 1
     // in front goes to the back and shows the lists (mode 1).
     m_entryMode = int16_t(i);
+    if (i == 1) {
+        EnsureLists();
+    }
     platform::VbFrame* back = Frame1[size_t(i)];
     platform::VbFrame* front = Frame1[size_t(1 - i)];
     back->lower();
@@ -87,6 +84,7 @@ void frmCtl::Command1_Click(int i) {
         route = m_keypad.Route;
         section = m_keypad.Section;
     } else {
+        EnsureLists();
         for (platform::VbListBox* list : List2) {
             route += list->selectedText();
         }

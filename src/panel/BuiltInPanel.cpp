@@ -2,6 +2,7 @@
 
 #include "panel/PanelLayout.h"
 #include "platform/Fonts.h"
+#include "platform/PictureStore.h"
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
@@ -127,6 +128,9 @@ std::mutex g_pictureMutex;
 std::future<QImage> g_drawing;
 QImage g_picture;
 
+// The picture's key in the picture store.
+const QByteArray StoreKey = QByteArrayLiteral("built-in panel picture");
+
 } // namespace
 
 void PaintBuiltInPanel(QPainter& p) {
@@ -150,7 +154,12 @@ QImage DrawBuiltInPanelPicture() {
 
 void StartDrawingBuiltInPanelPicture() {
     std::lock_guard lock(g_pictureMutex);
-    if (g_picture.isNull() && !g_drawing.valid()) {
+    if (!g_picture.isNull() || g_drawing.valid()) {
+        return;
+    }
+    // A picture an earlier run kept needs no drawing.
+    g_picture = platform::StoredPicture(StoreKey, [] { return QImage(); });
+    if (g_picture.isNull()) {
         g_drawing = std::async(std::launch::async, DrawBuiltInPanelPicture);
     }
 }
@@ -161,6 +170,8 @@ QPixmap BuiltInPanelPicture() {
         std::lock_guard lock(g_pictureMutex);
         if (g_picture.isNull()) {
             g_picture = g_drawing.valid() ? g_drawing.get() : DrawBuiltInPanelPicture();
+            const QImage drawn = g_picture;
+            platform::StoredPicture(StoreKey, [&drawn] { return drawn; });
         }
         picture = g_picture;
     }

@@ -297,8 +297,12 @@ void Form1::setPicture(const QPixmap& picture) {
 void Form1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // A smaller picture leaves the rest in the face colour; a larger one is cut off.
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    p.drawPixmap(0, 0, Picture());
+    const QPixmap picture = Picture();
+    const QRect covered = picture.hasAlphaChannel() ? QRect() : picture.rect();
+    for (const QRect& r : QRegion(rect()) - covered) {
+        p.fillRect(r, palette().color(QPalette::Button));
+    }
+    p.drawPixmap(0, 0, picture);
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,7 @@
 
 #include "platform/VbColor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -46,6 +47,66 @@ void VbLabel::setSingleBorder(bool on) {
     setLineWidth(1);
 }
 
+std::vector<TextRun> VbLabel::textRuns() const {
+    // Only the plain-text case of the toolkit's label; anything else it
+    // paints itself.
+    if (text().isEmpty() || textFormat() != Qt::PlainText || !pixmap().isNull() ||
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+        !styleSheet().isEmpty() || !qApp->styleSheet().isEmpty()) {
+        return {};
+    }
+    QStyleOption opt;
+    opt.initFrom(this);
+    const QBrush brush = opt.palette.brush(foregroundRole());
+    if (brush.style() != Qt::SolidPattern) {
+        return {};
+    }
+    // The label's own layout: the contents less the margin and the indent,
+    // which a framed label without one takes from the font.
+    QRect cr = contentsRect();
+    const int mg = margin();
+    cr.adjust(mg, mg, -mg, -mg);
+    const bool rtl = text().isRightToLeft();
+    const int align = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight,
+                                                  alignment())) |
+                      (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    TextRun run{cr, align | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight), text(),
+                brush.color()};
+    const int m = indent();
+    if (m < 0 && frameWidth()) {
+        run.indentByX = true;
+        run.margin = mg;
+    } else if (m > 0) {
+        if (align & Qt::AlignLeft) {
+            run.rect.setLeft(run.rect.left() + m);
+        }
+        if (align & Qt::AlignRight) {
+            run.rect.setRight(run.rect.right() - m);
+        }
+        if (align & Qt::AlignTop) {
+            run.rect.setTop(run.rect.top() + m);
+        }
+        if (align & Qt::AlignBottom) {
+            run.rect.setBottom(run.rect.bottom() - m);
+        }
+    }
+    return {run};
+}
+
+void VbLabel::paintEvent(QPaintEvent* e) {
+    const std::vector<TextRun> runs = textRuns();
+    if (runs.empty()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    const QFont f = font();
+    for (const TextRun& run : runs) {
+        DrawTextRun(p, f, run);
+    }
+}
+
 void VbLabel::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
@@ -60,6 +121,55 @@ void VbLabel::mouseReleaseEvent(QMouseEvent* e) {
 void VbLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
     emit DblClick();
+}
+
+VbCheckBox::VbCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+std::vector<TextRun> VbCheckBox::textRuns() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    if (opt.text.isEmpty() || !opt.icon.isNull() || !styleSheet().isEmpty() ||
+        !qApp->styleSheet().isEmpty()) {
+        return {};
+    }
+    const QBrush brush = opt.palette.brush(QPalette::WindowText);
+    if (brush.style() != Qt::SolidPattern) {
+        return {};
+    }
+    // Where and how the style's check box label puts its text.
+    int flags = int(QStyle::visualAlignment(opt.direction, Qt::AlignLeft | Qt::AlignVCenter));
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this)) {
+        flags |= Qt::TextHideMnemonic;
+    }
+    const QRect r = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
+    return {{r, flags | Qt::TextShowMnemonic, opt.text, brush.color()}};
+}
+
+void VbCheckBox::paintEvent(QPaintEvent* e) {
+    const std::vector<TextRun> runs = textRuns();
+    if (runs.empty()) {
+        QCheckBox::paintEvent(e);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    // The style measures the focus frame round the caption, so it is drawn
+    // here, after the caption, from the option that still has the text.
+    QStyleOptionButton box = opt;
+    box.text.clear();
+    box.state &= ~QStyle::State_HasFocus;
+    p.drawControl(QStyle::CE_CheckBox, box);
+    const QFont f = font();
+    for (const TextRun& run : runs) {
+        DrawTextRun(p, f, run);
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 VbFrame::VbFrame(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {
@@ -84,8 +194,8 @@ void VbFrame::setCaptionColor(uint32_t vbColor) {
 
 void VbFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QFontMetrics fm(font());
-    const int top = m_caption.isEmpty() ? 0 : fm.height() / 2;
+    const QSize captionSize = m_caption.isEmpty() ? QSize() : StoredTextSize(font(), m_caption);
+    const int top = captionSize.height() / 2;
     const QRect box(0, top, width() - 1, height() - top - 1);
     // Etched line: dark outline with a light one offset by a pixel.
     p.setPen(QColor(128, 128, 128));
@@ -94,17 +204,15 @@ void VbFrame::paintEvent(QPaintEvent*) {
     p.drawRect(box.adjusted(1, 1, 0, 0));
     if (!m_caption.isEmpty()) {
         const int x = 6;
-        const QRect textRect(x, 0, fm.horizontalAdvance(m_caption) + 4, fm.height());
+        const QRect textRect(x, 0, captionSize.width() + 4, captionSize.height());
         p.fillRect(textRect, palette().color(QPalette::Window));
+        const QFont f = font();
         if (isEnabled()) {
-            p.setPen(m_captionColor);
-            p.drawText(textRect, Qt::AlignCenter, m_caption);
+            DrawTextRun(p, f, {textRect, Qt::AlignCenter, m_caption, m_captionColor});
         } else {
             // Engraved, so that it reads on a grey frame too.
-            p.setPen(Qt::white);
-            p.drawText(textRect.translated(1, 1), Qt::AlignCenter, m_caption);
-            p.setPen(QColor(96, 96, 96));
-            p.drawText(textRect, Qt::AlignCenter, m_caption);
+            DrawTextRun(p, f, {textRect.translated(1, 1), Qt::AlignCenter, m_caption, Qt::white});
+            DrawTextRun(p, f, {textRect, Qt::AlignCenter, m_caption, QColor(96, 96, 96)});
         }
     }
 }
@@ -135,26 +243,49 @@ void VbButton::setCaptionColor(uint32_t vbColor) {
     setPalette(p);
 }
 
-void VbButton::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    opt.text.clear();
-    p.drawControl(QStyle::CE_PushButton, opt);
+std::vector<TextRun> VbButton::textRuns() const {
     QRect r = rect().adjusted(3, 2, -3, -2);
     if (isDown() || isChecked()) {
         r.translate(1, 1);
     }
     if (isEnabled()) {
-        p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
-    } else {
-        // Disabled captions look engraved.
-        p.setPen(Qt::white);
-        p.drawText(r.translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, caption);
-        p.setPen(QColor(128, 128, 128));
-        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        return {{r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text(),
+                 palette().color(QPalette::ButtonText)}};
+    }
+    // Disabled captions look engraved.
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    return {{r.translated(1, 1), flags, text(), QColor(Qt::white)},
+            {r, flags, text(), QColor(128, 128, 128)}};
+}
+
+void VbButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    // The face is the style's alone: its picture is keyed by what the style
+    // is given.
+    QByteArray key;
+    if (opt.icon.isNull() && styleSheet().isEmpty() && qApp->styleSheet().isEmpty()) {
+        const QByteArray colours = PaletteKey(opt.palette);
+        if (!colours.isEmpty()) {
+            const qint64 fields[] = {opt.rect.width(), opt.rect.height(), qint64(opt.state),
+                                     qint64(opt.features), qint64(opt.direction)};
+            key = QByteArray("button", 6) +
+                  QByteArray(reinterpret_cast<const char*>(fields), sizeof fields) + colours;
+        }
+    }
+    const bool fromPicture = DrawControlPicture(p, QPoint(0, 0), size(), key, [&](QPainter& ip) {
+        QStyleOptionButton local = opt;
+        local.rect = QRect(QPoint(0, 0), size());
+        style()->drawControl(QStyle::CE_PushButton, &local, &ip, this);
+    });
+    if (!fromPicture) {
+        p.drawControl(QStyle::CE_PushButton, opt);
+    }
+    const QFont f = font();
+    for (const TextRun& run : textRuns()) {
+        DrawTextRun(p, f, run);
     }
 }
 

@@ -2,6 +2,7 @@
 // Small stand-ins for the classic form controls: labels and frames that take
 // their colours, borders and transparency as the forms describe them.
 
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +10,9 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
+
+#include "platform/ControlPictures.h"
 
 namespace platform {
 
@@ -17,11 +21,16 @@ namespace platform {
 void SetControlName(QObject* control, const QString& name, int index = -1);
 
 // A label that keeps its mouse events to itself, as a form label does: a
-// click on it does not reach the frame beneath.
+// click on it does not reach the frame beneath. Plain text is painted as the
+// toolkit's label paints it, from a text picture.
 class VbLabel : public QLabel {
     Q_OBJECT
 public:
     explicit VbLabel(const QString& text, QWidget* parent);
+
+    // The text as the next paint draws it; none when the toolkit's label
+    // paints it (rich text, a picture, selectable text, a style sheet).
+    std::vector<TextRun> textRuns() const;
 
     void setForeColor(uint32_t vbColor);
     // Opaque background in the given colour.
@@ -34,9 +43,21 @@ signals:
     void DblClick();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// A check box whose caption is painted from a text picture.
+class VbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    VbCheckBox(const QString& caption, QWidget* parent);
+    std::vector<TextRun> textRuns() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A frame: a filled area with an etched border and an optional caption set
@@ -68,6 +89,8 @@ class VbButton : public QPushButton {
     Q_OBJECT
 public:
     VbButton(const QString& caption, QWidget* parent);
+    // The caption: wrapped inside the button, engraved when disabled.
+    virtual std::vector<TextRun> textRuns() const;
     void setFaceColor(uint32_t vbColor);
     // The caption colour of the usable button; a disabled one keeps the
     // greyed caption.

@@ -1,0 +1,61 @@
+#pragma once
+// Controls drawn from pictures. A caption is rendered once into an image of
+// its ink, and a button's face into an image of the face; the picture store
+// keeps both across runs, and paints use them after that. A start whose
+// pictures are all held loads no font and draws no bevel.
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace platform {
+
+// One piece of text as a control paints it: QPainter::drawText(rect, flags,
+// text) with a pen of the colour.
+struct TextRun {
+    QRect rect;
+    int flags = 0;
+    QString text;
+    QColor color;
+    // A framed label's indent, which the toolkit takes as half the width of
+    // an "x" less the margin, on each side the text is aligned to. Left to
+    // the drawing, so that describing a run needs no font metrics.
+    bool indentByX = false;
+    int margin = 0;
+};
+
+// The rectangle a run's text is laid out in.
+QRect TextRect(const QFont& font, const TextRun& run);
+
+// Draws a run where drawText would: from its picture under a plain painter
+// (whole-pixel offsets, full opacity, ordinary blending, one device pixel per
+// pixel), directly otherwise. Composing the picture rounds once more than
+// drawing, so a pixel may come out one level off the direct drawing.
+void DrawTextRun(QPainter& p, const QFont& font, const TextRun& run);
+
+// The width of `text` and the height of the font's lines, as QFontMetrics
+// gives them, kept in the picture store.
+QSize StoredTextSize(const QFont& font, const QString& text);
+
+// Draws a picture of what `draw` paints on a transparent image of `size`,
+// kept under `key` (which must hold everything the drawing depends on), at
+// `at`. False, having drawn nothing, where pictures cannot stand in for
+// drawing (see DrawTextRun).
+bool DrawControlPicture(QPainter& p, QPoint at, QSize size, const QByteArray& key,
+                        const std::function<void(QPainter&)>& draw);
+
+// A key's part for the colours of a palette's current group; empty when a
+// role has a brush that is not a plain colour.
+QByteArray PaletteKey(const QPalette& palette);
+
+// Controls draw directly while this is off (for tests).
+void SetControlPictures(bool on);
+
+} // namespace platform
