@@ -41,7 +41,21 @@ struct Entry {
     bool isImage = false;
     // Asked for in this run: kept first when the file is bounded.
     bool used = false;
+    // Read from a file and not yet checked against its checksum.
+    bool unchecked = false;
+    quint64 checksum = 0;
 };
+
+// Whether an entry read from a file is whole; checked once, on first use.
+bool Whole(Entry& e) {
+    if (e.unchecked) {
+        if (picture_store::Checksum(e.bytes) != e.checksum) {
+            return false;
+        }
+        e.unchecked = false;
+    }
+    return true;
+}
 
 struct Store {
     QMutex mutex;
@@ -86,6 +100,11 @@ std::vector<picture_store::FileEntry> Snapshot(Store& s) {
     std::vector<picture_store::FileEntry> used, others;
     for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
         Entry& e = it.value();
+        // A damaged value read from the file is not written again under a
+        // new checksum.
+        if (!Whole(e)) {
+            continue;
+        }
         if (e.bytes.isEmpty() && e.isImage) {
             e.bytes = picture_store::ImageBytes(e.image);
         }
@@ -192,7 +211,7 @@ QImage StoredPicture(const QByteArray& key, const std::function<QImage()>& draw)
         QMutexLocker lock(&s.mutex);
         auto it = s.entries.find(key);
         if (it != s.entries.end() && it->isImage) {
-            if (it->image.isNull()) {
+            if (it->image.isNull() && Whole(*it)) {
                 it->image = picture_store::ImageFromBytes(it->bytes);
             }
             if (!it->image.isNull()) {
@@ -226,8 +245,11 @@ QByteArray StoredBytes(const QByteArray& key, const std::function<QByteArray()>&
         QMutexLocker lock(&s.mutex);
         auto it = s.entries.find(key);
         if (it != s.entries.end() && !it->isImage) {
-            it->used = true;
-            return it->bytes;
+            if (Whole(*it)) {
+                it->used = true;
+                return it->bytes;
+            }
+            s.entries.erase(it);
         }
     }
     QByteArray bytes = measure();
@@ -256,6 +278,8 @@ void OpenPictureStore(const QString& path, const QByteArray& fingerprint) {
                 Entry e;
                 e.bytes = f.value;
                 e.isImage = f.isImage;
+                e.unchecked = true;
+                e.checksum = f.checksum;
                 read.insert(std::move(f.key), std::move(e));
             }
         }
@@ -346,7 +370,13 @@ bool SavePictureStore() {
         fingerprint = s.fingerprint;
         entries = Snapshot(s);
     }
-    return WriteFile(path, picture_store::Format(fingerprint, entries));
+    if (!WriteFile(path, picture_store::Format(fingerprint, entries))) {
+        // Still to be written.
+        QMutexLocker lock(&s.mutex);
+        s.changed = true;
+        return false;
+    }
+    return true;
 }
 
 void SavePictureStoreInBackground() {

@@ -6,7 +6,9 @@ namespace picture_store {
 namespace {
 
 constexpr char Magic[4] = {'K', 'B', 'P', 'S'};
-constexpr quint32 Version = 1;
+constexpr quint32 Version = 2;
+// Count, length, kind and checksum before each key.
+constexpr qsizetype EntryHeader = 20;
 constexpr int ImageHeader = 32;
 constexpr quint32 MaxSide = 16384;
 
@@ -28,11 +30,43 @@ bool GetU32(const char* data, qsizetype size, qsizetype& at, quint32& v) {
     return true;
 }
 
+void PutU64(QByteArray& out, quint64 v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+bool GetU64(const char* data, qsizetype size, qsizetype& at, quint64& v) {
+    if (at < 0 || at > size || size - at < qsizetype(sizeof v)) {
+        return false;
+    }
+    std::memcpy(&v, data + at, sizeof v);
+    at += qsizetype(sizeof v);
+    return true;
+}
+
 void Pad(QByteArray& out, qsizetype to) {
     out.append(Align(out.size(), to) - out.size(), '\0');
 }
 
 } // namespace
+
+quint64 Checksum(const QByteArray& value) {
+    // FNV-1a over 64-bit words, then the tail: quick enough to check the
+    // panel picture at every start.
+    constexpr quint64 Prime = 0x100000001b3ULL;
+    quint64 h = 0xcbf29ce484222325ULL ^ quint64(value.size());
+    const char* p = value.constData();
+    qsizetype n = value.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * Prime;
+        h ^= h >> 29;
+    }
+    for (; n > 0; ++p, --n) {
+        h = (h ^ quint8(*p)) * Prime;
+    }
+    return h;
+}
 
 bool Parse(const char* data, qsizetype size, const QByteArray& fingerprint,
            std::vector<FileEntry>& out) {
@@ -49,19 +83,22 @@ bool Parse(const char* data, qsizetype size, const QByteArray& fingerprint,
         return false;
     }
     at = Align(at + fpLen, 8);
-    // Every entry takes at least its three counts.
-    if (!GetU32(data, size, at, count) || count > quint32((size - at) / 12)) {
+    // Every entry takes at least its header.
+    if (!GetU32(data, size, at, count) || count > quint32((size - at) / EntryHeader)) {
         return false;
     }
     std::vector<FileEntry> entries;
     entries.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         quint32 keyLen = 0, valueLen = 0, kind = 0;
+        quint64 checksum = 0;
         if (!GetU32(data, size, at, keyLen) || !GetU32(data, size, at, valueLen) ||
-            !GetU32(data, size, at, kind) || kind > 1 || size - at < qsizetype(keyLen)) {
+            !GetU32(data, size, at, kind) || kind > 1 || !GetU64(data, size, at, checksum) ||
+            size - at < qsizetype(keyLen)) {
             return false;
         }
         FileEntry e;
+        e.checksum = checksum;
         e.key = QByteArray(data + at, keyLen);
         at = Align(at + keyLen, 16);
         if (at > size || size - at < qsizetype(valueLen)) {
@@ -77,7 +114,7 @@ bool Parse(const char* data, qsizetype size, const QByteArray& fingerprint,
 }
 
 qsizetype EntryBytes(const FileEntry& entry) {
-    return Align(12 + entry.key.size(), 16) + Align(entry.value.size(), 16);
+    return Align(EntryHeader + entry.key.size(), 16) + Align(entry.value.size(), 16);
 }
 
 QByteArray Format(const QByteArray& fingerprint, const std::vector<FileEntry>& entries) {
@@ -92,6 +129,7 @@ QByteArray Format(const QByteArray& fingerprint, const std::vector<FileEntry>& e
         PutU32(out, quint32(e.key.size()));
         PutU32(out, quint32(e.value.size()));
         PutU32(out, e.isImage ? 1 : 0);
+        PutU64(out, Checksum(e.value));
         out.append(e.key);
         // Values start on 16 bytes, so that pixels read in place are aligned.
         Pad(out, 16);

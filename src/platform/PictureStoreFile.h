@@ -14,11 +14,18 @@ struct FileEntry {
     QByteArray key;
     QByteArray value;
     bool isImage = false;
+    // Of the value as written; Parse leaves checking it to the first use,
+    // so that a start reads only the values it needs.
+    quint64 checksum = 0;
 };
+
+// The checksum of a value.
+quint64 Checksum(const QByteArray& value);
 
 // The entries of a store file of this fingerprint. False, with `out` left
 // alone, for anything else: another fingerprint, another version, a file cut
-// short or damaged. The values point into `data`, which must outlive them.
+// short or whose layout is damaged. The values point into `data`, which must
+// outlive them. Format writes each value's checksum.
 bool Parse(const char* data, qsizetype size, const QByteArray& fingerprint,
            std::vector<FileEntry>& out);
 
