@@ -239,3 +239,47 @@ TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
     QTest::mouseDClick(ctl("Frame1", 0), Qt::LeftButton, {}, QPoint(5, 150));
     EXPECT_EQ(console.EntryMode(), 0);
 }
+
+namespace {
+// Names of a widget's children, bottom to top.
+std::string Stacking(const QWidget* w) {
+    QStringList names;
+    for (const QObject* o : w->children()) {
+        names << o->objectName();
+    }
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+} // namespace
+
+// A console made while the program starts leaves its digit lists unbuilt;
+// they come, named and stacked as on any console, when the list frame is
+// first shown, and a reset from the lists builds them too.
+TEST_F(RouteSettingTest, DeferredListsComeWhenFirstNeeded) {
+    // The form's order: the route lists under the picture box, the section
+    // lists over it.
+    const std::string eager = "Label5 Label6 Label7 List2(0) List2(1) List2(2) List2(3) "
+                              "List2(4) Picture1 List3(0) List3(1) List3(2) Command1(0)";
+    EXPECT_EQ(Stacking(ctl("Frame1", 0)), eager);
+    frmCtl::SetDeferredLists(true);
+    frmCtl later(panel, options);
+    frmCtl unshown(panel, options);
+    frmCtl::SetDeferredLists(false);
+    for (const frmCtl* c : {&later, &unshown}) {
+        EXPECT_EQ(c->findChild<platform::VbListBox*>(), nullptr);
+    }
+    later.Frame1_DblClick(1);
+    QWidget* frame = testing_support::Ctl<QWidget>(later, QStringLiteral("Frame1(0)"));
+    EXPECT_EQ(Stacking(frame), eager);
+    EXPECT_TRUE(testing_support::Ctl<QWidget>(later, QStringLiteral("List3(2)"))->isVisibleTo(frame));
+
+    // A reset from the lists reads them as the eager console's own.
+    writeRoute(QStringLiteral("0"), 3);
+    resetFromLists();
+    const size_t eagerMessages = messages.shown.size();
+    QTest::mouseClick(testing_support::Ctl<QPushButton>(unshown, QStringLiteral("Command1(0)")),
+                      Qt::LeftButton);
+    ASSERT_NE(unshown.findChild<platform::VbListBox*>(), nullptr);
+    EXPECT_EQ(messages.shown.size(), 2 * eagerMessages);
+    EXPECT_EQ(unshown.Fare().CurrentRoute, console.Fare().CurrentRoute);
+    EXPECT_EQ(unshown.Fare().Data.RowCount, console.Fare().Data.RowCount);
+}
