@@ -338,7 +338,7 @@ void frmCtl::buildPreview() {
     picSeirikenPrev = new VbPictureBox(this);
     picSeirikenPrev->setGeometry(TwipsRect(5415, 390, 3300, 1395));
     picSeirikenPrev->setBackColor(0xFFFFFF);
-    Combo1 = new QComboBox(this);
+    Combo1 = new platform::VbComboBox(this);
     Combo1->setGeometry(TwipsRect(5430, 2160, 3000, 300));
 
     MnuHide = new QMenu(QStringLiteral("MnuHide"), this);

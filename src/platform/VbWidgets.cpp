@@ -1,5 +1,6 @@
 #include "platform/VbWidgets.h"
 
+#include "platform/PictureStore.h"
 #include "platform/VbColor.h"
 
 #include <QApplication>
@@ -8,9 +9,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -172,6 +176,46 @@ void VbCheckBox::paintEvent(QPaintEvent* e) {
     }
 }
 
+VbComboBox::VbComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void VbComboBox::paintEvent(QPaintEvent* e) {
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const bool plain = !isEditable() && opt.currentIcon.isNull() && styleSheet().isEmpty() &&
+                       qApp->styleSheet().isEmpty() && placeholderText().isEmpty();
+    const QByteArray colours = plain ? PaletteKey(opt.palette) : QByteArray();
+    if (colours.isEmpty()) {
+        QComboBox::paintEvent(e);
+        return;
+    }
+    const QString fontKey = font().key();
+    const qint64 fields[] = {opt.rect.width(),       opt.rect.height(),      qint64(opt.state),
+                             qint64(opt.subControls), qint64(opt.activeSubControls),
+                             qint64(opt.frame),       qint64(opt.direction), fontKey.size(),
+                             opt.currentText.size()};
+    const QByteArray key =
+        QByteArray("combo box", 9) + QByteArray(reinterpret_cast<const char*>(fields), sizeof fields) +
+        colours +
+        QByteArray(reinterpret_cast<const char*>(fontKey.constData()),
+                   fontKey.size() * qsizetype(sizeof(QChar))) +
+        QByteArray(reinterpret_cast<const char*>(opt.currentText.constData()),
+                   opt.currentText.size() * qsizetype(sizeof(QChar)));
+    QPainter p(this);
+    // Drawn as the toolkit's own paint draws the closed box.
+    const bool fromPicture = DrawControlPicture(p, QPoint(0, 0), size(), key, [&](QPainter& ip) {
+        ip.setFont(font());
+        ip.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox local = opt;
+        local.rect = QRect(QPoint(0, 0), size());
+        style()->drawComplexControl(QStyle::CC_ComboBox, &local, &ip, this);
+        style()->drawControl(QStyle::CE_ComboBoxLabel, &local, &ip, this);
+    });
+    if (!fromPicture) {
+        p.end();
+        QComboBox::paintEvent(e);
+    }
+}
+
 VbFrame::VbFrame(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {
     setAutoFillBackground(true);
 }
@@ -293,7 +337,93 @@ void VbButton::paintEvent(QPaintEvent*) {
 
 namespace platform {
 
+namespace {
+
+// Items drawn and measured through the picture store: a list box's items are
+// most of what its first paint would load a font for.
+class PictureItemDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QByteArray key = plainKey("list item size", opt);
+        if (key.isEmpty()) {
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        const QByteArray bytes = StoredBytes(key, [&] {
+            const QSize size = QStyledItemDelegate::sizeHint(option, index);
+            const qint32 v[2] = {size.width(), size.height()};
+            return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
+        });
+        if (bytes.size() != 8) {
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        qint32 v[2];
+        std::memcpy(v, bytes.constData(), sizeof v);
+        return {v[0], v[1]};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QByteArray key = plainKey("list item", opt);
+        if (!key.isEmpty()) {
+            const QByteArray colours = PaletteKey(opt.palette);
+            key = colours.isEmpty() ? QByteArray() : key + colours;
+        }
+        const QSize size = option.rect.size();
+        const bool fromPicture =
+            DrawControlPicture(*p, option.rect.topLeft(), size, key, [&](QPainter& ip) {
+                QStyleOptionViewItem local = option;
+                local.rect = QRect(QPoint(0, 0), size);
+                QStyledItemDelegate::paint(&ip, local, index);
+            });
+        if (!fromPicture) {
+            QStyledItemDelegate::paint(p, option, index);
+        }
+    }
+
+private:
+    // What the style draws a text-only item from; empty for any other item.
+    static QByteArray plainKey(const char* kind, const QStyleOptionViewItem& opt) {
+        const auto others =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        if ((opt.features & others) || !opt.icon.isNull() ||
+            (opt.backgroundBrush.style() != Qt::NoBrush &&
+             opt.backgroundBrush.style() != Qt::SolidPattern)) {
+            return {};
+        }
+        const QString font = opt.font.key();
+        // Fixed fields first, the lengths among them: the texts that follow
+        // cannot run into each other.
+        const qint64 fields[] = {opt.rect.width(),
+                                 opt.rect.height(),
+                                 qint64(opt.state),
+                                 qint64(opt.features),
+                                 qint64(opt.displayAlignment),
+                                 qint64(opt.direction),
+                                 qint64(opt.textElideMode),
+                                 qint64(opt.viewItemPosition),
+                                 qint64(opt.backgroundBrush.style()),
+                                 qint64(opt.backgroundBrush.color().rgba64()),
+                                 font.size(),
+                                 opt.text.size()};
+        return QByteArray(kind) + '\0' +
+               QByteArray(reinterpret_cast<const char*>(fields), sizeof fields) +
+               QByteArray(reinterpret_cast<const char*>(font.constData()),
+                          font.size() * qsizetype(sizeof(QChar))) +
+               QByteArray(reinterpret_cast<const char*>(opt.text.constData()),
+                          opt.text.size() * qsizetype(sizeof(QChar)));
+    }
+};
+
+} // namespace
+
 VbListBox::VbListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new PictureItemDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

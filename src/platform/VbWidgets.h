@@ -3,6 +3,7 @@
 // their colours, borders and transparency as the forms describe them.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -55,6 +56,16 @@ class VbCheckBox : public QCheckBox {
 public:
     VbCheckBox(const QString& caption, QWidget* parent);
     std::vector<TextRun> textRuns() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A drop-down list whose closed box is painted from a picture.
+class VbComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit VbComboBox(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
