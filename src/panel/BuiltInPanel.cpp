@@ -182,22 +182,26 @@ QIcon BuiltInPanelIcon() {
     // A tiny face of the unit: the name strip on top, a row of lit fares below.
     QIcon icon;
     for (int size : {16, 32, 48}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const qreal u = size / 16.0;
-        p.setPen(QPen(Rule, u * 0.75));
-        p.setBrush(Face);
-        p.drawRoundedRect(QRectF(0.5 * u, 1.5 * u, 15 * u, 13 * u), 1.5 * u, 1.5 * u);
-        p.fillRect(QRectF(2 * u, 3.5 * u, 12 * u, 3 * u), QColor(255, 190, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(248, 210, 114));
-        for (int i = 0; i < 3; ++i) {
-            p.drawRect(QRectF((2 + 4.2 * i) * u, 8.5 * u, 3.2 * u, 4.5 * u));
-        }
-        p.end();
-        icon.addPixmap(pm);
+        const QImage face = platform::StoredPicture(
+            QByteArrayLiteral("built-in panel icon ") + QByteArray::number(size), [size] {
+                QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                const qreal u = size / 16.0;
+                p.setPen(QPen(Rule, u * 0.75));
+                p.setBrush(Face);
+                p.drawRoundedRect(QRectF(0.5 * u, 1.5 * u, 15 * u, 13 * u), 1.5 * u, 1.5 * u);
+                p.fillRect(QRectF(2 * u, 3.5 * u, 12 * u, 3 * u), QColor(255, 190, 0));
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(248, 210, 114));
+                for (int i = 0; i < 3; ++i) {
+                    p.drawRect(QRectF((2 + 4.2 * i) * u, 8.5 * u, 3.2 * u, 4.5 * u));
+                }
+                p.end();
+                return image;
+            });
+        icon.addPixmap(QPixmap::fromImage(face));
     }
     return icon;
 }

@@ -50,17 +50,24 @@ void Pad(QByteArray& out, qsizetype to) {
 } // namespace
 
 quint64 Checksum(const QByteArray& value) {
-    // FNV-1a over 64-bit words, then the tail: quick enough to check the
-    // panel picture at every start.
+    // FNV-1a over 64-bit words in four independent lanes, then the tail:
+    // quick enough to check the panel picture at every start.
     constexpr quint64 Prime = 0x100000001b3ULL;
-    quint64 h = 0xcbf29ce484222325ULL ^ quint64(value.size());
+    quint64 lane[4] = {0xcbf29ce484222325ULL ^ quint64(value.size()), 0x84222325cbf29ce4ULL,
+                       0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
     const char* p = value.constData();
     qsizetype n = value.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * Prime;
-        h ^= h >> 29;
+    for (; n >= 32; p += 32, n -= 32) {
+        for (int k = 0; k < 4; ++k) {
+            quint64 w;
+            std::memcpy(&w, p + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * Prime;
+            lane[k] ^= lane[k] >> 29;
+        }
+    }
+    quint64 h = lane[0];
+    for (int k = 1; k < 4; ++k) {
+        h = (h ^ lane[k]) * Prime;
     }
     for (; n > 0; ++p, --n) {
         h = (h ^ quint8(*p)) * Prime;
