@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
@@ -160,6 +161,22 @@ std::vector<QWidget*> Controls(QWidget& window) {
         f->setObjectName(enabled ? QStringLiteral("frame") : QStringLiteral("disabled frame"));
         controls.push_back(f);
     }
+    auto* combo = new platform::VbComboBox(&window);
+    combo->addItems({QStringLiteral("北南バス"), QStringLiteral("東西交通")});
+    combo->setGeometry(220, 160, 120, 20);
+    combo->setObjectName(QStringLiteral("combo box"));
+    controls.push_back(combo);
+    for (int selected : {-1, 3}) {
+        auto* list = new platform::VbListBox(&window);
+        list->setFont(platform::VbFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
+        for (int d = 0; d <= 9; ++d) {
+            list->addItem(QString::number(d));
+        }
+        list->setGeometry(selected < 0 ? 350 : 385, 130, 31, 21);
+        list->setListIndex(selected);
+        list->setObjectName(selected < 0 ? QStringLiteral("list") : QStringLiteral("list, 3 chosen"));
+        controls.push_back(list);
+    }
     auto* box = new VbCheckBox(QStringLiteral("深夜料金"), &window);
     box->setGeometry(220, 130, 100, 18);
     box->setChecked(true);
@@ -189,6 +206,20 @@ TEST_F(ControlPicturesTest, LabelsPaintPlainTextExactlyAsTheToolkitLabel) {
         Style(toolkit, c);
         const Difference d = Compare(Grab(ours), Grab(toolkit));
         EXPECT_EQ(d.pixels, 0) << "largest channel difference " << d.largest;
+    }
+}
+
+TEST_F(ControlPicturesTest, ListItemsTakeTheSizeTheToolkitGivesThem) {
+    auto* list = new platform::VbListBox(&window);
+    list->setFont(platform::VbFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
+    list->addItem(QStringLiteral("7"));
+    auto* toolkit = new QListWidget(&window);
+    toolkit->setFont(list->font());
+    toolkit->addItem(QStringLiteral("7"));
+    for (int pass = 0; pass < 2; ++pass) {
+        // Measured, then read back from the store.
+        EXPECT_EQ(list->sizeHintForRow(0), toolkit->sizeHintForRow(0));
+        EXPECT_EQ(list->sizeHintForColumn(0), toolkit->sizeHintForColumn(0));
     }
 }
 
@@ -242,6 +273,22 @@ TEST_F(ControlPicturesTest, ACaptionChangedAfterItsPictureIsDrawnAnew) {
     b->setDown(true);
     twin->setDown(true);
     const QImage after = Grab(b);
+    EXPECT_GT(Compare(after, before).pixels, 0);
+    EXPECT_EQ(Compare(after, Grab(twin)).pixels, 0);
+}
+
+TEST_F(ControlPicturesTest, AnotherChoiceInADropDownListIsDrawnAnew) {
+    const QStringList names = {QStringLiteral("北南バス"), QStringLiteral("東西交通")};
+    auto* combo = new platform::VbComboBox(&window);
+    auto* twin = new platform::VbComboBox(&window);
+    for (QComboBox* c : {static_cast<QComboBox*>(combo), static_cast<QComboBox*>(twin)}) {
+        c->addItems(names);
+        c->resize(120, 20);
+    }
+    twin->setCurrentIndex(1);
+    const QImage before = Grab(combo);
+    combo->setCurrentIndex(1);
+    const QImage after = Grab(combo);
     EXPECT_GT(Compare(after, before).pixels, 0);
     EXPECT_EQ(Compare(after, Grab(twin)).pixels, 0);
 }
