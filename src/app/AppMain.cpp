@@ -9,20 +9,40 @@
 #include "platform/PictureStore.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <thread>
 
+namespace {
+
+// The executable's path before the application object can tell it.
+QString ExecutableBeforeApplication(const char* argv0) {
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return !self.isEmpty() ? self : QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+}
+
+} // namespace
+
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
-    // Fonts are the slowest part of start-up. What needs no window runs
-    // beside the GUI thread: the font configuration while the toolkit
-    // connects to the display, the panel's picture while the windows are built.
-    std::thread fontConfiguration(platform::LoadFontConfiguration);
+    QApplication::setApplicationName(QStringLiteral("Kobrela"));
+    // Fonts are the slowest part of a start that has no pictures from an
+    // earlier run: what needs no window then runs beside the GUI thread, the
+    // font configuration while the toolkit connects to the display, the
+    // panel's picture while the windows are built. A start that finds the
+    // pictures loads no font, and reading the configuration beside it would
+    // only slow it down.
+    std::thread fontConfiguration;
+    if (QFileInfo(platform::PictureStorePathFor(ExecutableBeforeApplication(argv[0]))).size() == 0) {
+        fontConfiguration = std::thread(platform::LoadFontConfiguration);
+    }
     // The audio libraries open once the windows are on the screen, unless a
     // sound is asked for before.
     audio::HoldLibraryLoading();
     QApplication app(argc, argv);
-    fontConfiguration.join();
-    QApplication::setApplicationName(QStringLiteral("Kobrela"));
+    if (fontConfiguration.joinable()) {
+        fontConfiguration.join();
+    }
     // The program ends only through the console's exit question.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();

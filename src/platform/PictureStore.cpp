@@ -295,8 +295,12 @@ void OpenPictureStore(const QString& path, const QByteArray& fingerprint) {
 }
 
 QString DefaultPictureStorePath() {
+    return PictureStorePathFor(QCoreApplication::applicationFilePath());
+}
+
+QString PictureStorePathFor(const QString& executable) {
     // One file per executable, so that two builds do not drop each other's.
-    const QByteArray exe = QCoreApplication::applicationFilePath().toUtf8();
+    const QByteArray exe = executable.toUtf8();
     const QByteArray tag = QCryptographicHash::hash(exe, QCryptographicHash::Sha1).toHex().left(12);
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
            QStringLiteral("/pictures-") + QString::fromLatin1(tag) + QStringLiteral(".cache");

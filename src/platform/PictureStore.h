@@ -30,8 +30,11 @@ QByteArray StoredBytes(const QByteArray& key, const std::function<QByteArray()>&
 // file is an empty store. What was held before is forgotten.
 void OpenPictureStore(const QString& path, const QByteArray& fingerprint);
 
-// The store's file under the user's cache folder.
+// The store's file under the user's cache folder, for this executable.
 QString DefaultPictureStorePath();
+// The same for the executable at `path`; usable before the application
+// object exists, once the application's name is set.
+QString PictureStorePathFor(const QString& executable);
 
 // What decides how this program's text looks here. Needs the application
 // object; loads no font.
