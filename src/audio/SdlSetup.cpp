@@ -19,6 +19,10 @@ void PrepareSdl() {
         // SDL's audio brings its event loop up, which would take over SIGINT
         // and SIGTERM and leave the program deaf to them.
         Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // One conversion of every stage (format, channels, rate) fills the
+        // converter table here, under the once flag, before any thread uses it.
+        SDL_AudioCVT cvt;
+        Sdl().SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 48000);
     });
 }
 

@@ -197,6 +197,7 @@ bool Convert(const void* data, int bytes, SDL_AudioFormat format, int channels, 
     if (!Sdl().loaded) {
         return false;
     }
+    PrepareSdl();
     if (Sdl().SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_F32SYS, AudioOut,
                                 outputRate) < 0) {
         return false;

@@ -324,3 +324,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
+
+// The first conversions of a process, on many threads at once, all succeed:
+// SDL fills its converter table on first use without a lock, and a thread
+// that found it half filled refused to convert ("cannot decode PCM").
+TEST(WaveDecoder, FirstDecodesOnManyThreadsAtOnceAllSucceed) {
+    const QByteArray wav = testing_support::LevelWav(0.5, 50);
+    constexpr int Threads = 8;
+    std::promise<void> go;
+    const std::shared_future<void> start = go.get_future().share();
+    std::vector<std::future<QString>> results;
+    for (int i = 0; i < Threads; ++i) {
+        results.push_back(std::async(std::launch::async, [&wav, start] {
+            start.wait();
+            const audio::DecodedWave d = DecodeWave(wav, Rate);
+            return d.info.playable ? QString() : d.info.problem + QStringLiteral(" ");
+        }));
+    }
+    go.set_value();
+    for (auto& r : results) {
+        EXPECT_EQ(r.get(), QString());
+    }
+}
