@@ -55,7 +55,12 @@ std::optional<double> NumericValue(const QVariant& v) {
     static const QRegularExpression number(
         QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
     const QString s = v.toString();
-    if (!number.match(s).hasMatch())
+    // The pattern needs a digit and takes digits alone: the usual values,
+    // "0" to "9999" and the blank " ", are settled without it.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (std::none_of(s.begin(), s.end(), digit))
+        return std::nullopt;
+    if (!std::all_of(s.begin(), s.end(), digit) && !number.match(s).hasMatch())
         return std::nullopt;
     bool ok = false;
     const double d = s.trimmed().toDouble(&ok);
