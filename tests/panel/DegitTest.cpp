@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"LongTextRightmost", 3, 0, 0, 0, QStringLiteral("12345"), "345", "LLL"},
         DrawCase{"Mode0Zero", 3, 0, 0, 0, 0, "", "___"},
         DrawCase{"Mode0ZeroText", 3, 0, 0, 0, QStringLiteral("0"), "", "___"},
+        // Read through the number pattern: spaces, a sign, a point.
+        DrawCase{"Mode0ZeroTextSpaced", 3, 0, 0, 0, QStringLiteral(" +0.0 "), "", "___"},
         DrawCase{"Mode0MinusOne", 3, 0, 0, 0, -1, "-1", "_LL"},
         DrawCase{"Mode0Empty", 3, 0, 0, 0, Empty, "", "___"},
         DrawCase{"Mode0Space", 3, 0, 0, 0, Space, " ", "___"},
