@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -100,6 +101,25 @@ ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& b
     }
     return ReadOpen(file, maxBytes, bytes, longer);
 #endif
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::FileError* error,
+                    QString* problem) {
+    QSaveFile file(path);
+    // The buffer is flushed and checked before the commit: a write that breaks
+    // off there (a full disk, a size limit) is otherwise still committed.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+        file.commit()) {
+        return true;
+    }
+    if (error) {
+        *error = file.error();
+    }
+    if (problem) {
+        *problem = file.errorString();
+    }
+    file.cancelWriting();
+    return false;
 }
 
 } // namespace platform

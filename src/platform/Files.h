@@ -4,6 +4,7 @@
 // limit, and without ever waiting on a pipe or a device.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 namespace platform {
@@ -32,5 +33,12 @@ enum class LongerFile { Refuse, Cut };
 // the path names.
 ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                              LongerFile longer = LongerFile::Refuse);
+
+// Writes `bytes` as the whole of the file at `path`: beside the old file, and
+// renamed over it only once whole, so that a failed write keeps what was
+// there. On failure, `error` and `problem` take the file's error and its
+// description.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes,
+                    QFileDevice::FileError* error = nullptr, QString* problem = nullptr);
 
 } // namespace platform

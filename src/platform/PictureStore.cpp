@@ -1,5 +1,6 @@
 #include "platform/PictureStore.h"
 
+#include "platform/Files.h"
 #include "platform/PictureStoreFile.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -84,13 +84,9 @@ Store& TheStore() {
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
+    // The cache folder may not exist yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return WriteWholeFile(path, bytes);
 }
 
 // What is written: this run's pictures first, then the others read, while

@@ -7,7 +7,6 @@
 #include "settings/SettingsFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace mdlIniIoEx {
 namespace {
@@ -26,10 +25,11 @@ void ShowError(int number, const QString& description) {
 }
 
 // The numbers of the platform's file errors, with a description naming the file.
-Failure FileError(const QFileDevice& file, const QString& name) {
-    const QString detail = QStringLiteral("（") + name + QStringLiteral(": ") + file.errorString() +
-                           QStringLiteral("）");
-    switch (file.error()) {
+Failure FileError(QFileDevice::FileError error, const QString& description,
+                  const QString& name) {
+    const QString detail =
+        QStringLiteral("（") + name + QStringLiteral(": ") + description + QStringLiteral("）");
+    switch (error) {
     case QFileDevice::ResourceError:
         return {61, QStringLiteral("ディスクの空き容量が不足しています。") + detail};
     case QFileDevice::ReadError:
@@ -106,13 +106,10 @@ void SaveSettings(SettingsWindows& windows) {
     // Written beside the old file and renamed over it only once whole, so a
     // failed save keeps the previous settings.
     const QString name = SettingsFileName();
-    QSaveFile file(name);
-    // The buffer is flushed and checked first: a write that breaks off there
-    // (a full disk) would otherwise still be committed.
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.flush() ||
-        !file.commit()) {
-        const Failure e = FileError(file, name);
-        file.cancelWriting();
+    QFileDevice::FileError error = QFileDevice::NoError;
+    QString description;
+    if (!platform::WriteWholeFile(name, *bytes, &error, &description)) {
+        const Failure e = FileError(error, description, name);
         ShowError(e.number, e.description);
     }
 }
