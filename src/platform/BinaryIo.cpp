@@ -28,6 +28,22 @@ uint32_t BinaryReader::readU32() {
     return v;
 }
 
+uint64_t BinaryReader::readU64() {
+    const uint64_t low = readU32();
+    return low | (uint64_t(readU32()) << 32);
+}
+
+void BinaryReader::skip(qsizetype n) {
+    if (n <= 0) {
+        return;
+    }
+    if (n > remaining()) {
+        m_overrun = true;
+        n = remaining();
+    }
+    m_pos += n;
+}
+
 QByteArray BinaryReader::readBytes(qsizetype n) {
     if (n <= 0) {
         return {};
@@ -59,6 +75,11 @@ void BinaryWriter::writeU32(uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         m_data.append(char((v >> (8 * i)) & 0xFF));
     }
+}
+
+void BinaryWriter::writeU64(uint64_t v) {
+    writeU32(uint32_t(v));
+    writeU32(uint32_t(v >> 32));
 }
 
 bool BinaryWriter::writeTextBytes(const QByteArray& bytes) {

@@ -1,5 +1,7 @@
 #include "platform/PictureStoreFile.h"
 
+#include "platform/BinaryIo.h"
+
 #include <cstring>
 
 namespace picture_store {
@@ -16,35 +18,15 @@ qsizetype Align(qsizetype n, qsizetype to) {
     return (n + to - 1) / to * to;
 }
 
-void PutU32(QByteArray& out, quint32 v) {
-    // The file stays on the machine that wrote it: native byte order.
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+// Zeros up to the next multiple of `to`.
+void Pad(platform::BinaryWriter& w, qsizetype to) {
+    const qsizetype n = w.data().size();
+    w.writeBytes(QByteArray(Align(n, to) - n, '\0'));
 }
 
-bool GetU32(const char* data, qsizetype size, qsizetype& at, quint32& v) {
-    if (at < 0 || at > size || size - at < qsizetype(sizeof v)) {
-        return false;
-    }
-    std::memcpy(&v, data + at, sizeof v);
-    at += qsizetype(sizeof v);
-    return true;
-}
-
-void PutU64(QByteArray& out, quint64 v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-bool GetU64(const char* data, qsizetype size, qsizetype& at, quint64& v) {
-    if (at < 0 || at > size || size - at < qsizetype(sizeof v)) {
-        return false;
-    }
-    std::memcpy(&v, data + at, sizeof v);
-    at += qsizetype(sizeof v);
-    return true;
-}
-
-void Pad(QByteArray& out, qsizetype to) {
-    out.append(Align(out.size(), to) - out.size(), '\0');
+// Passes over the padding up to the next multiple of `to`.
+void SkipPad(platform::BinaryReader& r, qsizetype to) {
+    r.skip(Align(r.pos(), to) - r.pos());
 }
 
 } // namespace
@@ -80,41 +62,44 @@ bool Parse(const char* data, qsizetype size, const QByteArray& fingerprint,
     if (!data || size < 4 || std::memcmp(data, Magic, 4) != 0) {
         return false;
     }
-    qsizetype at = 4;
-    quint32 version = 0, fpLen = 0, count = 0;
-    if (!GetU32(data, size, at, version) || version != Version ||
-        !GetU32(data, size, at, fpLen) || size - at < qsizetype(fpLen)) {
+    platform::BinaryReader r(QByteArray::fromRawData(data, size));
+    r.skip(4);
+    const quint32 version = r.readU32();
+    const quint32 fpLen = r.readU32();
+    if (r.overrun() || version != Version || r.remaining() < qsizetype(fpLen) ||
+        QByteArray::fromRawData(data + r.pos(), fpLen) != fingerprint) {
         return false;
     }
-    if (QByteArray::fromRawData(data + at, fpLen) != fingerprint) {
-        return false;
-    }
-    at = Align(at + fpLen, 8);
+    r.skip(fpLen);
+    SkipPad(r, 8);
+    const quint32 count = r.readU32();
     // Every entry takes at least its header.
-    if (!GetU32(data, size, at, count) || count > quint32((size - at) / EntryHeader)) {
+    if (r.overrun() || count > quint32(r.remaining() / EntryHeader)) {
         return false;
     }
     std::vector<FileEntry> entries;
     entries.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
-        quint32 keyLen = 0, valueLen = 0, kind = 0;
-        quint64 checksum = 0;
-        if (!GetU32(data, size, at, keyLen) || !GetU32(data, size, at, valueLen) ||
-            !GetU32(data, size, at, kind) || kind > 1 || !GetU64(data, size, at, checksum) ||
-            size - at < qsizetype(keyLen)) {
-            return false;
-        }
+        const quint32 keyLen = r.readU32();
+        const quint32 valueLen = r.readU32();
+        const quint32 kind = r.readU32();
         FileEntry e;
-        e.checksum = checksum;
-        e.key = QByteArray(data + at, keyLen);
-        at = Align(at + keyLen, 16);
-        if (at > size || size - at < qsizetype(valueLen)) {
+        e.checksum = r.readU64();
+        if (r.overrun() || kind > 1 || r.remaining() < qsizetype(keyLen)) {
             return false;
         }
-        e.value = QByteArray::fromRawData(data + at, valueLen);
+        e.key = QByteArray(data + r.pos(), keyLen);
+        r.skip(keyLen);
+        SkipPad(r, 16);
+        if (r.overrun() || r.remaining() < qsizetype(valueLen)) {
+            return false;
+        }
+        e.value = QByteArray::fromRawData(data + r.pos(), valueLen);
         e.isImage = kind == 1;
         entries.push_back(std::move(e));
-        at = Align(at + valueLen, 16);
+        // The last value's padding may be cut off.
+        r.skip(valueLen);
+        SkipPad(r, 16);
     }
     out = std::move(entries);
     return true;
@@ -125,25 +110,25 @@ qsizetype EntryBytes(const FileEntry& entry) {
 }
 
 QByteArray Format(const QByteArray& fingerprint, const std::vector<FileEntry>& entries) {
-    QByteArray out;
-    out.append(Magic, 4);
-    PutU32(out, Version);
-    PutU32(out, quint32(fingerprint.size()));
-    out.append(fingerprint);
-    Pad(out, 8);
-    PutU32(out, quint32(entries.size()));
+    platform::BinaryWriter w;
+    w.writeBytes(QByteArray(Magic, 4));
+    w.writeU32(Version);
+    w.writeU32(quint32(fingerprint.size()));
+    w.writeBytes(fingerprint);
+    Pad(w, 8);
+    w.writeU32(quint32(entries.size()));
     for (const FileEntry& e : entries) {
-        PutU32(out, quint32(e.key.size()));
-        PutU32(out, quint32(e.value.size()));
-        PutU32(out, e.isImage ? 1 : 0);
-        PutU64(out, Checksum(e.value));
-        out.append(e.key);
+        w.writeU32(quint32(e.key.size()));
+        w.writeU32(quint32(e.value.size()));
+        w.writeU32(e.isImage ? 1 : 0);
+        w.writeU64(Checksum(e.value));
+        w.writeBytes(e.key);
         // Values start on 16 bytes, so that pixels read in place are aligned.
-        Pad(out, 16);
-        out.append(e.value);
-        Pad(out, 16);
+        Pad(w, 16);
+        w.writeBytes(e.value);
+        Pad(w, 16);
     }
-    return out;
+    return w.data();
 }
 
 bool Storable(const QImage& image) {
@@ -154,38 +139,38 @@ bool Storable(const QImage& image) {
 }
 
 QByteArray ImageBytes(const QImage& image) {
-    QByteArray out;
-    out.reserve(ImageHeader + image.sizeInBytes());
-    PutU32(out, quint32(image.width()));
-    PutU32(out, quint32(image.height()));
-    PutU32(out, quint32(image.format()));
-    PutU32(out, quint32(image.bytesPerLine()));
-    PutU32(out, quint32(qint32(image.offset().x())));
-    PutU32(out, quint32(qint32(image.offset().y())));
-    Pad(out, ImageHeader);
-    out.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
-    return out;
+    platform::BinaryWriter w;
+    w.writeU32(quint32(image.width()));
+    w.writeU32(quint32(image.height()));
+    w.writeU32(quint32(image.format()));
+    w.writeU32(quint32(image.bytesPerLine()));
+    w.writeI32(qint32(image.offset().x()));
+    w.writeI32(qint32(image.offset().y()));
+    Pad(w, ImageHeader);
+    w.writeBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(image.constBits()),
+                                         image.sizeInBytes()));
+    return w.data();
 }
 
 QImage ImageFromBytes(const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    quint32 w = 0, h = 0, format = 0, bpl = 0, ox = 0, oy = 0;
-    if (!GetU32(data, size, at, w) || !GetU32(data, size, at, h) ||
-        !GetU32(data, size, at, format) || !GetU32(data, size, at, bpl) ||
-        !GetU32(data, size, at, ox) || !GetU32(data, size, at, oy)) {
-        return {};
-    }
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+    platform::BinaryReader r(bytes);
+    const quint32 w = r.readU32();
+    const quint32 h = r.readU32();
+    const quint32 format = r.readU32();
+    const quint32 bpl = r.readU32();
+    const qint32 ox = r.readI32();
+    const qint32 oy = r.readI32();
+    const char* pixels = bytes.constData() + ImageHeader;
+    if (r.overrun() ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
         w == 0 || h == 0 || w > MaxSide || h > MaxSide || bpl % 4 != 0 || bpl < w * 4 ||
-        bpl > MaxSide * 4 || qsizetype(h) * bpl != size - ImageHeader ||
-        reinterpret_cast<quintptr>(data + ImageHeader) % 4 != 0) {
+        bpl > MaxSide * 4 || qsizetype(h) * bpl != bytes.size() - ImageHeader ||
+        reinterpret_cast<quintptr>(pixels) % 4 != 0) {
         return {};
     }
-    QImage image(reinterpret_cast<const uchar*>(data + ImageHeader), int(w), int(h), int(bpl),
+    QImage image(reinterpret_cast<const uchar*>(pixels), int(w), int(h), int(bpl),
                  QImage::Format(format));
-    image.setOffset(QPoint(qint32(ox), qint32(oy)));
+    image.setOffset(QPoint(ox, oy));
     return image;
 }
 

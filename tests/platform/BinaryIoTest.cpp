@@ -11,6 +11,8 @@ TEST(BinaryIo, RoundTripsEveryKind) {
     w.writeU16(0xBEEF);
     w.writeI32(-70000);
     w.writeU32(0x00C0FFC0);
+    w.writeU64(0x0123456789ABCDEFull);
+    w.writeBytes("xy");
     ASSERT_TRUE(w.writeText(QStringLiteral("C:\\バス")));
     ASSERT_TRUE(w.writeText(QString()));
     EXPECT_EQ(w.data().left(4), QByteArray::fromHex("feffefbe"));
@@ -20,6 +22,8 @@ TEST(BinaryIo, RoundTripsEveryKind) {
     EXPECT_EQ(r.readU16(), 0xBEEF);
     EXPECT_EQ(r.readI32(), -70000);
     EXPECT_EQ(r.readU32(), 0x00C0FFC0u);
+    EXPECT_EQ(r.readU64(), 0x0123456789ABCDEFull);
+    r.skip(2);
     EXPECT_EQ(r.readText(), QStringLiteral("C:\\バス"));
     EXPECT_EQ(r.readText(), QString());
     EXPECT_TRUE(r.atEnd());
@@ -39,6 +43,13 @@ TEST(BinaryIo, ReadsPastTheEndAsZeroAndSaySo) {
     EXPECT_EQ(r.readU16(), 0x00AB);
     EXPECT_TRUE(r.overrun());
     EXPECT_EQ(r.readI32(), 0);
+
+    BinaryReader s(QByteArray::fromHex("0102"));
+    s.skip(2);
+    EXPECT_FALSE(s.overrun());
+    s.skip(1);
+    EXPECT_TRUE(s.overrun());
+    EXPECT_TRUE(s.atEnd());
 }
 
 TEST(BinaryIo, TextLongerThanTheDataStopsAtTheEnd) {
