@@ -1,5 +1,6 @@
 #include "panel/Q_Degit.h"
 
+#include "platform/ControlPictures.h"
 #include "platform/Fonts.h"
 #include "platform/PictureStore.h"
 #include "platform/Twips.h"
@@ -218,11 +219,16 @@ void PrintGlyph(QPainter& p, const DigitFace& face, QChar ch, double x, const QC
 
 QByteArray StoreKey(const CellKey& key) {
     const DigitFace& face = Faces().list[std::size_t(key.face)];
-    return "degit\x1f" + face.family.toUtf8() + '\x1f' +
-           QByteArray::number(face.sizeClass) + '\x1f' + QByteArray::number(face.bold) + '\x1f' +
-           QByteArray::number(key.back) + '\x1f' + QByteArray::number(key.unlit) + '\x1f' +
-           QByteArray::number(key.lit) + '\x1f' + QByteArray::number(key.ch) + '\x1f' +
-           QByteArray::number(key.under);
+    return platform::PictureKey("degit")
+        .add(face.family)
+        .add(face.sizeClass)
+        .add(face.bold)
+        .add(key.back)
+        .add(key.unlit)
+        .add(key.lit)
+        .add(key.ch)
+        .add(key.under)
+        .bytes();
 }
 
 const QImage& CellImage(const CellKey& key) {

@@ -14,31 +14,18 @@ namespace {
 
 bool g_pictures = true;
 
-// Keys are compared byte for byte and never leave this machine: numbers go
-// in as they lie in memory.
-void Put(QByteArray& key, qint64 v) {
-    key.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-void Put(QByteArray& key, const QString& s) {
-    Put(key, s.size());
-    key.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
-}
-
 QByteArray RunKey(const QFont& font, const TextRun& run) {
     // Where the run stands does not change its pixels: it is drawn at a
     // whole-pixel offset.
-    QByteArray key;
-    key.reserve(96 + 2 * run.text.size());
-    key.append("text", 4);
-    Put(key, font.key());
-    Put(key, run.rect.width());
-    Put(key, run.rect.height());
-    Put(key, run.flags);
-    Put(key, qint64(quint64(run.color.rgba64())));
-    Put(key, run.indentByX ? run.margin : -1);
-    Put(key, run.text);
-    return key;
+    return PictureKey("text")
+        .add(font.key())
+        .add(run.rect.width())
+        .add(run.rect.height())
+        .add(run.flags)
+        .add(qint64(run.color.rgba64()))
+        .add(run.indentByX ? run.margin : -1)
+        .add(run.text)
+        .bytes();
 }
 
 // Room around the run's rectangle for ink that drawText puts outside it
@@ -138,17 +125,60 @@ void DrawTextRun(QPainter& p, const QFont& font, const TextRun& run) {
 }
 
 QSize StoredTextSize(const QFont& font, const QString& text) {
-    QByteArray key("size", 4);
-    Put(key, font.key());
-    Put(key, text);
-    const QByteArray bytes = StoredBytes(key, [&] {
+    return StoredSize(PictureKey("size").add(font.key()).add(text).bytes(), [&] {
         const QFontMetrics fm(font);
-        const qint32 v[2] = {fm.horizontalAdvance(text), fm.height()};
+        return QSize(fm.horizontalAdvance(text), fm.height());
+    });
+}
+
+PictureKey::PictureKey(const char* kind) : m_bytes(kind) {
+    m_bytes.append('\0');
+}
+
+// Keys are compared byte for byte and never leave this machine: numbers go
+// in as they lie in memory.
+PictureKey& PictureKey::add(qint64 v) {
+    m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return *this;
+}
+
+PictureKey& PictureKey::add(const QString& s) {
+    add(s.size());
+    m_bytes.append(reinterpret_cast<const char*>(s.constData()),
+                   s.size() * qsizetype(sizeof(QChar)));
+    return *this;
+}
+
+PictureKey& PictureKey::add(const QPalette& palette) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (role == QPalette::NoRole) {
+            continue;
+        }
+        const QBrush& brush = palette.brush(QPalette::ColorRole(role));
+        if (brush.style() != Qt::SolidPattern) {
+            return refuse();
+        }
+        add(qint64(brush.color().rgba64()));
+    }
+    return *this;
+}
+
+PictureKey& PictureKey::refuse() {
+    m_refused = true;
+    return *this;
+}
+
+QSize StoredSize(const QByteArray& key, const std::function<QSize()>& measure) {
+    if (key.isEmpty()) {
+        return measure();
+    }
+    const QByteArray bytes = StoredBytes(key, [&] {
+        const QSize size = measure();
+        const qint32 v[2] = {size.width(), size.height()};
         return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
     });
     if (bytes.size() != 8) {
-        const QFontMetrics fm(font);
-        return {fm.horizontalAdvance(text), fm.height()};
+        return measure();
     }
     qint32 v[2];
     std::memcpy(v, bytes.constData(), sizeof v);
@@ -174,22 +204,6 @@ bool DrawControlPicture(QPainter& p, QPoint at, QSize size, const QByteArray& ke
     }
     p.drawImage(at, picture);
     return true;
-}
-
-QByteArray PaletteKey(const QPalette& palette) {
-    QByteArray key;
-    key.reserve(QPalette::NColorRoles * 8);
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        if (role == QPalette::NoRole) {
-            continue;
-        }
-        const QBrush& brush = palette.brush(QPalette::ColorRole(role));
-        if (brush.style() != Qt::SolidPattern) {
-            return {};
-        }
-        Put(key, qint64(quint64(brush.color().rgba64())));
-    }
-    return key;
 }
 
 void SetControlPictures(bool on) {

@@ -44,16 +44,36 @@ void DrawTextRun(QPainter& p, const QFont& font, const TextRun& run);
 // gives them, kept in the picture store.
 QSize StoredTextSize(const QFont& font, const QString& text);
 
+// The key a picture or a measurement is kept under: its kind, then numbers,
+// texts and a palette's colours in order. Texts go in with their length, so
+// that two keys cannot run into each other. A palette with a brush that is
+// not a plain colour, or refuse(), leaves the key empty, and an empty key
+// draws directly.
+class PictureKey {
+public:
+    explicit PictureKey(const char* kind);
+    PictureKey& add(qint64 v);
+    PictureKey& add(const QString& s);
+    // The colours of the palette's current group.
+    PictureKey& add(const QPalette& palette);
+    PictureKey& refuse();
+    QByteArray bytes() const { return m_refused ? QByteArray() : m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    bool m_refused = false;
+};
+
+// A size measured once and kept in the picture store under `key`; measured
+// each time when the key is empty.
+QSize StoredSize(const QByteArray& key, const std::function<QSize()>& measure);
+
 // Draws a picture of what `draw` paints on a transparent image of `size`,
 // kept under `key` (which must hold everything the drawing depends on), at
 // `at`. False, having drawn nothing, where pictures cannot stand in for
 // drawing (see DrawTextRun).
 bool DrawControlPicture(QPainter& p, QPoint at, QSize size, const QByteArray& key,
                         const std::function<void(QPainter&)>& draw);
-
-// A key's part for the colours of a palette's current group; empty when a
-// role has a brush that is not a plain colour.
-QByteArray PaletteKey(const QPalette& palette);
 
 // Controls draw directly while this is off (for tests).
 void SetControlPictures(bool on);

@@ -1,6 +1,5 @@
 #include "platform/VbWidgets.h"
 
-#include "platform/PictureStore.h"
 #include "platform/VbColor.h"
 
 #include <QApplication>
@@ -10,13 +9,21 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
+namespace {
+
+// Whether the widget takes the plain style: a style sheet may draw anything,
+// so a control under one is never drawn from a picture.
+bool Unstyled(const QWidget& w) {
+    return w.styleSheet().isEmpty() && qApp->styleSheet().isEmpty();
+}
+
+} // namespace
 
 void SetControlName(QObject* control, const QString& name, int index) {
     control->setObjectName(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index));
@@ -56,7 +63,7 @@ std::vector<TextRun> VbLabel::textRuns() const {
     // paints itself.
     if (text().isEmpty() || textFormat() != Qt::PlainText || !pixmap().isNull() ||
         (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
-        !styleSheet().isEmpty() || !qApp->styleSheet().isEmpty()) {
+        !Unstyled(*this)) {
         return {};
     }
     QStyleOption opt;
@@ -71,9 +78,9 @@ std::vector<TextRun> VbLabel::textRuns() const {
     const int mg = margin();
     cr.adjust(mg, mg, -mg, -mg);
     const bool rtl = text().isRightToLeft();
-    const int align = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight,
-                                                  alignment())) |
-                      (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const int align =
+        int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment())) |
+        (wordWrap() ? int(Qt::TextWordWrap) : 0);
     TextRun run{cr, align | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight), text(),
                 brush.color()};
     const int m = indent();
@@ -132,8 +139,7 @@ VbCheckBox::VbCheckBox(const QString& caption, QWidget* parent) : QCheckBox(capt
 std::vector<TextRun> VbCheckBox::textRuns() const {
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    if (opt.text.isEmpty() || !opt.icon.isNull() || !styleSheet().isEmpty() ||
-        !qApp->styleSheet().isEmpty()) {
+    if (opt.text.isEmpty() || !opt.icon.isNull() || !Unstyled(*this)) {
         return {};
     }
     const QBrush brush = opt.palette.brush(QPalette::WindowText);
@@ -181,35 +187,36 @@ VbComboBox::VbComboBox(QWidget* parent) : QComboBox(parent) {}
 void VbComboBox::paintEvent(QPaintEvent* e) {
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
-    const bool plain = !isEditable() && opt.currentIcon.isNull() && styleSheet().isEmpty() &&
-                       qApp->styleSheet().isEmpty() && placeholderText().isEmpty();
-    const QByteArray colours = plain ? PaletteKey(opt.palette) : QByteArray();
-    if (colours.isEmpty()) {
+    PictureKey key("combo box");
+    key.add(opt.rect.width())
+        .add(opt.rect.height())
+        .add(qint64(opt.state))
+        .add(qint64(opt.subControls))
+        .add(qint64(opt.activeSubControls))
+        .add(qint64(opt.frame))
+        .add(qint64(opt.direction))
+        .add(opt.palette)
+        .add(font().key())
+        .add(opt.currentText);
+    if (isEditable() || !opt.currentIcon.isNull() || !placeholderText().isEmpty() ||
+        !Unstyled(*this)) {
+        key.refuse();
+    }
+    if (key.bytes().isEmpty()) {
         QComboBox::paintEvent(e);
         return;
     }
-    const QString fontKey = font().key();
-    const qint64 fields[] = {opt.rect.width(),       opt.rect.height(),      qint64(opt.state),
-                             qint64(opt.subControls), qint64(opt.activeSubControls),
-                             qint64(opt.frame),       qint64(opt.direction), fontKey.size(),
-                             opt.currentText.size()};
-    const QByteArray key =
-        QByteArray("combo box", 9) + QByteArray(reinterpret_cast<const char*>(fields), sizeof fields) +
-        colours +
-        QByteArray(reinterpret_cast<const char*>(fontKey.constData()),
-                   fontKey.size() * qsizetype(sizeof(QChar))) +
-        QByteArray(reinterpret_cast<const char*>(opt.currentText.constData()),
-                   opt.currentText.size() * qsizetype(sizeof(QChar)));
     QPainter p(this);
     // Drawn as the toolkit's own paint draws the closed box.
-    const bool fromPicture = DrawControlPicture(p, QPoint(0, 0), size(), key, [&](QPainter& ip) {
-        ip.setFont(font());
-        ip.setPen(palette().color(QPalette::Text));
-        QStyleOptionComboBox local = opt;
-        local.rect = QRect(QPoint(0, 0), size());
-        style()->drawComplexControl(QStyle::CC_ComboBox, &local, &ip, this);
-        style()->drawControl(QStyle::CE_ComboBoxLabel, &local, &ip, this);
-    });
+    const bool fromPicture =
+        DrawControlPicture(p, QPoint(0, 0), size(), key.bytes(), [&](QPainter& ip) {
+            ip.setFont(font());
+            ip.setPen(palette().color(QPalette::Text));
+            QStyleOptionComboBox local = opt;
+            local.rect = QRect(QPoint(0, 0), size());
+            style()->drawComplexControl(QStyle::CC_ComboBox, &local, &ip, this);
+            style()->drawControl(QStyle::CE_ComboBoxLabel, &local, &ip, this);
+        });
     if (!fromPicture) {
         p.end();
         QComboBox::paintEvent(e);
@@ -309,21 +316,22 @@ void VbButton::paintEvent(QPaintEvent*) {
     opt.text.clear();
     // The face is the style's alone: its picture is keyed by what the style
     // is given.
-    QByteArray key;
-    if (opt.icon.isNull() && styleSheet().isEmpty() && qApp->styleSheet().isEmpty()) {
-        const QByteArray colours = PaletteKey(opt.palette);
-        if (!colours.isEmpty()) {
-            const qint64 fields[] = {opt.rect.width(), opt.rect.height(), qint64(opt.state),
-                                     qint64(opt.features), qint64(opt.direction)};
-            key = QByteArray("button", 6) +
-                  QByteArray(reinterpret_cast<const char*>(fields), sizeof fields) + colours;
-        }
+    PictureKey key("button");
+    key.add(opt.rect.width())
+        .add(opt.rect.height())
+        .add(qint64(opt.state))
+        .add(qint64(opt.features))
+        .add(qint64(opt.direction))
+        .add(opt.palette);
+    if (!opt.icon.isNull() || !Unstyled(*this)) {
+        key.refuse();
     }
-    const bool fromPicture = DrawControlPicture(p, QPoint(0, 0), size(), key, [&](QPainter& ip) {
-        QStyleOptionButton local = opt;
-        local.rect = QRect(QPoint(0, 0), size());
-        style()->drawControl(QStyle::CE_PushButton, &local, &ip, this);
-    });
+    const bool fromPicture =
+        DrawControlPicture(p, QPoint(0, 0), size(), key.bytes(), [&](QPainter& ip) {
+            QStyleOptionButton local = opt;
+            local.rect = QRect(QPoint(0, 0), size());
+            style()->drawControl(QStyle::CE_PushButton, &local, &ip, this);
+        });
     if (!fromPicture) {
         p.drawControl(QStyle::CE_PushButton, opt);
     }
@@ -348,32 +356,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QByteArray key = plainKey("list item size", opt);
-        if (key.isEmpty()) {
-            return QStyledItemDelegate::sizeHint(option, index);
-        }
-        const QByteArray bytes = StoredBytes(key, [&] {
-            const QSize size = QStyledItemDelegate::sizeHint(option, index);
-            const qint32 v[2] = {size.width(), size.height()};
-            return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
-        });
-        if (bytes.size() != 8) {
-            return QStyledItemDelegate::sizeHint(option, index);
-        }
-        qint32 v[2];
-        std::memcpy(v, bytes.constData(), sizeof v);
-        return {v[0], v[1]};
+        return StoredSize(plainKey("list item size", opt).bytes(),
+                          [&] { return QStyledItemDelegate::sizeHint(option, index); });
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        QByteArray key = plainKey("list item", opt);
-        if (!key.isEmpty()) {
-            const QByteArray colours = PaletteKey(opt.palette);
-            key = colours.isEmpty() ? QByteArray() : key + colours;
-        }
+        const QByteArray key = plainKey("list item", opt).add(opt.palette).bytes();
         const QSize size = option.rect.size();
         const bool fromPicture =
             DrawControlPicture(*p, option.rect.topLeft(), size, key, [&](QPainter& ip) {
@@ -387,36 +378,29 @@ public:
     }
 
 private:
-    // What the style draws a text-only item from; empty for any other item.
-    static QByteArray plainKey(const char* kind, const QStyleOptionViewItem& opt) {
+    // What the style draws a text-only item from; refused for any other item.
+    static PictureKey plainKey(const char* kind, const QStyleOptionViewItem& opt) {
+        PictureKey key(kind);
+        key.add(opt.rect.width())
+            .add(opt.rect.height())
+            .add(qint64(opt.state))
+            .add(qint64(opt.features))
+            .add(qint64(opt.displayAlignment))
+            .add(qint64(opt.direction))
+            .add(qint64(opt.textElideMode))
+            .add(qint64(opt.viewItemPosition))
+            .add(qint64(opt.backgroundBrush.style()))
+            .add(qint64(opt.backgroundBrush.color().rgba64()))
+            .add(opt.font.key())
+            .add(opt.text);
         const auto others =
             QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
         if ((opt.features & others) || !opt.icon.isNull() ||
             (opt.backgroundBrush.style() != Qt::NoBrush &&
              opt.backgroundBrush.style() != Qt::SolidPattern)) {
-            return {};
+            key.refuse();
         }
-        const QString font = opt.font.key();
-        // Fixed fields first, the lengths among them: the texts that follow
-        // cannot run into each other.
-        const qint64 fields[] = {opt.rect.width(),
-                                 opt.rect.height(),
-                                 qint64(opt.state),
-                                 qint64(opt.features),
-                                 qint64(opt.displayAlignment),
-                                 qint64(opt.direction),
-                                 qint64(opt.textElideMode),
-                                 qint64(opt.viewItemPosition),
-                                 qint64(opt.backgroundBrush.style()),
-                                 qint64(opt.backgroundBrush.color().rgba64()),
-                                 font.size(),
-                                 opt.text.size()};
-        return QByteArray(kind) + '\0' +
-               QByteArray(reinterpret_cast<const char*>(fields), sizeof fields) +
-               QByteArray(reinterpret_cast<const char*>(font.constData()),
-                          font.size() * qsizetype(sizeof(QChar))) +
-               QByteArray(reinterpret_cast<const char*>(opt.text.constData()),
-                          opt.text.size() * qsizetype(sizeof(QChar)));
+        return key;
     }
 };
 
