@@ -290,7 +290,6 @@ void AudioEngine::play(int channel) {
 }
 
 void AudioEngine::playAndWait(int channel) {
-    ReleaseLibraryLoading();
     play(channel);
     const long long budget = m->remainingMs(channel) + WaitSlackMs;
     long long waited = 0;
