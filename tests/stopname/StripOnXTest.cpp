@@ -107,11 +107,13 @@ TEST_F(StripOnX, EveryFrameShowsTheStripWhereItStands) {
     strip.setSpeed(200);
     strip.SetChimei(LongName);
 
-    // Between two frames the screen holds the last one.
+    // Between two frames the screen holds the last one. The scroll is watched
+    // past 300 pixels and for at least 20 frames, however slowly the machine
+    // lets this loop look.
     int compared = 0;
     QElapsedTimer t;
     t.start();
-    while (strip.Picture1->x() > -300 && t.elapsed() < 5000) {
+    while ((strip.Picture1->x() > -300 || compared < 20 || shown < 20) && t.elapsed() < 5000) {
         Wait(7);
         ASSERT_TRUE(OnScreen(strip) == expected()) << "strip at " << strip.Picture1->x();
         ++compared;
