@@ -10,7 +10,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-#include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -347,110 +346,188 @@ namespace platform {
 
 namespace {
 
-// Items drawn and measured through the picture store: a list box's items are
-// most of what its first paint would load a font for.
-class PictureItemDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        return StoredSize(plainKey("list item size", opt).bytes(),
-                          [&] { return QStyledItemDelegate::sizeHint(option, index); });
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QByteArray key = plainKey("list item", opt).add(opt.palette).bytes();
-        const QSize size = option.rect.size();
-        const bool fromPicture =
-            DrawControlPicture(*p, option.rect.topLeft(), size, key, [&](QPainter& ip) {
-                QStyleOptionViewItem local = option;
-                local.rect = QRect(QPoint(0, 0), size);
-                QStyledItemDelegate::paint(&ip, local, index);
-            });
-        if (!fromPicture) {
-            QStyledItemDelegate::paint(p, option, index);
-        }
-    }
-
-private:
-    // What the style draws a text-only item from; refused for any other item.
-    static PictureKey plainKey(const char* kind, const QStyleOptionViewItem& opt) {
-        PictureKey key(kind);
-        key.add(opt.rect.width())
-            .add(opt.rect.height())
-            .add(qint64(opt.state))
-            .add(qint64(opt.features))
-            .add(qint64(opt.displayAlignment))
-            .add(qint64(opt.direction))
-            .add(qint64(opt.textElideMode))
-            .add(qint64(opt.viewItemPosition))
-            .add(qint64(opt.backgroundBrush.style()))
-            .add(qint64(opt.backgroundBrush.color().rgba64()))
-            .add(opt.font.key())
-            .add(opt.text);
-        const auto others =
-            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
-        if ((opt.features & others) || !opt.icon.isNull() ||
-            (opt.backgroundBrush.style() != Qt::NoBrush &&
-             opt.backgroundBrush.style() != Qt::SolidPattern)) {
-            key.refuse();
-        }
-        return key;
-    }
-};
+// What the style draws a list item from: its items are text alone.
+PictureKey ListItemKey(const char* kind, const QStyleOptionViewItem& opt) {
+    PictureKey key(kind);
+    key.add(opt.rect.width())
+        .add(opt.rect.height())
+        .add(qint64(opt.state))
+        .add(qint64(opt.features))
+        .add(qint64(opt.displayAlignment))
+        .add(qint64(opt.direction))
+        .add(qint64(opt.textElideMode))
+        .add(qint64(opt.viewItemPosition))
+        .add(qint64(opt.showDecorationSelected))
+        .add(opt.font.key())
+        .add(opt.text);
+    return key;
+}
 
 } // namespace
 
-VbListBox::VbListBox(QWidget* parent) : QListWidget(parent) {
-    setItemDelegate(new PictureItemDelegate(this));
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setUniformItemSizes(true);
+VbListBox::VbListBox(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-int VbListBox::ListIndex() const {
-    const auto items = selectedItems();
-    return items.isEmpty() ? -1 : row(items.front());
+void VbListBox::addItem(const QString& text) {
+    m_items.push_back(text);
+    if (m_items.size() == 1) {
+        m_itemSize = QSize();
+    }
+    update();
+}
+
+QString VbListBox::itemText(int row) const {
+    return row >= 0 && row < count() ? m_items[size_t(row)] : QString();
+}
+
+QSize VbListBox::itemSize() const {
+    if (!m_itemSize.isValid()) {
+        QStyleOptionViewItem opt = itemOption(0);
+        opt.rect = QRect();
+        const QByteArray key = Unstyled(*this) ? ListItemKey("list item size", opt).bytes()
+                                               : QByteArray();
+        m_itemSize = StoredSize(key, [&] {
+            return style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this);
+        });
+    }
+    return m_itemSize;
+}
+
+// As a list view sets up an item for its delegate: the list's palette in
+// the normal group, the focus look only while the list has the focus.
+QStyleOptionViewItem VbListBox::itemOption(int row) const {
+    QStyleOptionViewItem opt;
+    opt.initFrom(this);
+    opt.state &= ~QStyle::State_MouseOver;
+    if (!hasFocus()) {
+        opt.state &= ~QStyle::State_Active;
+    }
+    opt.state &= ~QStyle::State_HasFocus;
+    opt.font = font();
+    // The style animates nothing inside an item.
+    opt.styleObject = nullptr;
+    const int icon = style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, this);
+    opt.decorationSize = QSize(icon, icon);
+    opt.decorationPosition = QStyleOptionViewItem::Left;
+    opt.decorationAlignment = Qt::AlignCenter;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    opt.textElideMode = Qt::ElideRight;
+    opt.showDecorationSelected =
+        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
+    opt.locale = locale();
+    opt.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    opt.widget = this;
+    if (isEnabled()) {
+        opt.palette.setCurrentColorGroup(QPalette::Normal);
+    }
+    if (row == m_selected) {
+        opt.state |= QStyle::State_Selected;
+    }
+    if (row == m_current && hasFocus()) {
+        opt.state |= QStyle::State_HasFocus;
+    }
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    opt.text = itemText(row);
+    return opt;
+}
+
+void VbListBox::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    const QRect inner = contentsRect();
+    p.fillRect(inner, palette().brush(QPalette::Base));
+    p.setClipRect(inner);
+    const int height = itemSize().height();
+    if (height <= 0) {
+        return;
+    }
+    for (int row = m_top; row < count() && (row - m_top) * height < inner.height(); ++row) {
+        QStyleOptionViewItem opt = itemOption(row);
+        opt.rect = QRect(inner.x(), inner.y() + (row - m_top) * height, inner.width(), height);
+        const QByteArray key =
+            Unstyled(*this) ? ListItemKey("list item", opt).add(opt.palette).bytes() : QByteArray();
+        const QSize size = opt.rect.size();
+        const bool fromPicture =
+            DrawControlPicture(p, opt.rect.topLeft(), size, key, [&](QPainter& ip) {
+                QStyleOptionViewItem local = opt;
+                local.rect = QRect(QPoint(0, 0), size);
+                style()->drawControl(QStyle::CE_ItemViewItem, &local, &ip, this);
+            });
+        if (!fromPicture) {
+            style()->drawControl(QStyle::CE_ItemViewItem, &opt, &p, this);
+        }
+    }
+}
+
+int VbListBox::rowAt(QPoint at) const {
+    const QRect inner = contentsRect();
+    const int height = itemSize().height();
+    if (!inner.contains(at) || height <= 0) {
+        return -1;
+    }
+    const int row = m_top + (at.y() - inner.y()) / height;
+    return row < count() ? row : -1;
+}
+
+// The last item that may stand at the top: a page from the end, as a list
+// view scrolling by items has it.
+int VbListBox::lastTop() const {
+    const int height = itemSize().height();
+    const int shown = contentsRect().height();
+    const int page = height > 0 && count() * height > shown ? shown / height : count();
+    return std::clamp(count() - page, 0, std::max(count() - 1, 0));
+}
+
+void VbListBox::scrollTo(int row) {
+    m_top = std::clamp(row, 0, lastTop());
 }
 
 void VbListBox::setListIndex(int index) {
+    const int before = m_selected;
     if (index < 0 || index >= count()) {
-        clearSelection();
-        return;
+        // The item chosen last keeps the focus frame, as a list view's
+        // current item does.
+        m_selected = -1;
+    } else {
+        m_selected = index;
+        m_current = index;
+        scrollTo(index);
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    scrollToItem(item(index), QAbstractItemView::PositionAtTop);
+    update();
+    if (m_selected != before) {
+        emit Click();
+    }
 }
 
-QString VbListBox::selectedText() const {
-    const auto items = selectedItems();
-    return items.isEmpty() ? QString() : items.front()->text();
-}
-
-void VbListBox::mousePressEvent(QMouseEvent* e) {
-    QListWidgetItem* it = itemAt(e->position().toPoint());
-    if (e->button() == Qt::LeftButton && it) {
+void VbListBox::press(QMouseEvent* e) {
+    const int row = rowAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && row >= 0) {
         setFocus(Qt::MouseFocusReason);
-        if (row(it) == ListIndex()) {
+        if (row == m_selected) {
             // A click on the item already chosen changes nothing but is a click all the same.
             emit Click();
         } else {
-            setListIndex(row(it));
+            setListIndex(row);
         }
     }
     e->accept();
 }
 
+void VbListBox::mousePressEvent(QMouseEvent* e) {
+    press(e);
+}
+
+// The second press of a double click is one more press.
+void VbListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    press(e);
+}
+
 void VbListBox::keyPressEvent(QKeyEvent* e) {
+    const int from = m_current >= 0 ? m_current : m_top;
     switch (e->key()) {
     case Qt::Key_Up:
         step(-1);
@@ -458,27 +535,53 @@ void VbListBox::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down:
         step(1);
         break;
-    default:
-        // Typed digits, PageUp/PageDown and Home/End move the selection
-        // through the view; selectionChanged raises the click.
-        QListWidget::keyPressEvent(e);
-        if (QListWidgetItem* chosen = currentItem(); chosen && chosen->isSelected()) {
-            scrollToItem(chosen, QAbstractItemView::PositionAtTop);
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int shown = itemSize().height() > 0 ? contentsRect().height() / itemSize().height() : 1;
+        const int page = std::max(shown, 1);
+        if (count() > 0) {
+            setListIndex(std::clamp(from + (e->key() == Qt::Key_PageUp ? -page : page), 0,
+                                    count() - 1));
         }
-        return;
+        break;
+    }
+    case Qt::Key_Home:
+        if (count() > 0) {
+            setListIndex(0);
+        }
+        break;
+    case Qt::Key_End:
+        if (count() > 0) {
+            setListIndex(count() - 1);
+        }
+        break;
+    default: {
+        // A typed character chooses the next item that begins with it.
+        const QString typed = e->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() || e->modifiers() & Qt::ControlModifier) {
+            e->ignore();
+            return;
+        }
+        for (int i = 1; i <= count(); ++i) {
+            const int row = (from + i) % count();
+            if (m_items[size_t(row)].startsWith(typed, Qt::CaseInsensitive)) {
+                setListIndex(row);
+                break;
+            }
+        }
+        break;
+    }
     }
     e->accept();
 }
 
-void VbListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    QListWidget::selectionChanged(selected, deselected);
-    // A move from one item to another arrives as a deselect and a select;
-    // only the index that results counts.
-    const int now = ListIndex();
-    if (now != m_shownIndex) {
-        m_shownIndex = now;
-        emit Click();
+// Reached by the keyboard, a list that never had an item chosen puts the
+// focus frame on its first, as a list view does.
+void VbListBox::focusInEvent(QFocusEvent* e) {
+    if (e->reason() != Qt::MouseFocusReason && m_current < 0 && count() > 0) {
+        m_current = 0;
     }
+    QFrame::focusInEvent(e);
 }
 
 void VbListBox::wheelEvent(QWheelEvent* e) {
@@ -490,19 +593,36 @@ void VbListBox::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
+// The top item may have to move up when fewer fit below it; the first never
+// has to, and finding out would measure an item.
+void VbListBox::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    if (m_top > 0) {
+        scrollTo(m_top);
+    }
+}
+
+void VbListBox::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_itemSize = QSize();
+        if (m_top > 0) {
+            scrollTo(m_top);
+        }
+    }
+    QFrame::changeEvent(e);
+}
+
 void VbListBox::step(int delta) {
     if (count() == 0) {
         return;
     }
-    int current = ListIndex();
+    int current = m_selected;
     if (current < 0) {
         // Start from the item on show.
-        QListWidgetItem* top = itemAt(QPoint(1, 1));
-        current = top ? row(top) : 0;
+        current = m_top;
         delta = 0;
     }
-    const int next = std::clamp(current + delta, 0, count() - 1);
-    setListIndex(next);
+    setListIndex(std::clamp(current + delta, 0, count() - 1));
 }
 
 VbHScrollBar::VbHScrollBar(int min, int max, QWidget* parent)

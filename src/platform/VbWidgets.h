@@ -6,7 +6,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include <QFrame>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
@@ -119,31 +120,57 @@ namespace platform {
 // A list box one item high, used like a rotary digit switch: a click selects
 // the item shown, and the wheel or the arrow keys step the selection. A click
 // on an item and every change of the selection, however made, raise Click.
-class VbListBox : public QListWidget {
+// Its items are drawn by the style as a list view's are; it has none of the
+// item view's model, scroll bars and viewport, which took longer to build than
+// the rest of the console's list frame.
+class VbListBox : public QFrame {
     Q_OBJECT
 public:
     explicit VbListBox(QWidget* parent);
 
+    void addItem(const QString& text);
+    int count() const { return int(m_items.size()); }
+    QString itemText(int row) const;
+
     // Selected position, -1 when nothing is selected.
-    int ListIndex() const;
+    int ListIndex() const { return m_selected; }
     void setListIndex(int index);
     // Text of the selected item; empty when nothing is selected.
-    QString selectedText() const;
+    QString selectedText() const { return itemText(m_selected); }
+
+    // The item drawn at a point of the list, -1 where there is none.
+    int rowAt(QPoint at) const;
+    // The item at the top of the list.
+    int topRow() const { return m_top; }
+    // The size the style gives an item; every item has the first one's.
+    QSize itemSize() const;
 
 signals:
     void Click();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    void selectionChanged(const QItemSelection& selected,
-                          const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    QStyleOptionViewItem itemOption(int row) const;
+    int lastTop() const;
+    void scrollTo(int row);
     void step(int delta);
+    void press(QMouseEvent* e);
 
-    int m_shownIndex = -1;
+    std::vector<QString> m_items;
+    int m_selected = -1;
+    // The item that has the focus frame while the list has the focus.
+    int m_current = -1;
+    int m_top = 0;
+    mutable QSize m_itemSize;
 };
 
 // A horizontal scroll bar whose Min may lie above its Max: the value runs

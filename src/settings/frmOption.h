@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QListWidget>
 #include <QStringList>
 #include <QUrl>
 #include <array>

@@ -100,12 +100,12 @@ TEST_F(RouteSettingTest, ListsJoinTheSelectedDigits) {
 
 TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
     platform::VbListBox* list = this->list("List2", 4);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(list->selectedText(), QStringLiteral("0"));
     QWheelEvent down(QPointF(4, 4), list->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, -120),
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(list->viewport(), &down);
-    QCoreApplication::sendEvent(list->viewport(), &down);
+    QCoreApplication::sendEvent(list, &down);
+    QCoreApplication::sendEvent(list, &down);
     EXPECT_EQ(list->selectedText(), QStringLiteral("2"));
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(list->selectedText(), QStringLiteral("1"));
@@ -206,8 +206,8 @@ TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
         int clicks;
     };
     for (const Case& c :
-         {Case{Qt::Key_5, "5", 1}, Case{Qt::Key_End, "9", 1}, Case{Qt::Key_End, "9", 0},
-          Case{Qt::Key_Home, "0", 1}, Case{Qt::Key_PageDown, nullptr, 1},
+         {Case{Qt::Key_5, "5", 1}, Case{Qt::Key_3, "3", 1}, Case{Qt::Key_End, "9", 1},
+          Case{Qt::Key_End, "9", 0}, Case{Qt::Key_Home, "0", 1}, Case{Qt::Key_PageDown, "1", 1},
           Case{Qt::Key_PageUp, "0", 1}, Case{Qt::Key_Down, "1", 1}}) {
         SCOPED_TRACE(c.key);
         clicks.clear();
@@ -217,11 +217,11 @@ TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
         }
         EXPECT_EQ(clicks.count(), c.clicks);
         // The item chosen is the one on show.
-        EXPECT_EQ(list->itemAt(QPoint(4, 4)), list->currentItem());
+        EXPECT_EQ(list->rowAt(QPoint(4, 4)), list->ListIndex());
     }
     // A click on the digit already chosen is one click, not two.
     clicks.clear();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(clicks.count(), 1);
 }
 
@@ -229,11 +229,7 @@ TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
     console.show();
     for (const char* name : {"Picture1", "List2(0)", "List3(2)", "Label6", "Label7"}) {
         console.Frame1_DblClick(1);
-        QWidget* w = ctl(QString::fromLatin1(name));
-        QWidget* target = w;
-        if (auto* view = qobject_cast<QAbstractScrollArea*>(w))
-            target = view->viewport();
-        QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseDClick(ctl(QString::fromLatin1(name)), Qt::LeftButton, {}, QPoint(3, 3));
         EXPECT_EQ(console.EntryMode(), 1) << name;
     }
     QTest::mouseDClick(ctl("Frame1", 0), Qt::LeftButton, {}, QPoint(5, 150));

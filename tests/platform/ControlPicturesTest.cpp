@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -218,8 +219,80 @@ TEST_F(ControlPicturesTest, ListItemsTakeTheSizeTheToolkitGivesThem) {
     toolkit->addItem(QStringLiteral("7"));
     for (int pass = 0; pass < 2; ++pass) {
         // Measured, then read back from the store.
-        EXPECT_EQ(list->sizeHintForRow(0), toolkit->sizeHintForRow(0));
-        EXPECT_EQ(list->sizeHintForColumn(0), toolkit->sizeHintForColumn(0));
+        EXPECT_EQ(list->itemSize(), QSize(toolkit->sizeHintForColumn(0), toolkit->sizeHintForRow(0)));
+        list->setFont(QFont());
+        list->setFont(toolkit->font());
+    }
+}
+
+// The digit list looks as the toolkit's list view set up the same way, in
+// each state it is seen in.
+TEST_F(ControlPicturesTest, ListsPaintAsTheToolkitList) {
+    platform::SetControlPictures(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case {
+        const char* name;
+        int selected;
+        bool cleared; // chosen, then cleared
+        bool focus;
+        bool enabled;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"nothing chosen", -1, false, false, true, {31, 21}},
+        {"3 chosen", 3, false, false, true, {31, 21}},
+        {"nothing chosen, with the focus", -1, false, true, true, {31, 21}},
+        {"the last chosen", 9, false, false, true, {31, 21}},
+        {"chosen, with the focus", 4, false, true, true, {31, 21}},
+        {"cleared, with the focus", 6, true, true, true, {31, 21}},
+        {"disabled", 2, false, false, false, {31, 21}},
+        {"three items high", 8, false, true, true, {40, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* ours = new platform::VbListBox(&window);
+        auto* toolkit = new QListWidget(&window);
+        toolkit->setSelectionMode(QAbstractItemView::SingleSelection);
+        toolkit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        toolkit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        toolkit->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        toolkit->setUniformItemSizes(true);
+        toolkit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        toolkit->setLineWidth(1);
+        for (QWidget* w : {static_cast<QWidget*>(ours), static_cast<QWidget*>(toolkit)}) {
+            w->setFont(platform::VbFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
+            w->setGeometry(QRect(QPoint(10, 10), c.size));
+            w->setEnabled(c.enabled);
+            w->show();
+        }
+        for (int d = 0; d <= 9; ++d) {
+            ours->addItem(QString::number(d));
+            toolkit->addItem(QString::number(d));
+        }
+        if (c.focus) {
+            ours->setFocus(Qt::TabFocusReason);
+        }
+        ours->setListIndex(c.selected);
+        if (c.cleared) {
+            ours->setListIndex(-1);
+        }
+        const QImage mine = Grab(ours);
+        if (c.focus) {
+            toolkit->setFocus(Qt::TabFocusReason);
+        }
+        if (c.selected >= 0) {
+            toolkit->setCurrentRow(c.selected, QItemSelectionModel::ClearAndSelect);
+            toolkit->scrollToItem(toolkit->item(c.selected), QAbstractItemView::PositionAtTop);
+        }
+        if (c.cleared) {
+            toolkit->clearSelection();
+        }
+        const Difference d = Compare(mine, Grab(toolkit));
+        EXPECT_EQ(d.pixels, 0) << "largest channel difference " << d.largest;
+        delete ours;
+        delete toolkit;
     }
 }
 
