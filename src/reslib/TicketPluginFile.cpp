@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -50,6 +49,61 @@ bool NestingWithin(const QByteArray& bytes, int limit) {
         }
     }
     return true;
+}
+
+bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// "#" and six hexadecimal digits, nothing more. Checked by hand: a pattern
+// would be compiled on the first plug-in read, while the program starts.
+bool IsRgbText(QStringView s) {
+    if (s.size() != 7 || s[0] != u'#')
+        return false;
+    for (QChar c : s.mid(1)) {
+        if (!IsAsciiDigit(c) && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F'))
+            return false;
+    }
+    return true;
+}
+
+// What stands between a template's braces: a lower-case name, then perhaps
+// ":", an optional "0" and a width of one or two digits that does not start
+// with 0.
+struct FieldSpec {
+    QStringView name;
+    bool zeroPad = false;
+    int width = 0;
+};
+
+std::optional<FieldSpec> ParseFieldSpec(QStringView s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] >= u'a' && s[i] <= u'z')
+        ++i;
+    if (i == 0)
+        return std::nullopt;
+    FieldSpec spec;
+    spec.name = s.left(i);
+    if (i == s.size())
+        return spec;
+    if (s[i] != u':')
+        return std::nullopt;
+    ++i;
+    if (i < s.size() && s[i] == u'0') {
+        spec.zeroPad = true;
+        ++i;
+    }
+    if (i >= s.size() || !IsAsciiDigit(s[i]) || s[i] == u'0')
+        return std::nullopt;
+    spec.width = s[i].unicode() - u'0';
+    ++i;
+    if (i < s.size() && IsAsciiDigit(s[i])) {
+        spec.width = spec.width * 10 + (s[i].unicode() - u'0');
+        ++i;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    return spec;
 }
 
 // Reads the members of one JSON object; the first problem is kept and the
@@ -127,11 +181,10 @@ public:
 
     // "#RRGGBB".
     QColor color(const char* key, std::optional<QColor> fallback) {
-        static const QRegularExpression form(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (v.isUndefined())
             return missing(key, fallback);
-        if (!v.isString() || !form.match(v.toString()).hasMatch()) {
+        if (!v.isString() || !IsRgbText(v.toString())) {
             fail(QLatin1String(key), QStringLiteral("must be a colour written #RRGGBB"));
             return fallback.value_or(QColor(Qt::black));
         }
@@ -430,7 +483,6 @@ std::optional<Template> ParseTemplate(const QString& text, QString* error) {
         {"day", Field::Day},         {"hour", Field::Hour},     {"minute", Field::Minute},
         {"second", Field::Second},
     };
-    static const QRegularExpression spec(QStringLiteral("^([a-z]+)(?::(0?)([1-9][0-9]?))?$"));
 
     Template out;
     QString literal;
@@ -468,11 +520,11 @@ std::optional<Template> ParseTemplate(const QString& text, QString* error) {
             return std::nullopt;
         }
         const QString inner = text.mid(i + 1, close - i - 1);
-        const QRegularExpressionMatch match = spec.match(inner);
+        const std::optional<FieldSpec> spec = ParseFieldSpec(inner);
         const Name* found = nullptr;
-        if (match.hasMatch()) {
+        if (spec) {
             for (const Name& n : names) {
-                if (match.captured(1) == QLatin1String(n.name))
+                if (spec->name == QLatin1String(n.name))
                     found = &n;
             }
         }
@@ -483,8 +535,8 @@ std::optional<Template> ParseTemplate(const QString& text, QString* error) {
         flush();
         TemplatePart p;
         p.field = found->field;
-        p.zeroPad = !match.captured(2).isEmpty();
-        p.width = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+        p.zeroPad = spec->zeroPad;
+        p.width = spec->width;
         if (p.width > 10) {
             SetError(error, QStringLiteral("{%1}: a width of at most 10").arg(inner));
             return std::nullopt;

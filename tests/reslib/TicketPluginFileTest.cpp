@@ -274,6 +274,12 @@ TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
         {"bad colour",
          R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5, "fill": "#12345"})",
          "fill: must be a colour"},
+        {"colour with a letter past F",
+         R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5, "fill": "#12345G"})",
+         "fill: must be a colour"},
+        {"colour with a line break after it",
+         R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5, "color": "#123456\n"})",
+         "color: must be a colour"},
         {"unknown symbology",
          R"({"type": "barcode", "x": 0, "y": 0, "width": 9, "height": 9, "symbology": "ean",
              "data": "1"})",
@@ -358,7 +364,8 @@ TEST(TicketPluginFile, TemplatesTakeTheTicketsValues) {
 
 TEST(TicketPluginFile, MalformedTemplatesAreRefused) {
     for (const char* bad : {"{stp}", "{ticket", "券}", "{ticket:011}", "{ticket:0}", "{Ticket}",
-                            "{ticket:x}", "{}"}) {
+                            "{ticket:x}", "{}", "{ticket:}", "{ticket:1x}", "{ticket\n}",
+                            "{ticket:３}", "{ticket:00}"}) {
         SCOPED_TRACE(bad);
         QString why;
         EXPECT_FALSE(ZelkRes::ticket::ParseTemplate(QString::fromUtf8(bad), &why));
