@@ -435,9 +435,9 @@ QStyleOptionViewItem VbListBox::itemOption(int row) const {
     return opt;
 }
 
-void VbListBox::paintEvent(QPaintEvent* e) {
-    QFrame::paintEvent(e);
+void VbListBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    drawFrame(&p);
     const QRect inner = contentsRect();
     p.fillRect(inner, palette().brush(QPalette::Base));
     p.setClipRect(inner);
