@@ -14,12 +14,32 @@
 #include <QTimer>
 #include <thread>
 
+#ifdef KOBRELA_SESSION_BUS
+#include <QDBusConnection>
+#endif
+
 namespace {
 
 // The executable's path before the application object can tell it.
 QString ExecutableBeforeApplication(const char* argv0) {
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return !self.isEmpty() ? self : QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+}
+
+// The toolkit's accessibility bridge on X11 and Wayland asks for the session
+// bus when the first control gets its text, and waits for the answer. Where
+// no bus runs, finding that out means starting a helper program and waiting
+// for it to fail: some milliseconds. Asked on a thread of its own as soon as
+// the application exists, the answer is in, or nearly, by the time the
+// windows are built; the bridge then takes the connection made here.
+std::thread AskForSessionBusAside() {
+#ifdef KOBRELA_SESSION_BUS
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+        return std::thread([] { QDBusConnection::sessionBus(); });
+    }
+#endif
+    return {};
 }
 
 } // namespace
@@ -40,6 +60,7 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     // sound is asked for before.
     audio::HoldLibraryLoading();
     QApplication app(argc, argv);
+    std::thread sessionBus = AskForSessionBusAside();
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();
     }
@@ -65,5 +86,9 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     }
     kobrela.Form1_Load();
     kobrela.panel().show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (sessionBus.joinable()) {
+        sessionBus.join();
+    }
+    return status;
 }
