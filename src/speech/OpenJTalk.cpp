@@ -283,17 +283,30 @@ OpenJTalkAnnouncer::OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPath
       m_paths(std::move(paths)), m_settings(std::move(settings)) {
     m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new Worker(m_shared, m_paths);
-    m_worker->moveToThread(m_thread.get());
-    m_thread->start();
 }
 
 OpenJTalkAnnouncer::~OpenJTalkAnnouncer() {
     stop();
+    if (!m_started) {
+        delete m_worker;
+        return;
+    }
     Worker* worker = m_worker;
     QMetaObject::invokeMethod(
         worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
+}
+
+// Most starts of the program say nothing before the windows are up, and
+// starting a thread is a good part of what making the announcer costs.
+OpenJTalkAnnouncer::Worker* OpenJTalkAnnouncer::worker() {
+    if (!m_started) {
+        m_started = true;
+        m_worker->moveToThread(m_thread.get());
+        m_thread->start();
+    }
+    return m_worker;
 }
 
 void OpenJTalkAnnouncer::speak(const QString& text) {
@@ -314,7 +327,7 @@ void OpenJTalkAnnouncer::speakWith(const QString& text, const VoiceSettings& voi
         m_shared->synthesising = usable && !job.clauses.isEmpty();
         m_shared->queuedSeconds = 0;
     }
-    Worker* worker = m_worker;
+    Worker* worker = this->worker();
     if (usable && !job.clauses.isEmpty()) {
         QMetaObject::invokeMethod(worker, [worker, job] { worker->begin(job); });
     } else {
@@ -330,8 +343,11 @@ void OpenJTalkAnnouncer::stop() {
         m_shared->synthesising = false;
         m_shared->failed = false;
     }
-    Worker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
+    // A worker that never started has nothing to cancel.
+    if (m_started) {
+        Worker* worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
+    }
 }
 
 int32_t OpenJTalkAnnouncer::state() const {

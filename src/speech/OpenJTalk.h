@@ -65,9 +65,13 @@ public:
     class Worker;
 
 private:
+    // The worker, on its thread, which starts with the first thing asked of it.
+    Worker* worker();
+
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<QThread> m_thread;
     Worker* m_worker = nullptr;
+    bool m_started = false;
     OpenJTalkPaths m_paths;
     VoiceSettings m_settings;
 };

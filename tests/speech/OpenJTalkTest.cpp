@@ -85,6 +85,19 @@ TEST_F(LookAlike, ASynthesiserThatFailsAsksToStopAgain) {
     EXPECT_EQ(gone.state(), Announcer::StopAgain);
 }
 
+// An announcer asked for nothing, or only to stop, whose worker has no
+// thread yet, is silent and goes without waiting on one.
+TEST_F(LookAlike, AnAnnouncerThatNeverSpokeEndsAtOnce) {
+    for (bool stopped : {false, true}) {
+        auto quiet = std::make_unique<OpenJTalkAnnouncer>(audio.engine, paths, VoiceSettings{});
+        if (stopped) {
+            quiet->stop();
+        }
+        EXPECT_EQ(quiet->state(), Announcer::Silent);
+        quiet.reset();
+    }
+}
+
 // The real synthesiser, where this machine has it.
 class RealVoice : public ::testing::Test {
 protected:
