@@ -2,6 +2,7 @@
 
 #include "app/Kobrela.h"
 #include "console/frmCtl.h"
+#include "audio/AudioEngine.h"
 #include "audio/LibraryLoading.h"
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
@@ -57,13 +58,16 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         fontConfiguration = std::thread(platform::LoadFontConfiguration);
     }
     // The audio libraries open once the windows are on the screen, unless a
-    // sound is asked for before.
+    // sound is asked for before. The engine itself, with its output and
+    // worker threads, is made beside the toolkit's start.
     audio::HoldLibraryLoading();
+    std::thread audioEngine([] { audio::Audio(); });
     QApplication app(argc, argv);
     std::thread sessionBus = AskForSessionBusAside();
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();
     }
+    audioEngine.join();
     // The program ends only through the console's exit question.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
