@@ -18,7 +18,7 @@ QByteArray RunKey(const QFont& font, const TextRun& run) {
     // Where the run stands does not change its pixels: it is drawn at a
     // whole-pixel offset.
     return PictureKey("text")
-        .add(font.key())
+        .add(font)
         .add(run.rect.width())
         .add(run.rect.height())
         .add(run.flags)
@@ -125,7 +125,7 @@ void DrawTextRun(QPainter& p, const QFont& font, const TextRun& run) {
 }
 
 QSize StoredTextSize(const QFont& font, const QString& text) {
-    return StoredSize(PictureKey("size").add(font.key()).add(text).bytes(), [&] {
+    return StoredSize(PictureKey("size").add(font).add(text).bytes(), [&] {
         const QFontMetrics fm(font);
         return QSize(fm.horizontalAdvance(text), fm.height());
     });
@@ -160,6 +160,40 @@ PictureKey& PictureKey::add(const QPalette& palette) {
         }
         add(qint64(brush.color().rgba64()));
     }
+    return *this;
+}
+
+// In numbers and names as they stand: QFont::key() writes the same out as
+// text, which took longer than drawing from the picture it was to find.
+PictureKey& PictureKey::add(const QFont& font) {
+    const auto bits = [](double v) {
+        qint64 b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const QStringList families = font.families();
+    add(families.size());
+    for (const QString& family : families) {
+        add(family);
+    }
+    add(font.styleName())
+        .add(bits(font.pointSizeF()))
+        .add(font.pixelSize())
+        .add(font.weight())
+        .add(font.style())
+        .add(font.stretch())
+        .add(font.underline())
+        .add(font.overline())
+        .add(font.strikeOut())
+        .add(font.fixedPitch())
+        .add(font.kerning())
+        .add(font.capitalization())
+        .add(font.letterSpacingType())
+        .add(bits(font.letterSpacing()))
+        .add(bits(font.wordSpacing()))
+        .add(font.hintingPreference())
+        .add(font.styleHint())
+        .add(font.styleStrategy());
     return *this;
 }
 

@@ -56,6 +56,8 @@ public:
     PictureKey& add(const QString& s);
     // The colours of the palette's current group.
     PictureKey& add(const QPalette& palette);
+    // What of the font decides how its text comes out.
+    PictureKey& add(const QFont& font);
     PictureKey& refuse();
     QByteArray bytes() const { return m_refused ? QByteArray() : m_bytes; }
 

@@ -195,7 +195,7 @@ void VbComboBox::paintEvent(QPaintEvent* e) {
         .add(qint64(opt.frame))
         .add(qint64(opt.direction))
         .add(opt.palette)
-        .add(font().key())
+        .add(font())
         .add(opt.currentText);
     if (isEditable() || !opt.currentIcon.isNull() || !placeholderText().isEmpty() ||
         !Unstyled(*this)) {
@@ -358,7 +358,7 @@ PictureKey ListItemKey(const char* kind, const QStyleOptionViewItem& opt) {
         .add(qint64(opt.textElideMode))
         .add(qint64(opt.viewItemPosition))
         .add(qint64(opt.showDecorationSelected))
-        .add(opt.font.key())
+        .add(opt.font)
         .add(opt.text);
     return key;
 }

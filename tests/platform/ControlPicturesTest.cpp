@@ -365,3 +365,36 @@ TEST_F(ControlPicturesTest, AnotherChoiceInADropDownListIsDrawnAnew) {
     EXPECT_GT(Compare(after, before).pixels, 0);
     EXPECT_EQ(Compare(after, Grab(twin)).pixels, 0);
 }
+
+// A font that differs in anything that changes its text keys another
+// picture; a copy of the same font keys the same one.
+TEST(PictureKeyTest, FontsKeyByWhatChangesTheirText) {
+    const QFont base = platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    const auto key = [](const QFont& f) { return platform::PictureKey("k").add(f).bytes(); };
+    std::vector<std::pair<const char*, std::function<void(QFont&)>>> changes = {
+        {"family", [](QFont& f) { f.setFamily(QStringLiteral("ＭＳ ゴシック")); }},
+        {"points", [](QFont& f) { f.setPointSizeF(9.75); }},
+        {"pixels", [](QFont& f) { f.setPixelSize(15); }},
+        {"bold", [](QFont& f) { f.setBold(true); }},
+        {"italic", [](QFont& f) { f.setItalic(true); }},
+        {"underline", [](QFont& f) { f.setUnderline(true); }},
+        {"strike-out", [](QFont& f) { f.setStrikeOut(true); }},
+        {"stretch", [](QFont& f) { f.setStretch(QFont::Condensed); }},
+        {"letter spacing", [](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5); }},
+        {"word spacing", [](QFont& f) { f.setWordSpacing(2); }},
+        {"hinting", [](QFont& f) { f.setHintingPreference(QFont::PreferNoHinting); }},
+        {"strategy", [](QFont& f) { f.setStyleStrategy(QFont::NoAntialias); }},
+        {"capitals", [](QFont& f) { f.setCapitalization(QFont::SmallCaps); }},
+        {"kerning", [](QFont& f) { f.setKerning(false); }},
+    };
+    std::vector<QByteArray> seen = {key(base)};
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        QFont f = base;
+        change(f);
+        const QByteArray k = key(f);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 0);
+        seen.push_back(k);
+        EXPECT_EQ(key(QFont(f)), k);
+    }
+}
