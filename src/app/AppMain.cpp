@@ -1,9 +1,9 @@
 #include "app/AppMain.h"
 
 #include "app/Kobrela.h"
-#include "console/frmCtl.h"
 #include "audio/AudioEngine.h"
 #include "audio/LibraryLoading.h"
+#include "console/frmCtl.h"
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
 #include "platform/Fonts.h"
