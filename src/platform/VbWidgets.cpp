@@ -2,6 +2,8 @@
 
 #include "platform/VbColor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -363,9 +365,35 @@ PictureKey ListItemKey(const char* kind, const QStyleOptionViewItem& opt) {
     return key;
 }
 
+// What a screen reader is told of a list box: a list whose value is the
+// item chosen.
+class ListBoxAccessible final : public QAccessibleWidget {
+public:
+    explicit ListBoxAccessible(VbListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return static_cast<const VbListBox*>(widget())->selectedText();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* ListBoxAccessibleFactory(const QString&, QObject* object) {
+    if (auto* list = qobject_cast<VbListBox*>(object)) {
+        return new ListBoxAccessible(list);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 VbListBox::VbListBox(QWidget* parent) : QFrame(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(ListBoxAccessibleFactory);
+        return true;
+    }();
+    (void)accessible;
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setFocusPolicy(Qt::WheelFocus);
@@ -499,6 +527,8 @@ void VbListBox::setListIndex(int index) {
     }
     update();
     if (m_selected != before) {
+        QAccessibleValueChangeEvent changed(this, selectedText());
+        QAccessible::updateAccessibility(&changed);
         emit Click();
     }
 }

@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -109,6 +110,16 @@ TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
     EXPECT_EQ(list->selectedText(), QStringLiteral("2"));
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(list->selectedText(), QStringLiteral("1"));
+}
+
+TEST_F(RouteSettingTest, ADigitListTellsAScreenReaderTheDigitChosen) {
+    platform::VbListBox* list = this->list("List2", 1);
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::List);
+    EXPECT_EQ(a11y->text(QAccessible::Value), QString());
+    list->setListIndex(7);
+    EXPECT_EQ(a11y->text(QAccessible::Value), QStringLiteral("7"));
 }
 
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
