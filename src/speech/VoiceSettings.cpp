@@ -1,10 +1,10 @@
 #include "speech/VoiceSettings.h"
 
 #include "platform/AppInfo.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -93,15 +93,8 @@ VoiceSettings LoadVoiceSettings() {
 }
 
 bool SaveVoiceSettings(const VoiceSettings& settings, QString* problem) {
-    QSaveFile f(VoiceSettingsPath());
-    const QByteArray bytes = FormatVoiceSettings(settings);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (problem) {
-            *problem = f.errorString();
-        }
-        return false;
-    }
-    return true;
+    return platform::WriteWholeFile(VoiceSettingsPath(), FormatVoiceSettings(settings), nullptr,
+                                    problem);
 }
 
 } // namespace speech

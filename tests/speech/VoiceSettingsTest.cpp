@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using speech::VoiceSettings;
@@ -57,6 +59,26 @@ TEST_F(VoiceFile, SavedBesideTheExecutableAndReadBack) {
     ASSERT_TRUE(speech::SaveVoiceSettings(s));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("bus.voice"))));
     EXPECT_EQ(speech::LoadVoiceSettings(), s);
+}
+
+// A write that breaks off half way, as on a full disk, is reported and
+// leaves the settings saved before.
+TEST_F(VoiceFile, ASaveCutShortKeepsTheFileBefore) {
+    const VoiceSettings before = With(1.5, 2, 3);
+    ASSERT_TRUE(speech::SaveVoiceSettings(before));
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 40;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QString problem;
+    const bool saved = speech::SaveVoiceSettings(With(0.5, -6, -3, "/opt/voice.htsvoice"), &problem);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(speech::LoadVoiceSettings(), before);
 }
 
 TEST_F(VoiceFile, AnOversizedFileIsNotRead) {
