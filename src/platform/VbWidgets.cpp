@@ -501,12 +501,16 @@ int VbListBox::rowAt(QPoint at) const {
     return row < count() ? row : -1;
 }
 
+int VbListBox::wholeItemsShown() const {
+    const int height = itemSize().height();
+    return height > 0 ? contentsRect().height() / height : 0;
+}
+
 // The last item that may stand at the top: a page from the end, as a list
 // view scrolling by items has it.
 int VbListBox::lastTop() const {
-    const int height = itemSize().height();
-    const int shown = contentsRect().height();
-    const int page = height > 0 && count() * height > shown ? shown / height : count();
+    const bool allShown = count() * itemSize().height() <= contentsRect().height();
+    const int page = allShown || itemSize().height() <= 0 ? count() : wholeItemsShown();
     return std::clamp(count() - page, 0, std::max(count() - 1, 0));
 }
 
@@ -567,8 +571,7 @@ void VbListBox::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-        const int shown = itemSize().height() > 0 ? contentsRect().height() / itemSize().height() : 1;
-        const int page = std::max(shown, 1);
+        const int page = std::max(wholeItemsShown(), 1);
         if (count() > 0) {
             setListIndex(std::clamp(from + (e->key() == Qt::Key_PageUp ? -page : page), 0,
                                     count() - 1));

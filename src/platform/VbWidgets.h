@@ -4,12 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QFrame>
-#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -140,8 +140,6 @@ public:
 
     // The item drawn at a point of the list, -1 where there is none.
     int rowAt(QPoint at) const;
-    // The item at the top of the list.
-    int topRow() const { return m_top; }
     // The size the style gives an item; every item has the first one's.
     QSize itemSize() const;
 
@@ -160,6 +158,8 @@ protected:
 
 private:
     QStyleOptionViewItem itemOption(int row) const;
+    // How many items the list shows whole.
+    int wholeItemsShown() const;
     int lastTop() const;
     void scrollTo(int row);
     void step(int delta);
