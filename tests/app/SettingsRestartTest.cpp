@@ -11,6 +11,7 @@
 #include "settings/mdlIniIoEx.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
+#include "support/SoundFiles.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -45,10 +46,7 @@ protected:
         ASSERT_TRUE(app.console()->close());
     }
     QString fileName() const { return dir.filePath(QStringLiteral("kobrela.in4")); }
-    QByteArray fileBytes() const {
-        QFile f(fileName());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() const { return testing_support::ReadFile(fileName()); }
     template <class T = QWidget> static T* ctl(const QObject& window, const QString& name) {
         return Ctl<T>(window, name);
     }

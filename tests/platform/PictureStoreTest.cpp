@@ -4,6 +4,7 @@
 
 #include "platform/PictureStore.h"
 #include "platform/PictureStoreFile.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +43,9 @@ protected:
         platform::OpenPictureStore(path(), fingerprint);
     }
     QString path() const { return dir.filePath(QStringLiteral("cache/pictures.cache")); }
-    QByteArray fileBytes() const {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() const { return testing_support::ReadFile(path()); }
     void writeFile(const QByteArray& bytes) const {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
+        ASSERT_TRUE(testing_support::WriteFile(path(), bytes));
     }
     // The picture under "a": the one held, or a drawing counted in `draws`.
     QImage pictureA() {

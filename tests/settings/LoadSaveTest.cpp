@@ -3,6 +3,7 @@
 #include "settings/RefusedValue.h"
 #include "settings/mdlIniIoEx.h"
 #include "support/Fakes.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,10 +72,7 @@ protected:
     ~LoadSaveTest() override { platform::SetExecutablePath(QString()); }
 
     QString fileName() const { return dir.filePath(QStringLiteral("kobrela.in4")); }
-    QByteArray fileBytes() const {
-        QFile f(fileName());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() const { return testing_support::ReadFile(fileName()); }
     void writeFile(const QByteArray& bytes) const {
         QFile f(fileName());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -99,6 +99,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 CapturedAudio::CapturedAudio(std::unique_ptr<audio::CaptureAudioOutput> out)
     : output(*out), engine(std::move(out)), m_inner(&platform::Pauses()) {
     audio::InstallAudioEngine(&engine);

@@ -37,6 +37,8 @@ QByteArray SmfFile(const QByteArray& events, int division = 480, int format = 0)
 QByteArray NoteSmf(int ticks);
 
 bool WriteFile(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
 
 // Installs an engine on a capture output and sits over the pause service in
 // force: every pause renders as many frames as it lasts.

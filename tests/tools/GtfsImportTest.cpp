@@ -6,6 +6,7 @@
 #include "fare/DataIo.h"
 #include "platform/Cp932.h"
 #include "support/ZipFiles.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +36,6 @@ RunResult run(const QStringList& args) {
     r.out = out.str();
     r.err = err.str();
     return r;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool has(const std::string& text, const char* part) {
@@ -145,7 +141,8 @@ const ExpectedRow ForwardRows[] = {
 std::vector<FareRow> readRoute(const QString& path) {
     std::vector<FareRow> rows;
     QString error;
-    EXPECT_TRUE(routecsv::ReadRouteFile(readAll(path), rows, error)) << error.toStdString();
+    EXPECT_TRUE(routecsv::ReadRouteFile(testing_support::ReadFile(path), rows, error))
+        << error.toStdString();
     return rows;
 }
 
@@ -194,7 +191,7 @@ TEST(GtfsImportTest, ImportsRowsTicketNumbersFaresAndAnnouncements) {
 
     // The stops after the first, in code page 932 with CR LF; the quote of a
     // name becomes full-width, its comma stays inside the quoted text.
-    const QByteArray tape = readAll(QDir(out).filePath("42tp.csv"));
+    const QByteArray tape = testing_support::ReadFile(QDir(out).filePath("42tp.csv"));
     const QString expected = QStringLiteral("\"次は、市民会館,図書館前です。\",1,1\r\n"
                                             "\"次は、本町です。\",1,1\r\n"
                                             "\"次は、＂川端＂です。\",1,1\r\n"
@@ -223,9 +220,9 @@ TEST(GtfsImportTest, ZipFeedReadsAsTheFolderDoes) {
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* name : {"5.hy3", "5tp.csv"}) {
         SCOPED_TRACE(name);
-        const QByteArray a = readAll(QDir(tmp.filePath("a")).filePath(name));
+        const QByteArray a = testing_support::ReadFile(QDir(tmp.filePath("a")).filePath(name));
         EXPECT_FALSE(a.isEmpty());
-        EXPECT_EQ(readAll(QDir(tmp.filePath("b")).filePath(name)), a);
+        EXPECT_EQ(testing_support::ReadFile(QDir(tmp.filePath("b")).filePath(name)), a);
     }
 
     RunResult routes = run({"gtfs", "routes", zipPath});
@@ -416,7 +413,7 @@ TEST(GtfsImportTest, FailedWriteLeavesTheFolderAsItWas) {
     RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "6", out});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(has(r.err, "6tp.csv: cannot write")) << r.err;
-    EXPECT_EQ(readAll(QDir(out).filePath("6.hy3")), "old bytes");
+    EXPECT_EQ(testing_support::ReadFile(QDir(out).filePath("6.hy3")), "old bytes");
     EXPECT_EQ(filesIn(out), QStringList({"6.hy3", "6tp.csv"})) << "no temporary file is left";
 }
 

@@ -1,6 +1,7 @@
 #include "RouteCsv.h"
 
 #include "fare/RouteFile.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +12,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
+    ASSERT_TRUE(testing_support::WriteFile(path, data));
 }
 
 struct RunResult {
@@ -74,7 +68,7 @@ TEST(RouteCsvTest, CsvRouteFileCsvRoundTrip) {
 
     RunResult built = run({"build", csvPath, hy3Path});
     ASSERT_EQ(built.code, 0) << built.err;
-    const QByteArray bytes = readAll(hy3Path);
+    const QByteArray bytes = testing_support::ReadFile(hy3Path);
 
     std::vector<FareRow> rows;
     QString error;
@@ -101,12 +95,12 @@ TEST(RouteCsvTest, CsvRouteFileCsvRoundTrip) {
 
     const QString outCsv = dir.filePath("out.csv");
     ASSERT_EQ(run({"dump", hy3Path, outCsv}).code, 0);
-    EXPECT_EQ(readAll(outCsv).toStdString(), expected);
+    EXPECT_EQ(testing_support::ReadFile(outCsv).toStdString(), expected);
 
     // The dumped form builds the same bytes again.
     QByteArray again;
     routecsv::Problem problem;
-    ASSERT_TRUE(routecsv::BuildRouteFile(readAll(outCsv), again, problem));
+    ASSERT_TRUE(routecsv::BuildRouteFile(testing_support::ReadFile(outCsv), again, problem));
     EXPECT_EQ(again, bytes);
 }
 
@@ -184,7 +178,7 @@ TEST(RouteCsvTest, FailedBuildLeavesTheOutputAlone) {
     const QString existing = dir.filePath("old.hy3");
     writeAll(existing, "old bytes");
     EXPECT_EQ(run({"build", csvPath, existing}).code, 1);
-    EXPECT_EQ(readAll(existing), "old bytes");
+    EXPECT_EQ(testing_support::ReadFile(existing), "old bytes");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
 }
 
@@ -232,7 +226,8 @@ TEST(RouteCsvTest, DumpWarnsWhereBuildingAgainChangesTheBytes) {
 
     const QString rebuilt = dir.filePath("2.hy3");
     ASSERT_EQ(run({"build", csv, rebuilt}).code, 0);
-    EXPECT_TRUE(readAll(rebuilt).contains(QByteArray("A\xFA\x5C\x87\x54", 5)));
+    EXPECT_TRUE(
+        testing_support::ReadFile(rebuilt).contains(QByteArray("A\xFA\x5C\x87\x54", 5)));
 }
 
 struct BadRouteFile {
@@ -336,8 +331,8 @@ TEST(RouteCsvTest, CommittedSamplesMatchTheirSources) {
     const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/");
     for (const Sample& s : {Sample{"1", 12}, Sample{"25", 30}}) {
         SCOPED_TRACE(s.route);
-        const QByteArray csv = readAll(samples + s.route + ".csv");
-        const QByteArray committed = readAll(samples + s.route + ".hy3");
+        const QByteArray csv = testing_support::ReadFile(samples + s.route + ".csv");
+        const QByteArray committed = testing_support::ReadFile(samples + s.route + ".hy3");
         ASSERT_FALSE(committed.isEmpty());
 
         QByteArray built;
