@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include "app/CommandLine.h"
 #include "app/Kobrela.h"
 #include "audio/AudioEngine.h"
 #include "audio/LibraryLoading.h"
@@ -8,11 +9,13 @@
 #include "panel/Form1.h"
 #include "platform/Fonts.h"
 #include "platform/PictureStore.h"
+#include "platform/SideSettings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 #include <thread>
 
 #ifdef KOBRELA_SESSION_BUS
@@ -46,6 +49,18 @@ std::thread AskForSessionBusAside() {
 } // namespace
 
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const RunOptions options = ParseCommandLine(arguments);
+    if (options.help || !options.error.isEmpty()) {
+        const QByteArray text =
+            ((options.error.isEmpty() ? QString() : options.error + QLatin1Char('\n')) +
+            CommandLineUsage()).toLocal8Bit();
+        std::fputs(text.constData(), options.help ? stdout : stderr);
+        return options.help ? 0 : 2;
+    }
     QApplication::setApplicationName(QStringLiteral("Kobrela"));
     // Fonts are the slowest part of a start that has no pictures from an
     // earlier run: what needs no window then runs beside the GUI thread, the
@@ -70,6 +85,9 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     audioEngine.join();
     // The program ends only through the console's exit question.
     QApplication::setQuitOnLastWindowClosed(false);
+    for (const auto& [key, value] : options.runValues) {
+        platform::RunSideSettings().SetRunValue(key, value);
+    }
     platform::InstallFontSubstitutions();
     QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     // Captions and digits drawn by an earlier run are painted from its

@@ -24,6 +24,10 @@ QString ExeFolder() {
     return QFileInfo(exePath()).absolutePath();
 }
 
+QString SettingsFolder() {
+    return ExeFolder();
+}
+
 void SetExecutablePath(const QString& path) {
     g_override = path;
 }

@@ -10,6 +10,9 @@ namespace platform {
 QString ExeBaseName();
 // The executable's folder, without a trailing separator.
 QString ExeFolder();
+// Where the settings file and the program's own side files live: the
+// executable's folder.
+QString SettingsFolder();
 // Makes the program believe it runs as this file; an empty path undoes it.
 void SetExecutablePath(const QString& path);
 

@@ -43,7 +43,7 @@ Failure FileError(QFileDevice::FileError error, const QString& description,
 } // namespace
 
 QString SettingsFileName() {
-    return platform::WithTrailingSeparator(platform::ExeFolder()) + platform::ExeBaseName() +
+    return platform::WithTrailingSeparator(platform::SettingsFolder()) + platform::ExeBaseName() +
            QStringLiteral(".in4");
 }
 

@@ -80,7 +80,7 @@ QByteArray FormatVoiceSettings(const VoiceSettings& s) {
 }
 
 QString VoiceSettingsPath() {
-    return platform::ExeFolder() + QLatin1Char('/') + platform::ExeBaseName() +
+    return platform::SettingsFolder() + QLatin1Char('/') + platform::ExeBaseName() +
            QStringLiteral(".voice");
 }
 

@@ -1,0 +1,33 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QStringList Args(std::initializer_list<const char*> words) {
+    QStringList list;
+    for (const char* w : words) {
+        list.append(QString::fromUtf8(w));
+    }
+    return list;
+}
+} // namespace
+
+TEST(CommandLine, SettingsForOneRunAndTheRide) {
+    const RunOptions o = ParseCommandLine(
+        Args({"--scale", "1.5", "--fares=4", "-platform", "xcb", "--tickets", "pages", "--ride",
+              "12", "--speed", "60"}));
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("scale"), QStringLiteral("1.5")},
+                                                  {QStringLiteral("fares"), QStringLiteral("4")},
+                                                  {QStringLiteral("tickets"), QStringLiteral("pages")}};
+    EXPECT_EQ(o.runValues, expected);
+    EXPECT_EQ(o.rideRoute, QStringLiteral("12"));
+    EXPECT_EQ(o.rideSpeed, 60.0);
+}
+
+TEST(CommandLine, AMissingOrBadValueIsAnError) {
+    EXPECT_FALSE(ParseCommandLine(Args({"--scale"})).error.isEmpty());
+    EXPECT_FALSE(ParseCommandLine(Args({"--speed", "fast"})).error.isEmpty());
+    EXPECT_FALSE(ParseCommandLine(Args({"--speed", "-1"})).error.isEmpty());
+    EXPECT_TRUE(ParseCommandLine(Args({"--help"})).help);
+}
