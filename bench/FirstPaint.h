@@ -11,15 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <utility>
 
 class FirstPaintReporter final : public QObject {
 public:
-    // Runs once the moment is taken, before it is printed: the launcher
-    // ends the process as soon as it reads the moment.
-    void beforeExit(std::function<void()> f) { m_beforeExit = std::move(f); }
-
     void watch(QWidget* window) {
         m_waiting.insert(window);
         window->installEventFilter(this);
@@ -32,9 +26,6 @@ protected:
             // window system, not when it begins.
             QTimer::singleShot(0, [this] {
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                if (m_beforeExit) {
-                    m_beforeExit();
-                }
                 std::printf("painted %lld\n",
                             static_cast<long long>(
                                 std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
@@ -47,5 +38,4 @@ protected:
 
 private:
     QSet<QObject*> m_waiting;
-    std::function<void()> m_beforeExit;
 };

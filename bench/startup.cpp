@@ -9,9 +9,7 @@
 // tried and fails), SDL's "dummy" driver (no sound card), and SDL's "disk"
 // driver writing to /dev/null (a sound card that opens). Each set-up starts
 // twice: as a first run, with no settings file, and as a later run that finds
-// one beside the program with every option set. The program keeps the
-// pictures of its captions and digits from one start to the next; one more
-// measure starts it with none, as the very first start on a machine.
+// one beside the program with every option set.
 //
 // Usage: startup [launches per program, default 20]
 // Needs a display (e.g. under xvfb-run); the children use the platform that
@@ -53,9 +51,6 @@ struct Setup {
     const char* measure;
     std::vector<std::string> set;   // NAME=value
     std::vector<std::string> unset; // NAME
-    // Passed to the child: none, or "--forget-pictures" for a start that
-    // finds no stored pictures.
-    const char* arg = nullptr;
 };
 
 std::vector<std::string> Environment(const Setup& s) {
@@ -84,8 +79,7 @@ struct Times {
 
 // The times of one launch, or nothing when the child failed or took longer
 // than the limit.
-std::optional<Times> Launch(const std::string& program, const std::vector<std::string>& env,
-                            const char* arg = nullptr) {
+std::optional<Times> Launch(const std::string& program, const std::vector<std::string>& env) {
     int fds[2];
     if (pipe(fds) != 0) {
         return std::nullopt;
@@ -98,11 +92,7 @@ std::optional<Times> Launch(const std::string& program, const std::vector<std::s
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
 
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    if (arg) {
-        argv.push_back(const_cast<char*>(arg));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
     std::vector<char*> envp;
     for (const std::string& e : env) {
         envp.push_back(const_cast<char*>(e.c_str()));
@@ -215,25 +205,21 @@ int main(int argc, char* argv[]) {
             setups.push_back(a);
         }
     }
-    // The very first start on a machine: no settings, no stored pictures.
-    measures.push_back("start-up, empty picture store");
-    setups.push_back({"", {"SDL_AUDIODRIVER=dummy"}, {}, "--forget-pictures"});
     for (size_t k = 0; k < setups.size(); ++k) {
         setups[k].measure = measures[k].c_str();
     }
     const auto prepare = [&](size_t k) {
-        return k < audio.size() || k == setups.size() - 1 ? firstRun() : storedRun();
+        return k < audio.size() ? firstRun() : storedRun();
     };
 
-    // The first launches fill the system's caches (fonts, libraries) and the
-    // program's picture store, as a program started before has; they do not
-    // count.
+    // The first launches fill the system's caches (fonts, libraries), as a
+    // program started before has; they do not count.
     Launch(bare, Environment(bareSetup));
     for (size_t k = 0; k < setups.size(); ++k) {
         if (!prepare(k)) {
             return 1;
         }
-        Launch(program, Environment(setups[k]), setups[k].arg ? setups[k].arg : "--keep-pictures");
+        Launch(program, Environment(setups[k]));
     }
 
     // Launches alternate, so that a change in the machine's load falls on
@@ -248,7 +234,7 @@ int main(int argc, char* argv[]) {
             if (!prepare(k)) {
                 return 1;
             }
-            if (const auto t = Launch(program, Environment(setups[k]), setups[k].arg)) {
+            if (const auto t = Launch(program, Environment(setups[k]))) {
                 times[k].push_back(*t);
             }
         }

@@ -8,13 +8,9 @@
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
 #include "platform/Fonts.h"
-#include "platform/PictureStore.h"
 #include "platform/SideSettings.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
 #include <thread>
 
@@ -23,12 +19,6 @@
 #endif
 
 namespace {
-
-// The executable's path before the application object can tell it.
-QString ExecutableBeforeApplication(const char* argv0) {
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return !self.isEmpty() ? self : QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
-}
 
 // The toolkit's accessibility bridge on X11 and Wayland asks for the session
 // bus when the first control gets its text, and waits for the answer. Where
@@ -62,16 +52,10 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         return options.help ? 0 : 2;
     }
     QApplication::setApplicationName(QStringLiteral("Kobrela"));
-    // Fonts are the slowest part of a start that has no pictures from an
-    // earlier run: what needs no window then runs beside the GUI thread, the
-    // font configuration while the toolkit connects to the display, the
-    // panel's picture while the windows are built. A start that finds the
-    // pictures loads no font, and reading the configuration beside it would
-    // only slow it down.
-    std::thread fontConfiguration;
-    if (QFileInfo(platform::PictureStorePathFor(ExecutableBeforeApplication(argv[0]))).size() == 0) {
-        fontConfiguration = std::thread(platform::LoadFontConfiguration);
-    }
+    // Fonts are the slowest part of start-up, so what of them needs no window
+    // runs beside the GUI thread: the font configuration while the toolkit
+    // connects to the display, the panel's picture while the windows are built.
+    std::thread fontConfiguration(platform::LoadFontConfiguration);
     // The audio libraries open once the windows are on the screen, unless a
     // sound is asked for before. The engine itself, with its output and
     // worker threads, is made beside the toolkit's start.
@@ -79,9 +63,7 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     std::thread audioEngine([] { audio::Audio(); });
     QApplication app(argc, argv);
     std::thread sessionBus = AskForSessionBusAside();
-    if (fontConfiguration.joinable()) {
-        fontConfiguration.join();
-    }
+    fontConfiguration.join();
     audioEngine.join();
     // The program ends only through the console's exit question.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -90,14 +72,6 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     }
     platform::InstallFontSubstitutions();
     QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    // Captions and digits drawn by an earlier run are painted from its
-    // pictures; what this run draws anew is written back a little after,
-    // away from the first paint.
-    platform::OpenPictureStore(platform::DefaultPictureStorePath(), platform::DrawingFingerprint());
-    platform::SetPictureStoreChangeHandler([] {
-        QTimer::singleShot(2000, qApp, [] { platform::SavePictureStoreInBackground(); });
-    });
-    qAddPostRoutine(platform::FinishPictureStore);
     StartDrawingBuiltInPanelPicture();
 
     // The hidden digit lists are built once both windows are on the screen.

@@ -31,20 +31,16 @@ void KeypadKey::paintEvent(QPaintEvent*) {
     p.setPen(down ? light : shade);
     p.drawLine(r.left() + 2, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
     p.drawLine(r.right() - 1, r.top() + 2, r.right() - 1, r.bottom() - 1);
-    const QFont f = font();
-    for (const platform::TextRun& run : textRuns()) {
-        platform::DrawTextRun(p, f, run);
-    }
-}
-
-std::vector<platform::TextRun> KeypadKey::textRuns() const {
-    const bool down = isDown();
-    const QRect caption = KeyRegion().boundingRect().translated(down ? 1 : 0, down ? 1 : 0);
+    p.setFont(font());
+    const QRect caption = r.translated(down ? 1 : 0, down ? 1 : 0);
     if (isEnabled()) {
-        return {{caption, Qt::AlignCenter, text(),
-                 palette().color(QPalette::Active, QPalette::ButtonText)}};
+        p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+        p.drawText(caption, Qt::AlignCenter, text());
+    } else {
+        // Engraved as on every other disabled button of the console.
+        p.setPen(light);
+        p.drawText(caption.translated(1, 1), Qt::AlignCenter, text());
+        p.setPen(shade);
+        p.drawText(caption, Qt::AlignCenter, text());
     }
-    // Engraved as on every other disabled button of the console.
-    return {{caption.translated(1, 1), Qt::AlignCenter, text(), QColor(255, 255, 255)},
-            {caption, Qt::AlignCenter, text(), QColor(128, 128, 128)}};
 }

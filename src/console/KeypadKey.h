@@ -14,8 +14,6 @@ public:
     // key is cut to.
     static QRegion KeyRegion();
 
-    std::vector<platform::TextRun> textRuns() const override;
-
 protected:
     void paintEvent(QPaintEvent* e) override;
 };

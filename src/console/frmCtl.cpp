@@ -315,7 +315,7 @@ void frmCtl::buildScrollFrame() {
     for (platform::VbHScrollBar* bar : HScroll1) {
         bar->SetValue(bar->Max());
     }
-    Check2 = new platform::VbCheckBox(QStringLiteral("深夜料金"), Frame6);
+    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
     Check2->setGeometry(TwipsRect(105, 1125, 1515, 270));
     Check2->setAutoFillBackground(true);
     QPalette pal = Check2->palette();
@@ -338,7 +338,7 @@ void frmCtl::buildPreview() {
     picSeirikenPrev = new VbPictureBox(this);
     picSeirikenPrev->setGeometry(TwipsRect(5415, 390, 3300, 1395));
     picSeirikenPrev->setBackColor(0xFFFFFF);
-    Combo1 = new platform::VbComboBox(this);
+    Combo1 = new QComboBox(this);
     Combo1->setGeometry(TwipsRect(5430, 2160, 3000, 300));
 
     MnuHide = new QMenu(QStringLiteral("MnuHide"), this);

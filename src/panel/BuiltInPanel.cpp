@@ -2,7 +2,6 @@
 
 #include "panel/PanelLayout.h"
 #include "platform/Fonts.h"
-#include "platform/PictureStore.h"
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
@@ -128,9 +127,6 @@ std::mutex g_pictureMutex;
 std::future<QImage> g_drawing;
 QImage g_picture;
 
-// The picture's key in the picture store.
-const QByteArray StoreKey = QByteArrayLiteral("built-in panel picture");
-
 } // namespace
 
 void PaintBuiltInPanel(QPainter& p) {
@@ -154,12 +150,7 @@ QImage DrawBuiltInPanelPicture() {
 
 void StartDrawingBuiltInPanelPicture() {
     std::lock_guard lock(g_pictureMutex);
-    if (!g_picture.isNull() || g_drawing.valid()) {
-        return;
-    }
-    // A picture an earlier run kept needs no drawing.
-    g_picture = platform::StoredPicture(StoreKey, [] { return QImage(); });
-    if (g_picture.isNull()) {
+    if (g_picture.isNull() && !g_drawing.valid()) {
         g_drawing = std::async(std::launch::async, DrawBuiltInPanelPicture);
     }
 }
@@ -170,8 +161,6 @@ QPixmap BuiltInPanelPicture() {
         std::lock_guard lock(g_pictureMutex);
         if (g_picture.isNull()) {
             g_picture = g_drawing.valid() ? g_drawing.get() : DrawBuiltInPanelPicture();
-            const QImage drawn = g_picture;
-            platform::StoredPicture(StoreKey, [&drawn] { return drawn; });
         }
         picture = g_picture;
     }
@@ -182,25 +171,21 @@ QIcon BuiltInPanelIcon() {
     // A tiny face of the unit: the name strip on top, a row of lit fares below.
     QIcon icon;
     for (int size : {16, 32, 48}) {
-        const QImage face = platform::StoredPicture(
-            QByteArrayLiteral("built-in panel icon ") + QByteArray::number(size), [size] {
-                QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::transparent);
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing, true);
-                const qreal u = size / 16.0;
-                p.setPen(QPen(Rule, u * 0.75));
-                p.setBrush(Face);
-                p.drawRoundedRect(QRectF(0.5 * u, 1.5 * u, 15 * u, 13 * u), 1.5 * u, 1.5 * u);
-                p.fillRect(QRectF(2 * u, 3.5 * u, 12 * u, 3 * u), QColor(255, 190, 0));
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(248, 210, 114));
-                for (int i = 0; i < 3; ++i) {
-                    p.drawRect(QRectF((2 + 4.2 * i) * u, 8.5 * u, 3.2 * u, 4.5 * u));
-                }
-                p.end();
-                return image;
-            });
+        QImage face(size, size, QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const qreal u = size / 16.0;
+        p.setPen(QPen(Rule, u * 0.75));
+        p.setBrush(Face);
+        p.drawRoundedRect(QRectF(0.5 * u, 1.5 * u, 15 * u, 13 * u), 1.5 * u, 1.5 * u);
+        p.fillRect(QRectF(2 * u, 3.5 * u, 12 * u, 3 * u), QColor(255, 190, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(248, 210, 114));
+        for (int i = 0; i < 3; ++i) {
+            p.drawRect(QRectF((2 + 4.2 * i) * u, 8.5 * u, 3.2 * u, 4.5 * u));
+        }
+        p.end();
         icon.addPixmap(QPixmap::fromImage(face));
     }
     return icon;

@@ -1,8 +1,6 @@
 #include "panel/Q_Degit.h"
 
-#include "platform/ControlPictures.h"
 #include "platform/Fonts.h"
-#include "platform/PictureStore.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
 #include "reslib/ZelkRes.h"
@@ -117,9 +115,6 @@ struct DigitFace {
     QFont font;
     int cellW = 0;
     int cellH = 0;
-    // How the glyphs fit the cell, measured only once a glyph is printed: a
-    // start whose cells are all in the picture store loads no digit font.
-    bool measured = false;
     double sx = 1.0;
     double sy = 1.0;
     double baseline = 0.0;
@@ -177,26 +172,18 @@ int FaceIndex(const QString& family, int16_t size, bool bold) {
     const QSize cellTw = Q_Degit::CellTwips(sizeClass);
     f.cellW = platform::Px(cellTw.width());
     f.cellH = platform::Px(cellTw.height());
+    const QFontMetricsF fm(f.font);
+    const double advance = fm.horizontalAdvance(QLatin1Char('8'));
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("8"));
+    f.sx = advance > 0 ? f.cellW / advance : 1.0;
+    f.sy = ink.height() > 0 ? std::max(1.0, f.cellH - 2.0) / ink.height() : 1.0;
+    f.baseline = (f.cellH - ink.height() * f.sy) / 2.0 - ink.top() * f.sy;
     list.push_back(f);
     return static_cast<int>(list.size() - 1);
 }
 
-const DigitFace& Measured(int index) {
-    DigitFace& f = Faces().list[std::size_t(index)];
-    if (!f.measured) {
-        const QFontMetricsF fm(f.font);
-        const double advance = fm.horizontalAdvance(QLatin1Char('8'));
-        const QRectF ink = fm.tightBoundingRect(QStringLiteral("8"));
-        f.sx = advance > 0 ? f.cellW / advance : 1.0;
-        f.sy = ink.height() > 0 ? std::max(1.0, f.cellH - 2.0) / ink.height() : 1.0;
-        f.baseline = (f.cellH - ink.height() * f.sy) / 2.0 - ink.top() * f.sy;
-        f.measured = true;
-    }
-    return f;
-}
-
 const DigitFace& FaceFor(const QString& family, int16_t size, bool bold) {
-    return Measured(FaceIndex(family, size, bold));
+    return Faces().list[std::size_t(FaceIndex(family, size, bold))];
 }
 
 void PrepareForGlyphs(QPainter& p, const DigitFace& face) {
@@ -217,37 +204,20 @@ void PrintGlyph(QPainter& p, const DigitFace& face, QChar ch, double x, const QC
     p.restore();
 }
 
-QByteArray StoreKey(const CellKey& key) {
-    const DigitFace& face = Faces().list[std::size_t(key.face)];
-    return platform::PictureKey("degit")
-        .add(face.family)
-        .add(face.sizeClass)
-        .add(face.bold)
-        .add(key.back)
-        .add(key.unlit)
-        .add(key.lit)
-        .add(key.ch)
-        .add(key.under)
-        .bytes();
-}
-
 const QImage& CellImage(const CellKey& key) {
     QCache<CellKey, QImage>& cells = Faces().cells;
     if (const QImage* cached = cells.object(key))
         return *cached;
-    auto* cell = new QImage(platform::StoredPicture(StoreKey(key), [&key] {
-        const DigitFace& face = Measured(key.face);
-        QImage drawn(face.cellW, face.cellH, QImage::Format_RGB32);
-        drawn.fill(platform::FromVbColor(key.back));
-        {
-            QPainter p(&drawn);
-            PrepareForGlyphs(p, face);
-            if (key.under)
-                PrintGlyph(p, face, QLatin1Char('8'), 0, platform::FromVbColor(key.unlit));
-            PrintGlyph(p, face, QChar(key.ch), 0, platform::FromVbColor(key.lit));
-        }
-        return drawn;
-    }));
+    const DigitFace& face = Faces().list[std::size_t(key.face)];
+    auto* cell = new QImage(face.cellW, face.cellH, QImage::Format_RGB32);
+    cell->fill(platform::FromVbColor(key.back));
+    {
+        QPainter p(cell);
+        PrepareForGlyphs(p, face);
+        if (key.under)
+            PrintGlyph(p, face, QLatin1Char('8'), 0, platform::FromVbColor(key.unlit));
+        PrintGlyph(p, face, QChar(key.ch), 0, platform::FromVbColor(key.lit));
+    }
     cells.insert(key, cell);
     return *cells.object(key);
 }

@@ -10,22 +10,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QWheelEvent>
 #include <algorithm>
 
 namespace platform {
-namespace {
-
-// Whether the widget takes the plain style: a style sheet may draw anything,
-// so a control under one is never drawn from a picture.
-bool Unstyled(const QWidget& w) {
-    return w.styleSheet().isEmpty() && qApp->styleSheet().isEmpty();
-}
-
-} // namespace
-
 void SetControlName(QObject* control, const QString& name, int index) {
     control->setObjectName(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index));
 }
@@ -59,66 +48,6 @@ void VbLabel::setSingleBorder(bool on) {
     setLineWidth(1);
 }
 
-std::vector<TextRun> VbLabel::textRuns() const {
-    // Only the plain-text case of the toolkit's label; anything else it
-    // paints itself.
-    if (text().isEmpty() || textFormat() != Qt::PlainText || !pixmap().isNull() ||
-        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
-        !Unstyled(*this)) {
-        return {};
-    }
-    QStyleOption opt;
-    opt.initFrom(this);
-    const QBrush brush = opt.palette.brush(foregroundRole());
-    if (brush.style() != Qt::SolidPattern) {
-        return {};
-    }
-    // The label's own layout: the contents less the margin and the indent,
-    // which a framed label without one takes from the font.
-    QRect cr = contentsRect();
-    const int mg = margin();
-    cr.adjust(mg, mg, -mg, -mg);
-    const bool rtl = text().isRightToLeft();
-    const int align =
-        int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment())) |
-        (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    TextRun run{cr, align | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight), text(),
-                brush.color()};
-    const int m = indent();
-    if (m < 0 && frameWidth()) {
-        run.indentByX = true;
-        run.margin = mg;
-    } else if (m > 0) {
-        if (align & Qt::AlignLeft) {
-            run.rect.setLeft(run.rect.left() + m);
-        }
-        if (align & Qt::AlignRight) {
-            run.rect.setRight(run.rect.right() - m);
-        }
-        if (align & Qt::AlignTop) {
-            run.rect.setTop(run.rect.top() + m);
-        }
-        if (align & Qt::AlignBottom) {
-            run.rect.setBottom(run.rect.bottom() - m);
-        }
-    }
-    return {run};
-}
-
-void VbLabel::paintEvent(QPaintEvent* e) {
-    const std::vector<TextRun> runs = textRuns();
-    if (runs.empty()) {
-        QLabel::paintEvent(e);
-        return;
-    }
-    QPainter p(this);
-    drawFrame(&p);
-    const QFont f = font();
-    for (const TextRun& run : runs) {
-        DrawTextRun(p, f, run);
-    }
-}
-
 void VbLabel::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
@@ -133,95 +62,6 @@ void VbLabel::mouseReleaseEvent(QMouseEvent* e) {
 void VbLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
     emit DblClick();
-}
-
-VbCheckBox::VbCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
-
-std::vector<TextRun> VbCheckBox::textRuns() const {
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    if (opt.text.isEmpty() || !opt.icon.isNull() || !Unstyled(*this)) {
-        return {};
-    }
-    const QBrush brush = opt.palette.brush(QPalette::WindowText);
-    if (brush.style() != Qt::SolidPattern) {
-        return {};
-    }
-    // Where and how the style's check box label puts its text.
-    int flags = int(QStyle::visualAlignment(opt.direction, Qt::AlignLeft | Qt::AlignVCenter));
-    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this)) {
-        flags |= Qt::TextHideMnemonic;
-    }
-    const QRect r = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
-    return {{r, flags | Qt::TextShowMnemonic, opt.text, brush.color()}};
-}
-
-void VbCheckBox::paintEvent(QPaintEvent* e) {
-    const std::vector<TextRun> runs = textRuns();
-    if (runs.empty()) {
-        QCheckBox::paintEvent(e);
-        return;
-    }
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    // The style measures the focus frame round the caption, so it is drawn
-    // here, after the caption, from the option that still has the text.
-    QStyleOptionButton box = opt;
-    box.text.clear();
-    box.state &= ~QStyle::State_HasFocus;
-    p.drawControl(QStyle::CE_CheckBox, box);
-    const QFont f = font();
-    for (const TextRun& run : runs) {
-        DrawTextRun(p, f, run);
-    }
-    if (opt.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(opt);
-        focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
-}
-
-VbComboBox::VbComboBox(QWidget* parent) : QComboBox(parent) {}
-
-void VbComboBox::paintEvent(QPaintEvent* e) {
-    QStyleOptionComboBox opt;
-    initStyleOption(&opt);
-    PictureKey key("combo box");
-    key.add(opt.rect.width())
-        .add(opt.rect.height())
-        .add(qint64(opt.state))
-        .add(qint64(opt.subControls))
-        .add(qint64(opt.activeSubControls))
-        .add(qint64(opt.frame))
-        .add(qint64(opt.direction))
-        .add(opt.palette)
-        .add(font())
-        .add(opt.currentText);
-    if (isEditable() || !opt.currentIcon.isNull() || !placeholderText().isEmpty() ||
-        !Unstyled(*this)) {
-        key.refuse();
-    }
-    if (key.bytes().isEmpty()) {
-        QComboBox::paintEvent(e);
-        return;
-    }
-    QPainter p(this);
-    // Drawn as the toolkit's own paint draws the closed box.
-    const bool fromPicture =
-        DrawControlPicture(p, QPoint(0, 0), size(), key.bytes(), [&](QPainter& ip) {
-            ip.setFont(font());
-            ip.setPen(palette().color(QPalette::Text));
-            QStyleOptionComboBox local = opt;
-            local.rect = QRect(QPoint(0, 0), size());
-            style()->drawComplexControl(QStyle::CC_ComboBox, &local, &ip, this);
-            style()->drawControl(QStyle::CE_ComboBoxLabel, &local, &ip, this);
-        });
-    if (!fromPicture) {
-        p.end();
-        QComboBox::paintEvent(e);
-    }
 }
 
 VbFrame::VbFrame(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {
@@ -246,8 +86,8 @@ void VbFrame::setCaptionColor(uint32_t vbColor) {
 
 void VbFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QSize captionSize = m_caption.isEmpty() ? QSize() : StoredTextSize(font(), m_caption);
-    const int top = captionSize.height() / 2;
+    const QFontMetrics fm(font());
+    const int top = m_caption.isEmpty() ? 0 : fm.height() / 2;
     const QRect box(0, top, width() - 1, height() - top - 1);
     // Etched line: dark outline with a light one offset by a pixel.
     p.setPen(QColor(128, 128, 128));
@@ -256,15 +96,17 @@ void VbFrame::paintEvent(QPaintEvent*) {
     p.drawRect(box.adjusted(1, 1, 0, 0));
     if (!m_caption.isEmpty()) {
         const int x = 6;
-        const QRect textRect(x, 0, captionSize.width() + 4, captionSize.height());
+        const QRect textRect(x, 0, fm.horizontalAdvance(m_caption) + 4, fm.height());
         p.fillRect(textRect, palette().color(QPalette::Window));
-        const QFont f = font();
         if (isEnabled()) {
-            DrawTextRun(p, f, {textRect, Qt::AlignCenter, m_caption, m_captionColor});
+            p.setPen(m_captionColor);
+            p.drawText(textRect, Qt::AlignCenter, m_caption);
         } else {
             // Engraved, so that it reads on a grey frame too.
-            DrawTextRun(p, f, {textRect.translated(1, 1), Qt::AlignCenter, m_caption, Qt::white});
-            DrawTextRun(p, f, {textRect, Qt::AlignCenter, m_caption, QColor(96, 96, 96)});
+            p.setPen(Qt::white);
+            p.drawText(textRect.translated(1, 1), Qt::AlignCenter, m_caption);
+            p.setPen(QColor(96, 96, 96));
+            p.drawText(textRect, Qt::AlignCenter, m_caption);
         }
     }
 }
@@ -295,50 +137,25 @@ void VbButton::setCaptionColor(uint32_t vbColor) {
     setPalette(p);
 }
 
-std::vector<TextRun> VbButton::textRuns() const {
-    QRect r = rect().adjusted(3, 2, -3, -2);
-    if (isDown() || isChecked()) {
-        r.translate(1, 1);
-    }
-    if (isEnabled()) {
-        return {{r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text(),
-                 palette().color(QPalette::ButtonText)}};
-    }
-    // Disabled captions look engraved.
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    return {{r.translated(1, 1), flags, text(), QColor(Qt::white)},
-            {r, flags, text(), QColor(128, 128, 128)}};
-}
-
 void VbButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
     opt.text.clear();
-    // The face is the style's alone: its picture is keyed by what the style
-    // is given.
-    PictureKey key("button");
-    key.add(opt.rect.width())
-        .add(opt.rect.height())
-        .add(qint64(opt.state))
-        .add(qint64(opt.features))
-        .add(qint64(opt.direction))
-        .add(opt.palette);
-    if (!opt.icon.isNull() || !Unstyled(*this)) {
-        key.refuse();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    QRect r = rect().adjusted(3, 2, -3, -2);
+    if (isDown() || isChecked()) {
+        r.translate(1, 1);
     }
-    const bool fromPicture =
-        DrawControlPicture(p, QPoint(0, 0), size(), key.bytes(), [&](QPainter& ip) {
-            QStyleOptionButton local = opt;
-            local.rect = QRect(QPoint(0, 0), size());
-            style()->drawControl(QStyle::CE_PushButton, &local, &ip, this);
-        });
-    if (!fromPicture) {
-        p.drawControl(QStyle::CE_PushButton, opt);
-    }
-    const QFont f = font();
-    for (const TextRun& run : textRuns()) {
-        DrawTextRun(p, f, run);
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+    } else {
+        // Disabled captions look engraved.
+        p.setPen(Qt::white);
+        p.drawText(r.translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, text());
+        p.setPen(QColor(128, 128, 128));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 }
 
@@ -347,23 +164,6 @@ void VbButton::paintEvent(QPaintEvent*) {
 namespace platform {
 
 namespace {
-
-// What the style draws a list item from: its items are text alone.
-PictureKey ListItemKey(const char* kind, const QStyleOptionViewItem& opt) {
-    PictureKey key(kind);
-    key.add(opt.rect.width())
-        .add(opt.rect.height())
-        .add(qint64(opt.state))
-        .add(qint64(opt.features))
-        .add(qint64(opt.displayAlignment))
-        .add(qint64(opt.direction))
-        .add(qint64(opt.textElideMode))
-        .add(qint64(opt.viewItemPosition))
-        .add(qint64(opt.showDecorationSelected))
-        .add(opt.font)
-        .add(opt.text);
-    return key;
-}
 
 // What a screen reader is told of a list box: a list whose value is the
 // item chosen.
@@ -416,11 +216,7 @@ QSize VbListBox::itemSize() const {
     if (!m_itemSize.isValid()) {
         QStyleOptionViewItem opt = itemOption(0);
         opt.rect = QRect();
-        const QByteArray key = Unstyled(*this) ? ListItemKey("list item size", opt).bytes()
-                                               : QByteArray();
-        m_itemSize = StoredSize(key, [&] {
-            return style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this);
-        });
+        m_itemSize = style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this);
     }
     return m_itemSize;
 }
@@ -476,18 +272,7 @@ void VbListBox::paintEvent(QPaintEvent*) {
     for (int row = m_top; row < count() && (row - m_top) * height < inner.height(); ++row) {
         QStyleOptionViewItem opt = itemOption(row);
         opt.rect = QRect(inner.x(), inner.y() + (row - m_top) * height, inner.width(), height);
-        const QByteArray key =
-            Unstyled(*this) ? ListItemKey("list item", opt).add(opt.palette).bytes() : QByteArray();
-        const QSize size = opt.rect.size();
-        const bool fromPicture =
-            DrawControlPicture(p, opt.rect.topLeft(), size, key, [&](QPainter& ip) {
-                QStyleOptionViewItem local = opt;
-                local.rect = QRect(QPoint(0, 0), size);
-                style()->drawControl(QStyle::CE_ItemViewItem, &local, &ip, this);
-            });
-        if (!fromPicture) {
-            style()->drawControl(QStyle::CE_ItemViewItem, &opt, &p, this);
-        }
+        style()->drawControl(QStyle::CE_ItemViewItem, &opt, &p, this);
     }
 }
 

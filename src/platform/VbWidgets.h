@@ -2,8 +2,6 @@
 // Small stand-ins for the classic form controls: labels and frames that take
 // their colours, borders and transparency as the forms describe them.
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -14,8 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ControlPictures.h"
-
 namespace platform {
 
 // Names a control as its window's design names it: "Name", or "Name(i)" for
@@ -23,16 +19,11 @@ namespace platform {
 void SetControlName(QObject* control, const QString& name, int index = -1);
 
 // A label that keeps its mouse events to itself, as a form label does: a
-// click on it does not reach the frame beneath. Plain text is painted as the
-// toolkit's label paints it, from a text picture.
+// click on it does not reach the frame beneath.
 class VbLabel : public QLabel {
     Q_OBJECT
 public:
     explicit VbLabel(const QString& text, QWidget* parent);
-
-    // The text as the next paint draws it; none when the toolkit's label
-    // paints it (rich text, a picture, selectable text, a style sheet).
-    std::vector<TextRun> textRuns() const;
 
     void setForeColor(uint32_t vbColor);
     // Opaque background in the given colour.
@@ -45,31 +36,9 @@ signals:
     void DblClick();
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-};
-
-// A check box whose caption is painted from a text picture.
-class VbCheckBox : public QCheckBox {
-    Q_OBJECT
-public:
-    VbCheckBox(const QString& caption, QWidget* parent);
-    std::vector<TextRun> textRuns() const;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-};
-
-// A drop-down list whose closed box is painted from a picture.
-class VbComboBox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit VbComboBox(QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
 };
 
 // A frame: a filled area with an etched border and an optional caption set
@@ -101,8 +70,6 @@ class VbButton : public QPushButton {
     Q_OBJECT
 public:
     VbButton(const QString& caption, QWidget* parent);
-    // The caption: wrapped inside the button, engraved when disabled.
-    virtual std::vector<TextRun> textRuns() const;
     void setFaceColor(uint32_t vbColor);
     // The caption colour of the usable button; a disabled one keeps the
     // greyed caption.

@@ -4,7 +4,6 @@
 
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
-#include "platform/PictureStoreFile.h"
 #include "settings/SettingsFile.h"
 #include "support/SoundFiles.h"
 #include "support/ZipFiles.h"
@@ -12,7 +11,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QString>
 #include <cstdio>
 #include <map>
@@ -239,26 +237,6 @@ void Broadcasts() {
 
 } // namespace
 
-// A store of a caption's ink, a digit cell and a measurement, under the
-// target's fingerprint, and the same cut short.
-void PictureStores() {
-    QImage ink(9, 4, QImage::Format_ARGB32_Premultiplied);
-    ink.fill(qRgba(0, 0, 0, 0));
-    ink.setPixel(2, 1, qRgba(40, 40, 40, 200));
-    ink.setOffset(QPoint(-1, 2));
-    QImage cell(5, 6, QImage::Format_RGB32);
-    cell.fill(qRgb(20, 30, 40));
-    const std::vector<picture_store::FileEntry> entries = {
-        {"text", picture_store::ImageBytes(ink), true, 0},
-        {"degit", picture_store::ImageBytes(cell), true, 0},
-        {"size", QByteArray("\x10\0\0\0\x0c\0\0\0", 8), false, 0},
-    };
-    const QByteArray store = picture_store::Format("fuzz", entries);
-    Put("picture_store", "three.cache", store);
-    Put("picture_store", "cut.cache", store.left(store.size() / 2));
-    Put("picture_store", "empty.cache", picture_store::Format("fuzz", {}));
-}
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -272,6 +250,5 @@ int main(int argc, char** argv) {
     Sounds();
     Settings();
     Broadcasts();
-    PictureStores();
     return Failed ? 1 : 0;
 }
