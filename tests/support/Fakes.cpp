@@ -1,7 +1,5 @@
 #include "support/Fakes.h"
 
-#include <QCoreApplication>
-
 namespace testing_support {
 
 platform::MsgResult RecordingMessages::show(QWidget*, const platform::MsgRequest& request) {
@@ -18,19 +16,6 @@ platform::MsgResult RecordingMessages::show(QWidget*, const platform::MsgRequest
     default:
         return platform::MsgResult::Ok;
     }
-}
-
-void VirtualPause::sleep(int ms) {
-    sleeps.push_back(ms);
-    elapsedMs += ms;
-    if (onSleep) {
-        onSleep(ms);
-    }
-}
-
-void VirtualPause::processEvents() {
-    ++eventPumps;
-    QCoreApplication::processEvents();
 }
 
 } // namespace testing_support

@@ -1,0 +1,20 @@
+#include "support/CoreFakes.h"
+
+#include <QCoreApplication>
+
+namespace testing_support {
+
+void VirtualPause::sleep(int ms) {
+    sleeps.push_back(ms);
+    elapsedMs += ms;
+    if (onSleep) {
+        onSleep(ms);
+    }
+}
+
+void VirtualPause::processEvents() {
+    ++eventPumps;
+    QCoreApplication::processEvents();
+}
+
+} // namespace testing_support

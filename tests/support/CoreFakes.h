@@ -1,0 +1,41 @@
+#pragma once
+// Stand-ins for the services of the core that would make a test slow or
+// depend on the day: pauses and the clock.
+
+#include "platform/Clock.h"
+#include "platform/Pause.h"
+
+#include <QDateTime>
+#include <functional>
+#include <vector>
+
+namespace testing_support {
+
+// Pauses advance a virtual clock instead of blocking; a hook sees the state
+// of the program at each pause.
+class VirtualPause : public platform::PauseService {
+public:
+    VirtualPause() { platform::InstallPauseService(this); }
+    ~VirtualPause() override { platform::InstallPauseService(nullptr); }
+
+    void sleep(int ms) override;
+    void processEvents() override;
+
+    long long elapsedMs = 0;
+    std::vector<int> sleeps;
+    int eventPumps = 0;
+    std::function<void(int)> onSleep;
+};
+
+class FixedClock : public platform::ClockService {
+public:
+    explicit FixedClock(QDateTime when) : at(std::move(when)) {
+        platform::InstallClockService(this);
+    }
+    ~FixedClock() override { platform::InstallClockService(nullptr); }
+    QDateTime now() const override { return at; }
+
+    QDateTime at;
+};
+
+} // namespace testing_support

@@ -1,0 +1,11 @@
+// The tests of the core run without a window system: an event loop of Qt
+// Core and nothing above it.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
