@@ -66,6 +66,9 @@ ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& b
             return Missing(path);
         case ENOTDIR:
             return ReadFailure::PathNotFound;
+        case ELOOP:
+        case ENAMETOOLONG:
+            return ReadFailure::BadName;
         case EACCES:
         case EPERM:
             return ReadFailure::AccessDenied;
@@ -103,9 +106,56 @@ ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& b
 #endif
 }
 
+namespace {
+
+// Where the whole-file write goes: the path itself, or the ordinary file a
+// link leads to. Empty when what stands there must not be replaced.
+QString WriteTarget(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        // Nothing there yet (or no folder): the write itself reports it.
+        return path;
+    }
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+        // A folder in the file's place fails in the write, as it always did.
+        return path;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        return QString();
+    }
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+        return QString();
+    }
+    return target;
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QFileInfo target(info.canonicalFilePath());
+        return target.exists() && target.isFile() ? target.filePath() : QString();
+    }
+    return path;
+#endif
+}
+
+} // namespace
+
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::FileError* error,
                     QString* problem) {
-    QSaveFile file(path);
+    const QString target = WriteTarget(path);
+    if (target.isEmpty()) {
+        if (error) {
+            *error = QFileDevice::WriteError;
+        }
+        if (problem) {
+            *problem = QStringLiteral("通常のファイルではありません。");
+        }
+        return false;
+    }
+    QSaveFile file(target);
     // The buffer is flushed and checked before the commit: a write that breaks
     // off there (a full disk, a size limit) is otherwise still committed.
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&

@@ -21,6 +21,8 @@ enum class ReadFailure {
     PathNotFound,
     // A folder, a pipe, a device or anything else that is not an ordinary file.
     NotOrdinary,
+    // The name cannot name a file: a link that loops, a name too long.
+    BadName,
     AccessDenied,
     TooLarge,
     ReadError,
@@ -36,8 +38,10 @@ ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& b
 
 // Writes `bytes` as the whole of the file at `path`: beside the old file, and
 // renamed over it only once whole, so that a failed write keeps what was
-// there. On failure, `error` and `problem` take the file's error and its
-// description.
+// there. A link is written through, keeping the link, only when it leads to
+// an ordinary file; anything else in the file's place (a pipe, a device, a
+// folder, a link to one or to nothing) is refused and left as it is. On
+// failure, `error` and `problem` take the file's error and its description.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes,
                     QFileDevice::FileError* error = nullptr, QString* problem = nullptr);
 

@@ -7,11 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using settings_file::SettingsData;
 
@@ -138,8 +139,27 @@ TEST_F(LoadSaveTest, MissingFileChangesNothingAndSaysNothing) {
     // Nor a pipe, which is never waited for.
     ASSERT_EQ(::mkfifo(QFile::encodeName(fileName()).constData(), 0600), 0);
     mdlIniIoEx::LoadSettings(w);
+    ASSERT_TRUE(QFile::remove(fileName()));
+    // Nor a name that cannot be used: a link that loops, a name too long.
+    ASSERT_TRUE(QFile::link(fileName(), fileName()));
+    mdlIniIoEx::LoadSettings(w);
+    platform::SetExecutablePath(dir.filePath(QString(300, QLatin1Char('k'))));
+    mdlIniIoEx::LoadSettings(w);
     EXPECT_TRUE(w.calls.empty());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LoadSaveTest, SaveThroughALinkToAPipeShowsTheBoxAndKeepsThePipe) {
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, fileName()));
+    FakeWindows w;
+    mdlIniIoEx::SaveSettings(w);
+    expectErrorBox(57);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(fileName()).symLinkTarget(), pipe);
 }
 
 TEST_F(LoadSaveTest, ShortFileAppliesZerosAfterItsEnd) {
