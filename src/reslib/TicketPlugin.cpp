@@ -120,8 +120,13 @@ int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list) {
     const std::shared_ptr<const ticket::Plugin> plugin = Cache().get(path);
     if (!plugin)
         return 0;
-    if (list)
+    if (list) {
+        // The toolkit selects the first item added to an empty list; a company
+        // is chosen only by the operator, so the selection stays as it was.
+        const int chosen = list->currentIndex();
         list->addItems(plugin->companies);
+        list->setCurrentIndex(chosen);
+    }
     return 1;
 }
 
