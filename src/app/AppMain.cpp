@@ -14,30 +14,6 @@
 #include <cstdio>
 #include <thread>
 
-#ifdef KOBRELA_SESSION_BUS
-#include <QDBusConnection>
-#endif
-
-namespace {
-
-// The toolkit's accessibility bridge on X11 and Wayland asks for the session
-// bus when the first control gets its text, and waits for the answer. Where
-// no bus runs, finding that out means starting a helper program and waiting
-// for it to fail: some milliseconds. Asked on a thread of its own as soon as
-// the application exists, the answer is in, or nearly, by the time the
-// windows are built; the bridge then takes the connection made here.
-std::thread AskForSessionBusAside() {
-#ifdef KOBRELA_SESSION_BUS
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
-        return std::thread([] { QDBusConnection::sessionBus(); });
-    }
-#endif
-    return {};
-}
-
-} // namespace
-
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
@@ -62,7 +38,6 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     audio::HoldLibraryLoading();
     std::thread audioEngine([] { audio::Audio(); });
     QApplication app(argc, argv);
-    std::thread sessionBus = AskForSessionBusAside();
     fontConfiguration.join();
     audioEngine.join();
     // The program ends only through the console's exit question.
@@ -82,9 +57,5 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     }
     kobrela.Form1_Load();
     kobrela.panel().show();
-    const int status = QApplication::exec();
-    if (sessionBus.joinable()) {
-        sessionBus.join();
-    }
-    return status;
+    return QApplication::exec();
 }
