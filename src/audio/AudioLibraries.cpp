@@ -1,7 +1,7 @@
 #include "audio/AudioLibraries.h"
 
 #include <QLibrary>
-#include <QStringList>
+#include <QString>
 
 #include <chrono>
 #include <condition_variable>
@@ -31,35 +31,28 @@ void WaitWhileHeld() {
     h.released.wait_for(lock, std::chrono::seconds(3), [&h] { return !h.held; });
 }
 
-// The library under the first of its names that opens. It stays loaded for
-// the process's life: threads of its own may still run at exit.
-QLibrary* Open(const QStringList& names, QString& problem) {
+// Opened under its soname, as the system's loader would find it. It stays
+// loaded for the process's life: threads of its own may still run at exit.
+QLibrary* Open(const QString& soname, QString& problem) {
     static auto* keptMutex = new std::mutex;
     static auto* kept = new std::vector<std::unique_ptr<QLibrary>>;
-    for (const QString& name : names) {
-        const qsizetype at = name.indexOf(QLatin1Char('@'));
-        auto library = at < 0 ? std::make_unique<QLibrary>(name)
-                              : std::make_unique<QLibrary>(name.left(at), name.mid(at + 1).toInt());
-        if (library->load()) {
-            std::lock_guard lock(*keptMutex);
-            kept->push_back(std::move(library));
-            return kept->back().get();
-        }
+    auto library = std::make_unique<QLibrary>(soname);
+    if (!library->load()) {
         problem = library->errorString();
+        return nullptr;
     }
-    return nullptr;
+    std::lock_guard lock(*keptMutex);
+    kept->push_back(std::move(library));
+    return kept->back().get();
 }
 
-// Waits while the loading is held, then opens the library under the first of
-// `names` that loads and takes its entry points. "name@major" asks for that
-// major version, as the run-time library is named on systems that version
-// their libraries; the plain name comes next, then the file the build linked
-// against.
+// Waits while the loading is held, then opens the library and takes its
+// entry points.
 template <class Library>
-void Load(Library& out, const char* what, const QStringList& names,
+void Load(Library& out, const char* what, const QString& soname,
           void (*entries)(Library&, QLibrary&, bool&)) {
     WaitWhileHeld();
-    QLibrary* library = Open(names, out.problem);
+    QLibrary* library = Open(soname, out.problem);
     if (!library) {
         out.problem = QStringLiteral("%1 not found (%2)").arg(QLatin1String(what), out.problem);
         return;
@@ -95,10 +88,7 @@ const SdlLibrary& Sdl() {
     static SdlLibrary& sdl = *new SdlLibrary;
     static std::once_flag once;
     std::call_once(once, [] {
-        Load(sdl, "SDL2",
-             {QStringLiteral("SDL2-2.0@0"), QStringLiteral("SDL2"),
-              QStringLiteral(KOBRELA_SDL2_LINKED)},
-             LoadSdl);
+        Load(sdl, "SDL2", QStringLiteral("libSDL2-2.0.so.0"), LoadSdl);
     });
     return sdl;
 }
@@ -107,11 +97,7 @@ const FluidSynthLibrary& FluidSynth() {
     static FluidSynthLibrary& fluid = *new FluidSynthLibrary;
     static std::once_flag once;
     std::call_once(once, [] {
-        Load(fluid, "FluidSynth",
-             {QStringLiteral("fluidsynth@3"), QStringLiteral("fluidsynth@2"),
-              QStringLiteral("libfluidsynth-3"), QStringLiteral("fluidsynth"),
-              QStringLiteral(KOBRELA_FLUIDSYNTH_LINKED)},
-             LoadFluidSynth);
+        Load(fluid, "FluidSynth", QStringLiteral("libfluidsynth.so.3"), LoadFluidSynth);
     });
     return fluid;
 }
