@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 using platform::Px;
 using platform::VbPictureBox;
@@ -58,10 +57,6 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
     Picture2->setBackColor(Picture1->BackColor());
 
     m_timer->frame = [this] { showFrame(); };
-    m_server = stopname::MakeServerStrip();
-    if (m_server) {
-        m_server->lost = [this] { catchUpToolkit(); };
-    }
 }
 
 ChimeiCtl_DX::~ChimeiCtl_DX() {
@@ -308,24 +303,12 @@ void ChimeiCtl_DX::showFrame() {
         m_nextFrameAt = double(now);
     }
     m_nextFrameAt += period;
-    if (m_server) {
-        // A picture that is new to the server goes there before the position
-        // is taken, so that the frame still shows where the strip is due.
-        m_server->prepare(*Picture2, std::as_const(*Picture1).Image(), Picture1->pos(),
-                          stripBackground());
-    }
     if (catchUp()) {
-        if (m_server && m_server->showFrame(*Picture2, std::as_const(*Picture1).Image(),
-                                            Picture1->pos(), stripBackground())) {
-            m_serverAhead = true;
-            emit StripPainted(Picture1->x());
-        } else {
-            // Painted and flushed at once: nothing is posted that would wake
-            // the event loop a second time, and the paint takes the position
-            // due at its own moment.
-            Picture2->repaint();
-            m_timer->framePainted();
-        }
+        // Painted and flushed at once: nothing is posted that would wake the
+        // event loop a second time, and the paint takes the position due at
+        // its own moment.
+        Picture2->repaint();
+        m_timer->framePainted();
     }
     scheduleFrame();
 }
@@ -356,24 +339,6 @@ void ChimeiCtl_DX::scheduleFrame() {
 void ChimeiCtl_DX::endScroll() {
     m_timer->cancelFrame();
     m_scrolling = false;
-    if (m_server) {
-        m_server->release();
-    }
-    catchUpToolkit();
-}
-
-QRgb ChimeiCtl_DX::stripBackground() const {
-    return platform::FromVbColor(Picture2->BackColor()).rgb();
-}
-
-void ChimeiCtl_DX::catchUpToolkit() {
-    // Frames the server showed are not in the toolkit's copy of the window,
-    // which it shows again wherever the server lost the window's pixels, and
-    // which stands once the scroll ends: it is painted anew.
-    if (m_serverAhead) {
-        m_serverAhead = false;
-        Picture2->update();
-    }
 }
 
 void ChimeiCtl_DX::setStripLeft(double left) {

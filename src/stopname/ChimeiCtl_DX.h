@@ -3,7 +3,6 @@
 
 #include "platform/VbWidgets.h"
 #include "stopname/ScrollTimer.h"
-#include "stopname/ServerStrip.h"
 
 #include <QString>
 #include <QWidget>
@@ -83,8 +82,7 @@ public:
 
     // The frame (the visible window), the strip that carries the dots and
     // moves inside the frame, and the hidden buffer each glyph is rendered in.
-    // The frame paints the strip's image where Picture1 stands (on X the
-    // scroll's frames are the display server's copies of it); Picture1
+    // The frame paints the strip's image where Picture1 stands; Picture1
     // itself is never shown, so that a move costs no window machinery.
     platform::VbPictureBox* Picture2 = nullptr;
     platform::VbPictureBox* Picture1 = nullptr;
@@ -94,7 +92,7 @@ signals:
     // A property was set through its setter.
     void PropertyChanged(const QString& name);
     // The frame has painted the strip with its left edge at left, at the
-    // position due at that moment, or has had the server show it there.
+    // position due at that moment.
     void StripPainted(int left);
 
 private:
@@ -118,8 +116,6 @@ private:
     long long nextChangeAt() const;
     void scheduleFrame();
     void endScroll();
-    QRgb stripBackground() const;
-    void catchUpToolkit();
     void setStripLeft(double left);
 
     QString m_text;
@@ -152,8 +148,4 @@ private:
     // while it let events run leaves the strip to the newer one.
     uint64_t m_nameCount = 0;
     std::unique_ptr<stopname::ScrollTimer> m_timer;
-    // Shows the frames where the display server can copy them itself; null
-    // elsewhere. While it does, the toolkit's copy of the window lacks them.
-    std::unique_ptr<stopname::ServerStrip> m_server;
-    bool m_serverAhead = false;
 };
