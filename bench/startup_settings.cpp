@@ -1,6 +1,6 @@
 #include "startup_settings.h"
 
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

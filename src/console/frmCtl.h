@@ -7,7 +7,7 @@
 #include "fare/FareEngine.h"
 #include "platform/VbWidgets.h"
 #include "settings/OptionConsole.h"
-#include "settings/Records.h"
+#include "records/Records.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

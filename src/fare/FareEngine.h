@@ -5,7 +5,7 @@
 // what must sound, and the console applies it.
 
 #include "fare/FareTable.h"
-#include "settings/Records.h"
+#include "records/Records.h"
 
 #include <QDateTime>
 #include <QString>

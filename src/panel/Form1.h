@@ -5,7 +5,7 @@
 
 #include "panel/Q_Degit.h"
 #include "platform/VbWidgets.h"
-#include "settings/Records.h"
+#include "records/Records.h"
 #include "stopname/ChimeiCtl_DX.h"
 
 #include <QPixmap>

@@ -14,7 +14,7 @@
 #include "platform/VbWidgets.h"
 #include "settings/OptionConsole.h"
 #include "settings/OptionControls.h"
-#include "settings/Records.h"
+#include "records/Records.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -4,7 +4,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "settings/RefusedValue.h"
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include <QFile>
 

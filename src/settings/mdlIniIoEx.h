@@ -2,7 +2,7 @@
 // The settings file beside the executable, read once at the end of start-up
 // and written once at exit.
 
-#include "settings/Records.h"
+#include "records/Records.h"
 
 #include <QString>
 #include <cstdint>

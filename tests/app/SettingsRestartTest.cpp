@@ -6,7 +6,7 @@
 #include "platform/Twips.h"
 #include "platform/VbWidgets.h"
 #include "reslib/TicketPlugin.h"
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "support/Controls.h"

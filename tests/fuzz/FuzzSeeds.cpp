@@ -4,7 +4,7 @@
 
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 #include "support/SoundFiles.h"
 #include "support/ZipFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;

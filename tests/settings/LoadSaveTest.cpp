@@ -1,5 +1,5 @@
 #include "platform/AppInfo.h"
-#include "settings/DistinctSettings.h"
+#include "records/DistinctSettings.h"
 #include "settings/RefusedValue.h"
 #include "settings/mdlIniIoEx.h"
 #include "support/Fakes.h"

@@ -1,6 +1,6 @@
 // samplesettings: the first settings file ./run writes.
 
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,7 +4,7 @@
 //
 //   samplesettings <settings file> <samples folder>
 
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include <QDate>
 #include <QDir>

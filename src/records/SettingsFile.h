@@ -3,7 +3,7 @@
 // no header, no gaps and no checks. Pure bytes in and out, so that the file's
 // shape can be tested and fuzzed without any window.
 
-#include "settings/Records.h"
+#include "records/Records.h"
 
 #include <QByteArray>
 #include <QString>

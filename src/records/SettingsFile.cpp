@@ -1,4 +1,4 @@
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 #include "platform/BinaryIo.h"
 

@@ -2,7 +2,7 @@
 // Settings whose every field differs from its default and from the others,
 // so that a field lost or swapped on the way shows.
 
-#include "settings/SettingsFile.h"
+#include "records/SettingsFile.h"
 
 namespace testing_support {
 

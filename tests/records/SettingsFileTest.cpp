@@ -1,5 +1,5 @@
-#include "settings/SettingsFile.h"
-#include "settings/DistinctSettings.h"
+#include "records/SettingsFile.h"
+#include "records/DistinctSettings.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
