@@ -1,11 +1,9 @@
 #include "reslib/ZelkRes.h"
 
-#include "platform/Cp932.h"
 #include "reslib/RealDialogs.h"
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QSysInfo>
 
 namespace ZelkRes {
 
@@ -90,20 +88,6 @@ QString QtFilterFromPairs(const QString& filter) {
             entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
     }
     return entries.join(QStringLiteral(";;"));
-}
-
-int LenB_ASCII(const QString& text) {
-    return platform::cp932::byteLength(text);
-}
-
-QString MidB_ASCII(const QString& text, int start, int count) {
-    return platform::cp932::midBytes(text, start, count);
-}
-
-QString GetOsInfo() {
-    // The tape is switched off for the exact text "Windows Vista"; the names
-    // that the toolkit gives on the systems we build for never equal it.
-    return QSysInfo::prettyProductName();
 }
 
 } // namespace ZelkRes

@@ -69,11 +69,4 @@ int ZkrChooseColor(QWidget* owner, uint32_t& color, CustomColorTable& custom);
 // pattern pairs.
 QString QtFilterFromPairs(const QString& filter);
 
-// Length of the text in code page 932 bytes.
-int LenB_ASCII(const QString& text);
-// count code page 932 bytes of the text from the 1-based byte position start.
-QString MidB_ASCII(const QString& text, int start, int count);
-// A text naming the operating system.
-QString GetOsInfo();
-
 } // namespace ZelkRes

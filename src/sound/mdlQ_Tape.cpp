@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 
-#include "reslib/ZelkRes.h"
+#include "reslib/ZelkResCore.h"
 #include "sound/mdlSndAPI.h"
 #include "speech/Announcer.h"
 

@@ -1,7 +1,7 @@
 #include "stopname/GlyphText.h"
 
 #include "platform/Cp932.h"
-#include "reslib/ZelkRes.h"
+#include "reslib/ZelkResCore.h"
 
 #include <algorithm>
 
