@@ -235,6 +235,15 @@ void Broadcasts() {
     Put("broadcast", "lf", QByteArray("a,1,1\nb,x,3\n"));
 }
 
+// Timetables with quotes, comments, unknown and late times.
+void Timetables() {
+    Put("timetable", "quoted",
+        QStringLiteral("# name,arrival,departure\r\n駅前,,7:00:00\r\n\"北\"\"口\",7:02:00,7:02:30\r\n"
+                       "中,,\r\n終点,25:10:00,\r\n")
+            .toUtf8());
+    Put("timetable", "backwards", QByteArray("a,,7:00:00\nb,6:00:00,\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,5 +259,6 @@ int main(int argc, char** argv) {
     Sounds();
     Settings();
     Broadcasts();
+    Timetables();
     return Failed ? 1 : 0;
 }

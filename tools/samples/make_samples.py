@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sample routes' CSV sources (samples/1.csv, samples/25.csv).
+"""Writes the sample routes' CSV sources (samples/1.csv, samples/25.csv) and
+their timetables (samples/1dia.csv, samples/25dia.csv).
 
 Stop names and distances are made up. Fares are distance based: 170 yen up to
 2 km, then 32 yen for each further started km, rounded up to 10 yen. Build the
@@ -98,11 +99,36 @@ def to_csv(rows):
     return "\n".join(lines) + "\n"
 
 
+# The timetables: a bus of 24 km/h between stops, 20 s at each stop on the way.
+SECONDS_PER_KM = 150
+DWELL = 20
+FIRST_DEPARTURE = {"1": 7 * 3600, "25": 8 * 3600 + 15 * 60}
+
+
+def clock(seconds):
+    return f"{seconds // 3600}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
+
+
+def timetable(stops, first_departure):
+    """stops: (name, km, ticket). One line a stop: name, arrival, departure."""
+    lines = ["# stop name,arrival,departure"]
+    last = len(stops) - 1
+    for k, (name, km, _) in enumerate(stops):
+        run = round(km * SECONDS_PER_KM / 10) * 10
+        arrival = first_departure + run + DWELL * max(0, k - 1)
+        arrive = "" if k == 0 else clock(arrival)
+        depart = "" if k == last else clock(arrival + (DWELL if k else 0))
+        lines.append(f"{name},{arrive},{depart}")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     out = pathlib.Path(__file__).resolve().parents[2] / "samples"
     route_1 = [(name, km, k + 1) for k, (name, km) in enumerate(ROUTE_1)]
     for number, stops in (("1", route_1), ("25", ROUTE_25)):
         (out / f"{number}.csv").write_text(to_csv(rows_for(stops)), encoding="utf-8", newline="\n")
+        (out / f"{number}dia.csv").write_text(
+            timetable(stops, FIRST_DEPARTURE[number]), encoding="utf-8", newline="\n")
 
 
 if __name__ == "__main__":
