@@ -312,8 +312,8 @@ QString Expand(const Template& t, const TicketValues& values, const QStringList&
             out += Padded(FieldText(*part.field, values, companies), part.width, part.zeroPad);
         else
             out += part.literal;
-        if (out.size() >= MaxExpandedChars)
-            return out.left(MaxExpandedChars);
+        if (CharacterCount(out) >= MaxExpandedChars)
+            return FirstCharacters(out, MaxExpandedChars);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,12 +20,23 @@ namespace {
 // again at every step.
 class PluginCache {
 public:
-    std::shared_ptr<const ticket::Plugin> get(const QString& path) {
+    struct Entry {
+        QString path;
+        qint64 size = 0;
+        QDateTime modified;
+        std::shared_ptr<const ticket::Plugin> plugin;
+        QStringList refusals;
+    };
+
+    const Entry& entry(const QString& path) {
+        static const Entry none{{}, 0, {}, nullptr, {QStringLiteral("no file")}};
         if (path.isEmpty())
-            return nullptr;
+            return none;
         const QFileInfo info(path);
-        if (!info.isFile())
-            return nullptr;
+        if (!info.isFile()) {
+            m_noFile = Entry{{}, 0, {}, nullptr, {QStringLiteral("not a file that can be read")}};
+            return m_noFile;
+        }
         const QString key = info.absoluteFilePath();
         const qint64 size = info.size();
         const QDateTime modified = info.lastModified();
@@ -34,29 +46,26 @@ public:
             if (it->size == size && it->modified == modified) {
                 // Most recently used first.
                 std::rotate(m_entries.begin(), it, it + 1);
-                return m_entries.front().plugin;
+                return m_entries.front();
             }
             m_entries.erase(it);
             break;
         }
-        std::shared_ptr<const ticket::Plugin> plugin;
-        if (std::optional<ticket::Plugin> parsed = ticket::ReadPluginFile(path))
-            plugin = std::make_shared<const ticket::Plugin>(std::move(*parsed));
+        Entry e{key, size, modified, nullptr, {}};
+        if (std::optional<ticket::Plugin> parsed = ticket::ReadPluginFile(path, &e.refusals))
+            e.plugin = std::make_shared<const ticket::Plugin>(std::move(*parsed));
         if (m_entries.size() >= MaxEntries)
             m_entries.pop_back();
-        m_entries.insert(m_entries.begin(), Entry{key, size, modified, plugin});
-        return plugin;
+        m_entries.insert(m_entries.begin(), std::move(e));
+        return m_entries.front();
     }
+
+    std::shared_ptr<const ticket::Plugin> get(const QString& path) { return entry(path).plugin; }
 
 private:
     static constexpr size_t MaxEntries = 8;
-    struct Entry {
-        QString path;
-        qint64 size;
-        QDateTime modified;
-        std::shared_ptr<const ticket::Plugin> plugin;
-    };
     std::vector<Entry> m_entries;
+    Entry m_noFile;
 };
 
 PluginCache& Cache() {
@@ -95,6 +104,35 @@ TicketPluginHost& Host() {
 
 void InstallTicketPluginHost(TicketPluginHost* host) {
     g_host = host;
+}
+
+QStringList PluginPropertyLines(const TicketPluginInfo& info) {
+    const QString yes = QStringLiteral("---> 可能");
+    const QString no = QStringLiteral("---> 不可");
+    const auto can = [&](int32_t field) { return field == 1 ? yes : no; };
+    QStringList lines = {
+        QStringLiteral("日付の印字 ") + can(info.CanPrintDate),
+        QStringLiteral("時刻の印字 ") + can(info.CanPrintTime),
+        QStringLiteral("系統番号の印字 ") + can(info.CanPrintRoute),
+        QStringLiteral("停名の印字 ") + can(info.CanPrintStop),
+        QStringLiteral("バーコード印字 ") + can(info.CanPrintBarcode),
+    };
+    if (info.CanPrintBarcode == 1) {
+        lines << QStringLiteral("バーコード本数 ---> %1").arg(info.BarcodeCount)
+              << QStringLiteral("バーコード系統方式 ") +
+                     (info.BarcodeRouteMode == 1 ? QStringLiteral("---> 連番式")
+                                                 : QStringLiteral("---> 系統番号＋往復フラグ"))
+              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ %1").arg(info.RouteRangeMax)
+              << QStringLiteral("停留所認識範囲 ---> %1 ～ %2")
+                     .arg(info.StopRangeFrom)
+                     .arg(info.StopRangeTo);
+    }
+    lines << QStringLiteral("社名切り替え:") + (info.CompanySwitch > 0 ? yes : no);
+    return lines;
+}
+
+QStringList TicketPluginRefusal(const QString& path) {
+    return Cache().entry(path).refusals;
 }
 
 int32_t ZKF_GetPlgInfo(const QString& path, TicketPluginInfo& info) {

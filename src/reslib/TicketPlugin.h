@@ -5,6 +5,7 @@
 // it was asked to draw.
 
 #include <QImage>
+#include <QStringList>
 #include <QString>
 #include <cstdint>
 
@@ -51,6 +52,14 @@ public:
 
 // nullptr restores the built-in host, which runs plug-in files.
 void InstallTicketPluginHost(TicketPluginHost* host);
+
+// The lines that tell the operator what a plug-in can print, as the plug-in
+// box of the options lists them.
+QStringList PluginPropertyLines(const TicketPluginInfo& info);
+
+// Why the file is not a valid plug-in, a reason a line, each naming its
+// place in the file; empty for a valid one.
+QStringList TicketPluginRefusal(const QString& path);
 
 // Non-zero with the record filled when the file is a valid plug-in; 0 for
 // anything else, the record untouched. Reserved is never written.

@@ -51,6 +51,26 @@ bool NestingWithin(const QByteArray& bytes, int limit) {
     return true;
 }
 
+// Characters that would break a line of the ticket or the notes, ring a
+// terminal, or turn the text round behind the reader's back.
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Why a text cannot be used as it stands, or an empty text.
+QString TextFault(QStringView s, int maxChars) {
+    for (const char32_t c : s.toUcs4()) {
+        if (IsControl(c))
+            return QStringLiteral("holds the control character U+") +
+                   QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    }
+    if (CharacterCount(s) > maxChars)
+        return QStringLiteral("longer than %1 characters").arg(maxChars);
+    return QString();
+}
+
 bool IsAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
@@ -106,20 +126,23 @@ std::optional<FieldSpec> ParseFieldSpec(QStringView s) {
     return spec;
 }
 
-// Reads the members of one JSON object; the first problem is kept and the
-// getters then return their defaults.
+// Reads the members of one JSON object. Every problem is kept, with its
+// path in the file; the getters then return their defaults.
 class Members {
 public:
     Members(const QJsonObject& object, QString where)
         : m_object(object), m_where(std::move(where)) {}
 
-    bool ok() const { return m_error.isEmpty(); }
-    const QString& error() const { return m_error; }
+    bool ok() const { return m_errors.isEmpty(); }
+    const QStringList& errors() const { return m_errors; }
+    qsizetype errorCount() const { return m_errors.size(); }
+    // A member the format does not know, a broken limit or a control
+    // character refuses the whole file, even inside an element.
+    bool refusesFile() const { return m_refuses; }
 
-    void fail(const QString& key, const QString& what) {
-        if (m_error.isEmpty())
-            m_error =
-                (key.isEmpty() ? m_where : m_where + u'.' + key) + QStringLiteral(": ") + what;
+    void fail(const QString& key, const QString& what, bool refusesFile = false) {
+        m_errors << (key.isEmpty() ? m_where : m_where + u'.' + key) + QStringLiteral(": ") + what;
+        m_refuses = m_refuses || refusesFile;
     }
 
     // Every member must be one of these: a misspelt name would otherwise
@@ -130,8 +153,7 @@ public:
             for (const char* k : keys)
                 known = known || it.key() == QLatin1String(k);
             if (!known) {
-                fail(it.key(), QStringLiteral("unknown member"));
-                return;
+                fail(it.key(), QStringLiteral("unknown member"), true);
             }
         }
     }
@@ -161,8 +183,8 @@ public:
             return fallback.value_or(QString());
         }
         const QString s = v.toString();
-        if (s.size() > maxChars) {
-            fail(QLatin1String(key), QStringLiteral("longer than %1 characters").arg(maxChars));
+        if (const QString fault = TextFault(s, maxChars); !fault.isEmpty()) {
+            fail(QLatin1String(key), fault, true);
             return fallback.value_or(QString());
         }
         return s;
@@ -212,8 +234,9 @@ public:
     }
 
     Template templ(const char* key) {
+        const qsizetype before = errorCount();
         const QString s = text(key, MaxTemplateChars, std::nullopt);
-        if (!ok())
+        if (errorCount() != before)
             return {};
         QString why;
         std::optional<Template> t = ParseTemplate(s, &why);
@@ -241,7 +264,8 @@ private:
 
     const QJsonObject& m_object;
     QString m_where;
-    QString m_error;
+    QStringList m_errors;
+    bool m_refuses = false;
 };
 
 const QColor Black(0, 0, 0);
@@ -312,19 +336,27 @@ std::optional<Element> ReadBarcode(Members& m) {
     return e;
 }
 
-// An element, or nullopt with the reason; a bad element is left out and the
-// rest of the ticket still draws.
+// What reading a file found wrong: refusals turn the file down, problems
+// leave out one element each.
+struct Findings {
+    QStringList refusals;
+    QStringList problems;
+};
+
+// An element, or nullopt when it is left out. A fault that refuses the file
+// goes with the refusals; any other leaves the element out and the rest of
+// the ticket still draws.
 std::optional<Element> ReadElement(const QJsonValue& value, const QString& where, bool* isBarcode,
-                                   QString* why) {
+                                   Findings& found) {
     if (!value.isObject()) {
-        *why = where + QStringLiteral(": must be an object");
+        found.problems << where + QStringLiteral(": must be an object");
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
     Members m(object, where);
     const int type = m.choice("type", {"line", "box", "text", "barcode"}, std::nullopt);
     if (!m.ok()) {
-        *why = m.error();
+        found.problems << m.errors();
         return std::nullopt;
     }
     *isBarcode = type == 3;
@@ -343,17 +375,21 @@ std::optional<Element> ReadElement(const QJsonValue& value, const QString& where
         e = ReadBarcode(m);
         break;
     }
+    if (m.refusesFile()) {
+        found.refusals << m.errors();
+        return std::nullopt;
+    }
     if (!m.ok()) {
-        *why = m.error();
+        found.problems << m.errors();
         return std::nullopt;
     }
     return e;
 }
 
-bool ReadInfo(const QJsonValue& value, TicketPluginInfo& info, QString* error) {
+void ReadInfo(const QJsonValue& value, TicketPluginInfo& info, QStringList& refusals) {
     if (!value.isObject()) {
-        SetError(error, QStringLiteral("info: must be an object"));
-        return false;
+        refusals << QStringLiteral("info: must be an object");
+        return;
     }
     const QJsonObject object = value.toObject();
     Members m(object, QStringLiteral("info"));
@@ -376,97 +412,96 @@ bool ReadInfo(const QJsonValue& value, TicketPluginInfo& info, QString* error) {
     info.StopRangeFrom = m.integer("StopRangeFrom", lo, hi, std::nullopt);
     info.StopRangeTo = m.integer("StopRangeTo", lo, hi, std::nullopt);
     info.CompanySwitch = m.integer("CompanySwitch", lo, hi, std::nullopt);
-    if (!m.ok()) {
-        SetError(error, m.error());
-        return false;
-    }
-    return true;
+    refusals << m.errors();
 }
 
 // A text, or an array of texts taken as its lines.
-bool ReadNotes(const QJsonValue& value, QString& notes, QString* error) {
+void ReadNotes(const QJsonValue& value, QString& notes, QStringList& refusals) {
     QStringList lines;
+    QStringList where;
     if (value.isString()) {
         lines << value.toString();
+        where << QStringLiteral("notes");
     } else if (value.isArray() && value.toArray().size() <= MaxNoteLines) {
-        for (const QJsonValue& line : value.toArray()) {
-            if (!line.isString()) {
-                SetError(error, QStringLiteral("notes: every line must be a text"));
-                return false;
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString at = QStringLiteral("notes[%1]").arg(i);
+            if (!array.at(i).isString()) {
+                refusals << at + QStringLiteral(": must be a text");
+                continue;
             }
-            lines << line.toString();
+            lines << array.at(i).toString();
+            where << at;
         }
     } else {
-        SetError(error, QStringLiteral("notes: must be a text or an array of at most %1 texts")
-                            .arg(MaxNoteLines));
-        return false;
+        refusals << QStringLiteral("notes: must be a text or an array of at most %1 texts")
+                        .arg(MaxNoteLines);
+        return;
+    }
+    // Each text is one line: a line break of its own would make lines the
+    // limit does not see.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const QString fault = TextFault(lines.at(i), MaxNotesChars); !fault.isEmpty())
+            refusals << where.at(i) + QStringLiteral(": ") + fault;
     }
     notes = lines.join(u'\n');
-    if (notes.size() > MaxNotesChars) {
-        SetError(error, QStringLiteral("notes: longer than %1 characters").arg(MaxNotesChars));
-        return false;
-    }
-    return true;
+    if (CharacterCount(notes) > MaxNotesChars)
+        refusals << QStringLiteral("notes: longer than %1 characters").arg(MaxNotesChars);
 }
 
-bool ReadCompanies(const QJsonValue& value, QStringList& companies, QString* error) {
+void ReadCompanies(const QJsonValue& value, QStringList& companies, QStringList& refusals) {
     if (!value.isArray() || value.toArray().size() > MaxCompanies) {
-        SetError(
-            error,
-            QStringLiteral("companies: must be an array of at most %1 texts").arg(MaxCompanies));
-        return false;
+        refusals << QStringLiteral("companies: must be an array of at most %1 texts")
+                        .arg(MaxCompanies);
+        return;
     }
-    for (const QJsonValue& name : value.toArray()) {
-        if (!name.isString() || name.toString().size() > MaxCompanyChars) {
-            SetError(error, QStringLiteral("companies: every name must be a text of at most %1 "
-                                           "characters")
-                                .arg(MaxCompanyChars));
-            return false;
+    const QJsonArray array = value.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString at = QStringLiteral("companies[%1]: ").arg(i);
+        if (!array.at(i).isString()) {
+            refusals << at + QStringLiteral("must be a text");
+            continue;
         }
-        companies << name.toString();
+        const QString name = array.at(i).toString();
+        if (const QString fault = TextFault(name, MaxCompanyChars); !fault.isEmpty())
+            refusals << at + fault;
+        companies << name;
     }
-    return true;
 }
 
-bool ReadTicket(const QJsonValue& value, Plugin& plugin, QString* error) {
+void ReadTicket(const QJsonValue& value, Plugin& plugin, QStringList& refusals) {
     if (!value.isObject()) {
-        SetError(error, QStringLiteral("ticket: must be an object"));
-        return false;
+        refusals << QStringLiteral("ticket: must be an object");
+        return;
     }
     const QJsonObject object = value.toObject();
     Members m(object, QStringLiteral("ticket"));
     m.onlyKeys({"background", "elements"});
     plugin.background = m.color("background", QColor(Qt::white));
-    if (!m.ok()) {
-        SetError(error, m.error());
-        return false;
-    }
+    refusals << m.errors();
     const QJsonValue elements = object.value(QLatin1String("elements"));
     if (elements.isUndefined())
-        return true;
+        return;
     if (!elements.isArray() || elements.toArray().size() > MaxElements) {
-        SetError(error, QStringLiteral("ticket.elements: must be an array of at most %1 elements")
-                            .arg(MaxElements));
-        return false;
+        refusals << QStringLiteral("ticket.elements: must be an array of at most %1 elements")
+                        .arg(MaxElements);
+        return;
     }
     const QJsonArray list = elements.toArray();
     int barcodes = 0;
+    Findings found;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("ticket.elements[%1]").arg(i);
         bool isBarcode = false;
-        QString why;
-        std::optional<Element> e = ReadElement(list.at(i), where, &isBarcode, &why);
-        if (!e) {
-            plugin.problems << why;
+        std::optional<Element> e = ReadElement(list.at(i), where, &isBarcode, found);
+        if (!e)
             continue;
-        }
-        if (isBarcode && ++barcodes > MaxBarcodes) {
-            SetError(error, where + QStringLiteral(": more than %1 barcodes").arg(MaxBarcodes));
-            return false;
-        }
+        if (isBarcode && ++barcodes == MaxBarcodes + 1)
+            found.refusals << where + QStringLiteral(": more than %1 barcodes").arg(MaxBarcodes);
         plugin.elements.push_back(std::move(*e));
     }
-    return true;
+    refusals << found.refusals;
+    plugin.problems = found.problems;
 }
 
 } // namespace
@@ -548,31 +583,30 @@ std::optional<Template> ParseTemplate(const QString& text, QString* error) {
     return out;
 }
 
-std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error) {
-    if (bytes.size() > MaxFileBytes) {
-        SetError(error, QStringLiteral("larger than %1 bytes").arg(MaxFileBytes));
+std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QStringList* reasons) {
+    auto refuse = [reasons](const QStringList& why) -> std::optional<Plugin> {
+        if (reasons)
+            *reasons = why;
         return std::nullopt;
-    }
-    if (!NestingWithin(bytes, MaxDepth)) {
-        SetError(error, QStringLiteral("nested deeper than %1 levels").arg(MaxDepth));
-        return std::nullopt;
-    }
+    };
+    if (bytes.size() > MaxFileBytes)
+        return refuse({QStringLiteral("larger than %1 bytes").arg(MaxFileBytes)});
+    if (!NestingWithin(bytes, MaxDepth))
+        return refuse({QStringLiteral("nested deeper than %1 levels").arg(MaxDepth)});
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        SetError(error, QStringLiteral("not JSON (%1 at byte %2)")
-                            .arg(parseError.errorString())
-                            .arg(parseError.offset));
-        return std::nullopt;
+        return refuse({QStringLiteral("not JSON (%1 at byte %2)")
+                           .arg(parseError.errorString())
+                           .arg(parseError.offset)});
     }
-    if (!doc.isObject()) {
-        SetError(error, QStringLiteral("not a JSON object"));
-        return std::nullopt;
-    }
+    if (!doc.isObject())
+        return refuse({QStringLiteral("not a JSON object")});
     const QJsonObject top = doc.object();
     Members m(top, QStringLiteral("file"));
     m.onlyKeys({"format", "version", "info", "notes", "companies", "ticket"});
-    if (m.text("format", 64, std::nullopt) != QStringView(FormatName) && m.ok())
+    const qsizetype before = m.errorCount();
+    if (m.text("format", 64, std::nullopt) != QStringView(FormatName) && m.errorCount() == before)
         m.fail(QStringLiteral("format"),
                QStringLiteral("must be \"%1\"").arg(QStringView(FormatName)));
     m.integer("version", FormatVersion, FormatVersion, std::nullopt);
@@ -580,34 +614,73 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error) {
         m.fail(QStringLiteral("info"), QStringLiteral("missing"));
     if (!m.has("ticket"))
         m.fail(QStringLiteral("ticket"), QStringLiteral("missing"));
-    if (!m.ok()) {
-        SetError(error, m.error());
-        return std::nullopt;
-    }
+    QStringList refusals = m.errors();
+    // Another format or version says nothing about the rest in this one's terms.
+    if (top.value(QLatin1String("format")) != QJsonValue(QStringView(FormatName).toString()) ||
+        top.value(QLatin1String("version")) != QJsonValue(FormatVersion))
+        return refuse(refusals);
 
     Plugin plugin;
-    if (!ReadInfo(top.value(QLatin1String("info")), plugin.info, error))
-        return std::nullopt;
-    if (top.contains(QLatin1String("notes")) &&
-        !ReadNotes(top.value(QLatin1String("notes")), plugin.notes, error))
-        return std::nullopt;
-    if (top.contains(QLatin1String("companies")) &&
-        !ReadCompanies(top.value(QLatin1String("companies")), plugin.companies, error))
-        return std::nullopt;
-    if (!ReadTicket(top.value(QLatin1String("ticket")), plugin, error))
-        return std::nullopt;
+    if (m.has("info"))
+        ReadInfo(top.value(QLatin1String("info")), plugin.info, refusals);
+    if (m.has("notes"))
+        ReadNotes(top.value(QLatin1String("notes")), plugin.notes, refusals);
+    if (m.has("companies"))
+        ReadCompanies(top.value(QLatin1String("companies")), plugin.companies, refusals);
+    if (m.has("ticket"))
+        ReadTicket(top.value(QLatin1String("ticket")), plugin, refusals);
+    if (!refusals.isEmpty())
+        return refuse(refusals);
     return plugin;
 }
 
-std::optional<Plugin> ReadPluginFile(const QString& path, QString* error) {
+std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error) {
+    QStringList reasons;
+    std::optional<Plugin> plugin = ParsePlugin(bytes, &reasons);
+    if (error)
+        *error = reasons.join(u'\n');
+    return plugin;
+}
+
+std::optional<Plugin> ReadPluginFile(const QString& path, QStringList* reasons) {
     // Only an ordinary file is read, and one byte past the limit is enough to
     // tell a file that is too large.
     QByteArray bytes;
     if (platform::ReadOrdinaryFile(path, MaxFileBytes + 1, bytes) != platform::ReadFailure::None) {
-        SetError(error, QStringLiteral("cannot be read"));
+        if (reasons)
+            *reasons = QStringList{QStringLiteral("cannot be read")};
         return std::nullopt;
     }
-    return ParsePlugin(bytes, error);
+    return ParsePlugin(bytes, reasons);
+}
+
+std::optional<Plugin> ReadPluginFile(const QString& path, QString* error) {
+    QStringList reasons;
+    std::optional<Plugin> plugin = ReadPluginFile(path, &reasons);
+    if (error)
+        *error = reasons.join(u'\n');
+    return plugin;
+}
+
+qsizetype CharacterCount(QStringView s) {
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return s.size() - pairs;
+}
+
+QString FirstCharacters(const QString& s, qsizetype count) {
+    qsizetype units = 0;
+    for (qsizetype n = 0; n < count && units < s.size(); ++n) {
+        const bool pair = units + 1 < s.size() && s[units].isHighSurrogate() &&
+                          s[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return s.left(units);
 }
 
 } // namespace ZelkRes::ticket

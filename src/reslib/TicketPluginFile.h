@@ -14,7 +14,7 @@
 
 namespace ZelkRes::ticket {
 
-// What a file may hold. They bound the memory and time a hostile file can
+// What a file may hold; lengths count characters. They bound the memory and time a hostile file can
 // cost: the whole file is read into memory and every element is drawn at
 // every step.
 inline constexpr qint64 MaxFileBytes = 256 * 1024;
@@ -109,13 +109,22 @@ struct Plugin {
     QStringList companies;
     QColor background;
     std::vector<Element> elements;
-    // The elements that were left out, one line each.
+    // The elements that were left out, one line each with its place.
     QStringList problems;
 };
 
-// The plug-in, or nullopt with the reason in *error.
-std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error = nullptr);
-std::optional<Plugin> ReadPluginFile(const QString& path, QString* error = nullptr);
+// The plug-in, or nullopt with every reason it is refused, each starting
+// with where in the file it lies ("ticket.elements[2].colour: unknown
+// member"). The text form holds the reasons a line each.
+std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QStringList* reasons = nullptr);
+std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QString* error);
+std::optional<Plugin> ReadPluginFile(const QString& path, QStringList* reasons = nullptr);
+std::optional<Plugin> ReadPluginFile(const QString& path, QString* error);
+
+// Lengths and cuts in characters, so that a pair of UTF-16 units counts once
+// and is never split.
+qsizetype CharacterCount(QStringView s);
+QString FirstCharacters(const QString& s, qsizetype count);
 
 // A template such as "{ticket:02}番"; nullopt with the reason in *error.
 std::optional<Template> ParseTemplate(const QString& text, QString* error = nullptr);

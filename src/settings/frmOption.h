@@ -27,12 +27,10 @@
 #include <vector>
 
 class Form1;
-namespace ZelkRes {
-struct TicketPluginInfo;
-}
 
-// The plug-in box's lines for what a plug-in can do.
-QStringList PluginPropertyLines(const ZelkRes::TicketPluginInfo& info);
+// The plug-in load error box's text: the fixed words, then the first
+// reasons the file was refused.
+QString PluginLoadErrorText(const QStringList& reasons);
 class Q_Degit;
 class QCheckBox;
 class QComboBox;

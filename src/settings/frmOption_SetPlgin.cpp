@@ -13,29 +13,19 @@
 #include <QPlainTextEdit>
 #include <utility>
 
-QStringList PluginPropertyLines(const ZelkRes::TicketPluginInfo& info) {
-    const QString yes = QStringLiteral("---> 可能");
-    const QString no = QStringLiteral("---> 不可");
-    const auto can = [&](int32_t field) { return field == 1 ? yes : no; };
-    QStringList lines = {
-        QStringLiteral("日付の印字 ") + can(info.CanPrintDate),
-        QStringLiteral("時刻の印字 ") + can(info.CanPrintTime),
-        QStringLiteral("系統番号の印字 ") + can(info.CanPrintRoute),
-        QStringLiteral("停名の印字 ") + can(info.CanPrintStop),
-        QStringLiteral("バーコード印字 ") + can(info.CanPrintBarcode),
-    };
-    if (info.CanPrintBarcode == 1) {
-        lines << QStringLiteral("バーコード本数 ---> %1").arg(info.BarcodeCount)
-              << QStringLiteral("バーコード系統方式 ") +
-                     (info.BarcodeRouteMode == 1 ? QStringLiteral("---> 連番式")
-                                                 : QStringLiteral("---> 系統番号＋往復フラグ"))
-              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ %1").arg(info.RouteRangeMax)
-              << QStringLiteral("停留所認識範囲 ---> %1 ～ %2")
-                     .arg(info.StopRangeFrom)
-                     .arg(info.StopRangeTo);
+QString PluginLoadErrorText(const QStringList& reasons) {
+    // The box stays small: the first reasons tell an author where to look,
+    // and ticketplug check lists them all.
+    constexpr qsizetype shown = 5;
+    QString text = QStringLiteral("指定したファイルはプラグインでないか、内容が不正です");
+    if (reasons.isEmpty()) {
+        return text;
     }
-    lines << QStringLiteral("社名切り替え:") + (info.CompanySwitch > 0 ? yes : no);
-    return lines;
+    text += QStringLiteral("\n\n") + reasons.mid(0, shown).join(u'\n');
+    if (reasons.size() > shown) {
+        text += QStringLiteral("\nほか %1 件").arg(reasons.size() - shown);
+    }
+    return text;
 }
 
 int32_t frmOption::SetPlgin(const QString& path) {
@@ -49,12 +39,12 @@ int32_t frmOption::SetPlgin(const QString& path) {
     if (m_built) {
         ZelkRes::ZKF_SetPlgComment(path, txtPlginComment);
         List1->clear();
-        List1->addItems(PluginPropertyLines(info));
+        List1->addItems(ZelkRes::PluginPropertyLines(info));
     } else {
         // A text box and its layout are a good part of a start-up that
         // finds a plug-in, and nobody sees the box before the dialog opens.
         m_notesPending = path;
-        m_pluginLines = PluginPropertyLines(info);
+        m_pluginLines = ZelkRes::PluginPropertyLines(info);
     }
     if (m_console) {
         m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
@@ -101,7 +91,7 @@ void frmOption::Command1_Click() {
         txtSeiriPlgDir->setText(path);
         return;
     }
-    platform::MsgBox(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+    platform::MsgBox(PluginLoadErrorText(ZelkRes::TicketPluginRefusal(path)),
                      platform::MsgButtons::Ok, platform::MsgIcon::Critical,
                      QStringLiteral("プラグインロードエラー"), this);
 }

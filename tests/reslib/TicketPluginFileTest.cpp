@@ -191,7 +191,7 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
          "notes: longer"},
         {"too many note lines", PluginJson(text, "\"notes\": [" + Repeat("\"a\"", 101) + "],"),
          "notes: must be"},
-        {"notes of numbers", PluginJson(text, "\"notes\": [1, 2],"), "notes: every line"},
+        {"notes of numbers", PluginJson(text, "\"notes\": [1, 2],"), "notes[1]: must be a text"},
         {"too many companies", PluginJson(text, "\"companies\": [" + Repeat("\"社\"", 33) + "],"),
          "companies"},
         {"company name too long",
@@ -200,6 +200,30 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
         {"too many barcodes", PluginJson(Repeat(code, 9)), "more than 8 barcodes"},
         {"bad background", PluginJson(text).replace("\"#FFFFFF\"", "\"white\""),
          "ticket.background"},
+        {"misspelt member inside an element",
+         PluginJson(R"({"type": "box", "x": 1, "y": 1, "width": 5, "hieght": 5})"),
+         "ticket.elements[0].hieght: unknown member"},
+        {"line break in a company name", PluginJson(text, R"("companies": ["東社", "西\n社"],)"),
+         "companies[1]: holds the control character U+000A"},
+        {"bell in a note", PluginJson(text, R"("notes": ["a", "b\u0007"],)"),
+         "notes[1]: holds the control character U+0007"},
+        {"line break in a single note", PluginJson(text, R"("notes": "a\r\nb",)"),
+         "notes: holds the control character U+000D"},
+        {"text turned round",
+         PluginJson(R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9,
+                        "text": "\u202E{stop}"})"),
+         "ticket.elements[0].text: holds the control character U+202E"},
+        {"NUL in a face name",
+         PluginJson(R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": "a",
+                        "font": "IPAGothic\u0000"})"),
+         "ticket.elements[0].font: holds the control character U+0000"},
+        {"template of 201 characters",
+         PluginJson(R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": ")" +
+                    QByteArray(201, 'a') + "\"}"),
+         "ticket.elements[0].text: longer than 200 characters"},
+        {"company name of 41 characters outside the first plane",
+         PluginJson(text, "\"companies\": [\"" + Repeat("\xF0\xA0\xAE\xB7", 41, "") + "\"],"),
+         "companies[0]: longer than 40 characters"},
     };
     PluginFolder dir;
     for (const Case& c : cases) {
@@ -226,6 +250,49 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
                                   1, -1);
         EXPECT_EQ(image, before);
     }
+}
+
+// An author is told of every fault at once, each at its place in the file.
+TEST(TicketPluginFile, EveryReasonIsGivenWithItsPlace) {
+    const QByteArray bytes = PluginJson(
+        R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5, "colour": "#FF0000"},
+           {"type": "line", "x1": 0, "y1": 0, "x2": 5, "y2": 0, "widht": 2, "stlye": "dotted"})",
+        R"("companies": ["東\t社"],)", Info("PreviewHeight", "0"));
+    QStringList reasons;
+    EXPECT_FALSE(ZelkRes::ticket::ParsePlugin(bytes, &reasons));
+    EXPECT_EQ(reasons, (QStringList{
+                           "info.PreviewHeight: must be a whole number from 1 to 2000",
+                           "companies[0]: holds the control character U+0009",
+                           "ticket.elements[0].colour: unknown member",
+                           "ticket.elements[1].stlye: unknown member",
+                           "ticket.elements[1].widht: unknown member",
+                       }));
+    PluginFolder dir;
+    EXPECT_EQ(ZelkRes::TicketPluginRefusal(dir.write(bytes)), reasons);
+    EXPECT_TRUE(ZelkRes::TicketPluginRefusal(SamplePlugin("plain.4SP")).isEmpty());
+}
+
+// The limits count characters: one outside the first plane is one, though
+// it takes two UTF-16 units.
+TEST(TicketPluginFile, LimitsCountCharacters) {
+    const QByteArray yoshi = "\xF0\xA0\xAE\xB7"; // 𠮷
+    const QByteArray text = R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": ")" +
+                            Repeat(yoshi, ZelkRes::ticket::MaxTemplateChars, "") + "\"}";
+    QString why;
+    const auto plugin = ZelkRes::ticket::ParsePlugin(
+        PluginJson(text, "\"companies\": [\"" + Repeat(yoshi, 40, "") + "\"],"), &why);
+    ASSERT_TRUE(plugin) << why.toStdString();
+    EXPECT_TRUE(plugin->problems.isEmpty()) << plugin->problems.join(u'\n').toStdString();
+    EXPECT_EQ(plugin->elements.size(), 1u);
+
+    // A filled-in text is cut between characters, never inside one.
+    ZelkRes::ticket::TicketValues v;
+    v.stop = QString::fromUtf8(Repeat(yoshi, 300, ""));
+    const auto t = ZelkRes::ticket::ParseTemplate(QStringLiteral("a{stop}"));
+    ASSERT_TRUE(t);
+    const QString cut = ZelkRes::ticket::Expand(*t, v, {});
+    EXPECT_EQ(cut.size(), 1 + 2 * (ZelkRes::ticket::MaxExpandedChars - 1));
+    EXPECT_TRUE(cut.back().isLowSurrogate());
 }
 
 TEST(TicketPluginFile, PathsThatNameNoFileAreNotPlugins) {
@@ -264,8 +331,6 @@ TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
         {"no type", R"({"x": 1})", "type: missing"},
         {"unknown type", R"({"type": "picture"})", "type: must be one of"},
         {"not an object", R"("box")", "must be an object"},
-        {"misspelt member", R"({"type": "box", "x": 1, "y": 1, "width": 5, "hieght": 5})",
-         "hieght: unknown member"},
         {"unknown field",
          R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": "{stp}"})",
          "unknown field {stp}"},

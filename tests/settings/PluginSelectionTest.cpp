@@ -117,14 +117,29 @@ TEST_F(PluginSelectionTest, AFileThatIsNoPluginIsRefusedWithTheBox) {
     dialogs.file = bad;
     choose();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
+    // The fixed words first, then where the file went wrong.
+    const QStringList text = messages.shown[0].text.split(u'\n');
+    ASSERT_GE(text.size(), 3);
+    EXPECT_EQ(text[0], QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
+    EXPECT_EQ(text[1], QString());
+    EXPECT_TRUE(text[2].startsWith(QStringLiteral("file.format: must be"))) << text[2].toStdString();
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("プラグインロードエラー"));
     EXPECT_EQ(messages.shown[0].icon, platform::MsgIcon::Critical);
     EXPECT_EQ(messages.shown[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(path()->text(), Sample("barcode.4SP"));
     EXPECT_EQ(Lines(*list()).size(), 10);
     EXPECT_EQ(notes()->toPlainText(), notesBefore);
+}
+
+TEST(PluginLoadErrorTextTest, TheFirstReasonsStandUnderTheFixedWords) {
+    const QString fixed = QStringLiteral("指定したファイルはプラグインでないか、内容が不正です");
+    EXPECT_EQ(PluginLoadErrorText({}), fixed);
+    QStringList reasons;
+    for (int i = 0; i < 7; ++i)
+        reasons << QStringLiteral("ticket.elements[%1].x: missing").arg(i);
+    EXPECT_EQ(PluginLoadErrorText(reasons),
+              fixed + QStringLiteral("\n\n") + reasons.mid(0, 5).join(u'\n') +
+                  QStringLiteral("\nほか 2 件"));
 }
 
 TEST_F(PluginSelectionTest, ClearingEmptiesTheBoxButLeavesTheConsole) {
