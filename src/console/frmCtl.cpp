@@ -1,5 +1,6 @@
 #include "console/frmCtl.h"
 
+#include "console/PreviewPane.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
@@ -336,10 +337,11 @@ void frmCtl::buildPreview() {
     Label4 =
         label(this, QStringLiteral("整理券プレビュー"), TwipsRect(5370, 135, 1350, 225), White);
     picSeirikenPrev = new VbPictureBox(this);
-    picSeirikenPrev->setGeometry(TwipsRect(5415, 390, 3300, 1395));
+    picSeirikenPrev->setGeometry(
+        TwipsRect(console::PreviewLeftTwips, console::PreviewTopTwips, 3300, 1395));
     picSeirikenPrev->setBackColor(0xFFFFFF);
     Combo1 = new QComboBox(this);
-    Combo1->setGeometry(TwipsRect(5430, 2160, 3000, 300));
+    Combo1->setGeometry(TwipsRect(5430, console::CompanyListTopTwips, 3000, 300));
 
     MnuHide = new QMenu(QStringLiteral("MnuHide"), this);
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));

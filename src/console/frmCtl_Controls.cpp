@@ -3,6 +3,7 @@
 
 #include "console/frmCtl.h"
 
+#include "console/PreviewPane.h"
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
@@ -13,11 +14,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
-
-namespace {
-constexpr int PaneOpenWidth = 9000;
-constexpr int PaneClosedWidth = 5385;
-} // namespace
 
 void frmCtl::connectConsoleControls() {
     for (int i = 0; i < 2; ++i) {
@@ -46,7 +42,7 @@ void frmCtl::HScroll1_Change(int i) {
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
     // Only the width changes; a top-level resize keeps the left edge.
-    setFixedWidth(platform::Px(open ? PaneOpenWidth : PaneClosedWidth));
+    setFixedWidth(platform::Px(open ? console::PaneOpenWidthTwips : console::PaneClosedWidthTwips));
     Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
