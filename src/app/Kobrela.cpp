@@ -50,13 +50,7 @@ public:
         m_app.panel().SetClockColors(back, unlit, lit);
     }
     void SetStripStyle(const StopNameStyleSetting& style) override {
-        ChimeiCtl_DX& strip = m_app.panel().ChimeiCtl();
-        strip.setBackColor(style.BackColor);
-        strip.setForeColor(style.ForeColor);
-        strip.setTsugiwaMode(style.TsugiwaMode);
-        strip.setTsugiwaColor(style.TsugiwaColor);
-        strip.setTsugiwaBold(style.TsugiwaBold != 0);
-        strip.setTsugiwaFontMode(style.TsugiwaFontMode);
+        m_app.panel().SetStopNameStyle(style);
     }
     void SetOptionInfo(const Options& options) override {
         frmOption& dialog = m_app.option();
@@ -207,7 +201,7 @@ bool Kobrela::frmCtl_QueryUnload() {
     if (answer != platform::MsgResult::Yes) {
         return true;
     }
-    m_panel->ChimeiCtl().SetChimei(QString());
+    m_panel->ShowStopName(QString());
     mdlSndAPI::SndCloseAll();
     mdlQ_Tape::TapeRelease();
     AppSettingsWindows windows(*this);

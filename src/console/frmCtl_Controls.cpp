@@ -34,9 +34,7 @@ void frmCtl::HScroll1_Change(int i) {
     }
     Label1[size_t(i)]->setText(QString::number(HScroll1[size_t(i)]->Value()));
     // Both values go every time, whichever bar moved.
-    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
-    strip.setSpeed(int16_t(HScroll1[0]->Value()));
-    strip.setScrollStartWait(HScroll1[1]->Value());
+    m_panel.SetStopNameScroll(int16_t(HScroll1[0]->Value()), HScroll1[1]->Value());
 }
 
 void frmCtl::Check4_Click() {

@@ -110,11 +110,9 @@ void frmCtl::Command1_Click(int i) {
 }
 
 void frmCtl::showRouteSelection() {
-    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
-    const int16_t tsugiwa = strip.TsugiwaMode();
-    strip.setTsugiwaMode(0);
-    strip.SetChimei(QStringLiteral("系統選別中"));
-    strip.setTsugiwaMode(tsugiwa);
+    // The notice never carries "次は"; the strip keeps its mode for the stops.
+    const int16_t tsugiwa = m_panel.StopNamePrefixMode();
+    m_panel.ShowStopName(QStringLiteral("系統選別中"), 0, tsugiwa);
 
     for (int k = 1; k <= 24; ++k) {
         m_panel.ResetDegit(k, true);
@@ -134,7 +132,7 @@ void frmCtl::showRouteSelection() {
 
     m_fare.TakeRouteSetDate(m_options.options(), platform::Now());
 
-    strip.setTsugiwaMode(tsugiwa);
+    m_panel.SetStopNamePrefixMode(tsugiwa);
 
     DispData(m_fare.ShownRow());
 }
@@ -163,16 +161,8 @@ void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
 
     platform::DoEvents();
 
-    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
-    if (u.FirstRow) {
-        // The first stop of a route never carries "次は".
-        strip.setTsugiwaMode(0);
-        strip.SetChimei(u.StopName);
-        strip.setTsugiwaMode(u.TsugiwaMode);
-    } else {
-        strip.setTsugiwaMode(u.TsugiwaMode);
-        strip.SetChimei(u.StopName);
-    }
+    // The first stop of a route never carries "次は".
+    m_panel.ShowStopName(u.StopName, u.FirstRow ? int16_t(0) : u.TsugiwaMode, u.TsugiwaMode);
 }
 
 void frmCtl::Command2_Click(int k) {
@@ -187,7 +177,7 @@ void frmCtl::Command2_Click(int k) {
 
 void frmCtl::Check1_Click() {
     if (Check1->isChecked()) {
-        m_panel.ChimeiCtl().SetChimei(QString());
+        m_panel.ShowStopName(QString());
         for (int i = 1; i <= 24; ++i) {
             m_panel.ResetDegit(i, false);
         }

@@ -27,9 +27,8 @@ void frmCtl::Command4_Click() {
     const QString name = row >= 1 && row < int(table.FareTable.size())
                              ? table.FareTable[size_t(row)].StopName
                              : QString();
-    ChimeiCtl_DX& strip = m_panel.ChimeiCtl();
-    strip.SetChimei(QString());
-    strip.SetChimei(name);
+    m_panel.ShowStopName(QString());
+    m_panel.ShowStopName(name);
 }
 
 void frmCtl::PrepareSounds() {

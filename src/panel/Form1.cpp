@@ -134,6 +134,38 @@ void Form1::SetClockShown(bool shown) {
     }
 }
 
+void Form1::ShowStopName(const QString& name, int16_t prefixMode) {
+    ShowStopName(name, prefixMode, prefixMode);
+}
+
+void Form1::ShowStopName(const QString& name, int16_t prefixMode, int16_t keptMode) {
+    m_chimeiCtl->setTsugiwaMode(prefixMode);
+    m_chimeiCtl->SetChimei(name);
+    // Drawing reads the mode; only the names after this one see keptMode.
+    if (keptMode != prefixMode) {
+        m_chimeiCtl->setTsugiwaMode(keptMode);
+    }
+}
+
+void Form1::SetStopNameStyle(const StopNameStyleSetting& style) {
+    m_chimeiCtl->setBackColor(style.BackColor);
+    m_chimeiCtl->setForeColor(style.ForeColor);
+    m_chimeiCtl->setTsugiwaMode(style.TsugiwaMode);
+    m_chimeiCtl->setTsugiwaColor(style.TsugiwaColor);
+    m_chimeiCtl->setTsugiwaBold(style.TsugiwaBold != 0);
+    m_chimeiCtl->setTsugiwaFontMode(style.TsugiwaFontMode);
+}
+
+void Form1::SetStopNameFont(int16_t fontMode, bool bold) {
+    m_chimeiCtl->setFontMode(fontMode);
+    m_chimeiCtl->setFontBold(bold);
+}
+
+void Form1::SetStopNameScroll(int16_t speed, int32_t startWaitMs) {
+    m_chimeiCtl->setSpeed(speed);
+    m_chimeiCtl->setScrollStartWait(startWaitMs);
+}
+
 void Form1::SetSeiriNumVisible(bool visible) {
     for (int k = 1; k <= 24; ++k) {
         m_lblSeiriNum[size_t(k)]->setVisible(visible);

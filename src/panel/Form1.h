@@ -38,9 +38,23 @@ public:
     bool ClockRunning() const { return m_timer1.isActive(); }
     void SetClockShown(bool shown);
 
-    // The stop-name strip.
-    ChimeiCtl_DX& ChimeiCtl() { return *m_chimeiCtl; }
-    const ChimeiCtl_DX& ChimeiCtl() const { return *m_chimeiCtl; }
+    // The stop-name strip. A name is drawn with the prefix "次は" as
+    // prefixMode says (0 none; values outside 0..2 as 0), and the strip keeps
+    // keptMode, by default the same, for the names drawn after it. An empty
+    // name blanks the strip.
+    void ShowStopName(const QString& name, int16_t prefixMode);
+    void ShowStopName(const QString& name, int16_t prefixMode, int16_t keptMode);
+    // The name again in the mode the strip keeps, as after a change of style.
+    void ShowStopName(const QString& name) { ShowStopName(name, StopNamePrefixMode()); }
+    QString StopName() const { return m_chimeiCtl->text(); }
+    int16_t StopNamePrefixMode() const { return m_chimeiCtl->TsugiwaMode(); }
+    void SetStopNamePrefixMode(int16_t mode) { m_chimeiCtl->setTsugiwaMode(mode); }
+    // The strip's colours and its prefix (mode, colour, face, weight), and
+    // the face and weight of the names; a new style shows from the next name.
+    void SetStopNameStyle(const StopNameStyleSetting& style);
+    void SetStopNameFont(int16_t fontMode, bool bold);
+    // The scroll's speed and the pause before each pass.
+    void SetStopNameScroll(int16_t speed, int32_t startWaitMs);
 
     // The window's picture, and the built-in pictures of the three backlight
     // states kept by the picture holders imgRes(0) to imgRes(2).

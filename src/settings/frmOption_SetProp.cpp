@@ -28,15 +28,8 @@ void frmOption::SetProp() {
     panel.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
 
     const StopNameStyleSetting& s = o.StopNameStyle;
-    ChimeiCtl_DX& strip = panel.ChimeiCtl();
-    strip.setBackColor(s.BackColor);
-    strip.setForeColor(s.ForeColor);
-    strip.setFontMode(s.FontMode);
-    strip.setFontBold(s.FontBold != 0);
-    strip.setTsugiwaMode(s.TsugiwaMode);
-    strip.setTsugiwaColor(s.TsugiwaColor);
-    strip.setTsugiwaFontMode(s.TsugiwaFontMode);
-    strip.setTsugiwaBold(s.TsugiwaBold != 0);
+    panel.SetStopNameStyle(s);
+    panel.SetStopNameFont(s.FontMode, s.FontBold != 0);
 
     if (m_console) {
         m_console->Option4_Click(backlight);

@@ -156,7 +156,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         QCoreApplication::processEvents();
 
         ASSERT_EQ(console.Fare().ShownRow(), row) << "step " << step;
-        ASSERT_EQ(app.panel().ChimeiCtl().text(), StopName(row)) << "step " << step;
+        ASSERT_EQ(app.panel().StopName(), StopName(row)) << "step " << step;
         ASSERT_EQ(app.panel().DegitValue(24), QVariant((row + 24) % 1000)) << "step " << step;
 
         if (step % 500 == 0) {
@@ -169,9 +169,9 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         if (step % 1000 == 0) {
             auto* clear = ctl(console, QStringLiteral("Check1"));
             QTest::mouseClick(clear, Qt::LeftButton);
-            ASSERT_TRUE(app.panel().ChimeiCtl().text().isEmpty());
+            ASSERT_TRUE(app.panel().StopName().isEmpty());
             QTest::mouseClick(clear, Qt::LeftButton);
-            ASSERT_EQ(app.panel().ChimeiCtl().text(), StopName(row)) << "step " << step;
+            ASSERT_EQ(app.panel().StopName(), StopName(row)) << "step " << step;
         }
         if (step % 100 == 0) {
             // What the fakes record would grow on its own.

@@ -5,8 +5,8 @@
 #include "platform/AppInfo.h"
 #include "platform/Twips.h"
 #include "platform/VbWidgets.h"
-#include "reslib/TicketPlugin.h"
 #include "records/SettingsFile.h"
+#include "reslib/TicketPlugin.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "support/Controls.h"
@@ -70,7 +70,7 @@ TEST_F(RestartTest, FirstRunShowsTheNumbersAndWritesTheFirstRunFile) {
     EXPECT_EQ(app->panel().SeiriNumText(1), QStringLiteral("１"));
     EXPECT_EQ(app->panel().SeiriNumText(24), QStringLiteral("２４"));
     EXPECT_EQ(app->panel().SeiriNumColor(), 0xFFFFFFu);
-    EXPECT_EQ(app->panel().ChimeiCtl().BackColor(), 0x808080u);
+    EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->BackColor(), 0x808080u);
 
     exit(*app);
     EXPECT_EQ(terminated, 1);
@@ -129,7 +129,7 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
     EXPECT_EQ(digit->BackColor(), 0x102030u);
     EXPECT_EQ(digit->BaseForeColor(), 0x405060u);
     EXPECT_EQ(digit->DegitForeColor(), 0x708090u);
-    EXPECT_EQ(app->panel().ChimeiCtl().ForeColor(), 0x00FF00u);
+    EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->ForeColor(), 0x00FF00u);
     EXPECT_EQ(app->panel().SeiriNumText(1), QStringLiteral("な し"));
     EXPECT_EQ(app->panel().SeiriNumText(2), QStringLiteral("０２"));
 

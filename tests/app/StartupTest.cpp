@@ -79,13 +79,14 @@ TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
 }
 
 TEST_F(StartupTest, TapeIsUnavailableWithoutASpeechEngine) {
-    auto* tape = testing_support::Ctl<platform::VbFrame>(*app.console(), QStringLiteral("grpQ_Tape"));
+    auto* tape =
+        testing_support::Ctl<platform::VbFrame>(*app.console(), QStringLiteral("grpQ_Tape"));
     EXPECT_EQ(tape->caption(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(tape->isEnabled());
 }
 
 TEST_F(StartupTest, AnsweringNoKeepsEverythingAsItWas) {
-    app.panel().ChimeiCtl().SetChimei(QStringLiteral("中央公園"));
+    app.panel().ShowStopName(QStringLiteral("中央公園"));
     messages.answers.push_back(MsgResult::No);
     EXPECT_FALSE(app.console()->close());
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -94,15 +95,15 @@ TEST_F(StartupTest, AnsweringNoKeepsEverythingAsItWas) {
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Question);
     EXPECT_TRUE(app.console()->isVisible());
-    EXPECT_EQ(app.panel().ChimeiCtl().text(), QStringLiteral("中央公園"));
+    EXPECT_EQ(app.panel().StopName(), QStringLiteral("中央公園"));
     EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(StartupTest, AnsweringYesBlanksTheStripAndEnds) {
-    app.panel().ChimeiCtl().SetChimei(QStringLiteral("中央公園"));
+    app.panel().ShowStopName(QStringLiteral("中央公園"));
     messages.answers.push_back(MsgResult::Yes);
     EXPECT_TRUE(app.console()->close());
-    EXPECT_EQ(app.panel().ChimeiCtl().text(), QString());
+    EXPECT_EQ(app.panel().StopName(), QString());
     EXPECT_EQ(terminated, 1);
 }
 

@@ -135,11 +135,11 @@ TEST_F(StepChimeTest, SynchronousChimeChangesTheStopAfterItHasPlayed) {
     testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 500));
     platform::Sleep(100);
     QStringList shownDuringChime;
-    pause.onSleep = [&](int) { shownDuringChime << panel.ChimeiCtl().text(); };
+    pause.onSleep = [&](int) { shownDuringChime << panel.StopName(); };
     const long long before = pause.elapsedMs;
     forward();
     EXPECT_GE(pause.elapsedMs - before, 500);
     ASSERT_FALSE(shownDuringChime.isEmpty());
     EXPECT_EQ(shownDuringChime.first(), QStringLiteral("停留所1"));
-    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("停留所2"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所2"));
 }

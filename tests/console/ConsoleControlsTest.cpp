@@ -76,7 +76,9 @@ protected:
         EXPECT_EQ(strip().ScrollStartWait(), wait);
         QTest::mouseRelease(b, Qt::LeftButton, {}, to);
     }
-    ChimeiCtl_DX& strip() { return panel.ChimeiCtl(); }
+    ChimeiCtl_DX& strip() {
+        return *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
+    }
     int widthTwips() const { return console.width() * 15; }
 };
 
@@ -215,8 +217,9 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     EXPECT_EQ(next.width() * 15, 9000);
     EXPECT_EQ(next.EntryMode(), 1);
     EXPECT_FALSE(testing_support::Ctl(next, QStringLiteral("Frame1(0)"))->isHidden());
-    EXPECT_EQ(panel2.ChimeiCtl().Speed(), 40);
-    EXPECT_EQ(panel2.ChimeiCtl().ScrollStartWait(), 2500);
+    const auto* strip2 = testing_support::Ctl<ChimeiCtl_DX>(panel2, QStringLiteral("ChimeiCtl"));
+    EXPECT_EQ(strip2->Speed(), 40);
+    EXPECT_EQ(strip2->ScrollStartWait(), 2500);
     ConsoleState again;
     next.GetCtrlDataInfo(again);
     const auto fields = [](const ConsoleState& s) {

@@ -73,7 +73,7 @@ TEST_F(DisplayUpdateTest, TheRowsFaresReachTheDigitsFromTheSectionOn) {
         EXPECT_EQ(value(k), QVariant(0)) << k;
     for (int k = 5; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(500 + k)) << k;
-    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("停留所5"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所5"));
 
     // "深夜料金" doubles from the next update on.
     ctl<QCheckBox>(QStringLiteral("Check2"))->setChecked(true);
@@ -154,7 +154,7 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     forward();
     QTest::mouseClick(clearButton(), Qt::LeftButton);
     ASSERT_TRUE(clearButton()->isChecked());
-    EXPECT_TRUE(panel.ChimeiCtl().text().isEmpty());
+    EXPECT_TRUE(panel.StopName().isEmpty());
     for (int k = 1; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(QString())) << k;
     EXPECT_FALSE(panel.ClockRunning());
@@ -177,7 +177,7 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
     EXPECT_FALSE(panel.ClockRunning());
     EXPECT_EQ(row(), 4);
-    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("停留所4"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所4"));
     for (int k = 3; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(400 + k)) << k;
     // Frames before the section keep the empty text of the clear.
@@ -209,16 +209,17 @@ bool ShowsPrefix(const ChimeiCtl_DX& strip) {
 
 TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) {
     opt().StopNameStyle.TsugiwaMode = 1;
-    panel.ChimeiCtl().setTsugiwaColor(0x0000FF);
-    panel.ChimeiCtl().setForeColor(0x00FF00);
+    ChimeiCtl_DX& strip = *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
+    strip.setTsugiwaColor(0x0000FF);
+    strip.setForeColor(0x00FF00);
     resetRoute(4, 1);
-    EXPECT_FALSE(ShowsPrefix(panel.ChimeiCtl()));
+    EXPECT_FALSE(ShowsPrefix(strip));
     // The setting is back in force once the first name is shown.
-    EXPECT_EQ(panel.ChimeiCtl().TsugiwaMode(), 1);
+    EXPECT_EQ(panel.StopNamePrefixMode(), 1);
     forward();
-    EXPECT_TRUE(ShowsPrefix(panel.ChimeiCtl()));
+    EXPECT_TRUE(ShowsPrefix(strip));
     back();
-    EXPECT_FALSE(ShowsPrefix(panel.ChimeiCtl()));
+    EXPECT_FALSE(ShowsPrefix(strip));
 }
 
 TEST_F(DisplayUpdateTest, KeypadKeysLookDisabledWhileTheDisplayIsCleared) {

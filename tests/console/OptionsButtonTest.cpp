@@ -22,7 +22,7 @@ protected:
 
 TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedrawn) {
     ASSERT_EQ(row(), 2);
-    panel.ChimeiCtl().SetChimei(QStringLiteral("仮"));
+    panel.ShowStopName(QStringLiteral("仮"));
     QWidget* modal = nullptr;
     bool panelLocked = false;
     bool consoleLocked = false;
@@ -41,7 +41,7 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
     EXPECT_FALSE(options.isVisible());
     EXPECT_TRUE(panel.isEnabled());
     EXPECT_TRUE(console.isEnabled());
-    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("停留所2"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所2"));
 
     // The dialog keeps its page for the next showing.
     bool samePage = false;

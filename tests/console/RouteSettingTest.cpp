@@ -124,7 +124,7 @@ TEST_F(RouteSettingTest, ADigitListTellsAScreenReaderTheDigitChosen) {
 
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
-    panel.ChimeiCtl().setTsugiwaMode(1);
+    panel.SetStopNamePrefixMode(1);
     options.options().StopNameStyle.TsugiwaMode = 1;
     bool checked = false;
     pause.onSleep = [&](int ms) {
@@ -132,7 +132,7 @@ TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
         for (int k = 1; k <= 24; ++k) {
             EXPECT_EQ(value(k), QVariant(QStringLiteral("888")));
         }
-        EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("系統選別中"));
+        EXPECT_EQ(panel.StopName(), QStringLiteral("系統選別中"));
         EXPECT_FALSE(drivingEnabled());
         checked = true;
     };
@@ -144,7 +144,7 @@ TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
         EXPECT_EQ(value(k), QVariant(0));
     }
     EXPECT_TRUE(drivingEnabled());
-    EXPECT_EQ(panel.ChimeiCtl().TsugiwaMode(), 1);
+    EXPECT_EQ(panel.StopNamePrefixMode(), 1);
     EXPECT_EQ(console.Fare().RouteSetDate, QStringLiteral("12-20-2026"));
     EXPECT_EQ(console.Fare().Data.RowCursor, 2);
 }
@@ -168,14 +168,14 @@ TEST_F(RouteSettingTest, FailedResetKeepsThePreviousRoute) {
     writeRoute(QStringLiteral("1"), 12);
     keys({10, 1, 11, 2});
     resetFromKeypad();
-    panel.ChimeiCtl().SetChimei(QStringLiteral("本町二丁目"));
+    panel.ShowStopName(QStringLiteral("本町二丁目"));
     keys({10, 4, 4});
     resetFromKeypad();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(drivingEnabled());
     EXPECT_EQ(console.Fare().Data.RowCount, 12);
     EXPECT_EQ(console.Fare().Data.RowCursor, 1);
-    EXPECT_EQ(panel.ChimeiCtl().text(), QStringLiteral("本町二丁目"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("本町二丁目"));
     EXPECT_EQ(pause.sleeps.size(), 1u);
 }
 
@@ -277,7 +277,8 @@ TEST_F(RouteSettingTest, DeferredListsComeWhenFirstNeeded) {
     later.Frame1_DblClick(1);
     QWidget* frame = testing_support::Ctl<QWidget>(later, QStringLiteral("Frame1(0)"));
     EXPECT_EQ(Stacking(frame), eager);
-    EXPECT_TRUE(testing_support::Ctl<QWidget>(later, QStringLiteral("List3(2)"))->isVisibleTo(frame));
+    EXPECT_TRUE(
+        testing_support::Ctl<QWidget>(later, QStringLiteral("List3(2)"))->isVisibleTo(frame));
 
     // A reset from the lists reads them as the eager console's own.
     writeRoute(QStringLiteral("0"), 3);

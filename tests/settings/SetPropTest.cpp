@@ -56,7 +56,8 @@ TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
         EXPECT_EQ(d->BaseForeColor(), 0x969696u) << name;
         EXPECT_EQ(d->DegitForeColor(), 0x72D2F8u) << name;
     }
-    const ChimeiCtl_DX& strip = panel.ChimeiCtl();
+    const ChimeiCtl_DX& strip =
+        *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
     EXPECT_EQ(strip.BackColor(), 0x808080u);
     EXPECT_EQ(strip.ForeColor(), 0x00FFFFu);
     EXPECT_EQ(strip.FontMode(), -1);
@@ -88,7 +89,8 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
 
     EXPECT_EQ(digit(QStringLiteral("Degit(7)"))->DegitForeColor(), 0x030303u);
     EXPECT_EQ(digit(QStringLiteral("TimeDegit(1)"))->BaseForeColor(), 0x020202u);
-    const ChimeiCtl_DX& strip = panel.ChimeiCtl();
+    const ChimeiCtl_DX& strip =
+        *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
     EXPECT_EQ(strip.BackColor(), 0x0A0A0Au);
     EXPECT_EQ(strip.ForeColor(), 0x0B0B0Bu);
     EXPECT_EQ(strip.FontMode(), 3);
