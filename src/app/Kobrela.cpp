@@ -191,7 +191,8 @@ void Kobrela::frmCtl_Load() {
 
     console.ShapeKeypadKeys();
 
-    console.SetTapeAvailable(mdlQ_Tape::TapeInit());
+    const bool tape = mdlQ_Tape::TapeInit();
+    console.SetTapeAvailable(tape, mdlQ_Tape::TapeVoiceMissing());
 }
 
 bool Kobrela::frmCtl_QueryUnload() {

@@ -351,11 +351,17 @@ void frmCtl::SetPreviewSize(int width, int height) {
     picSeirikenPrev->resizeSurface(width, height);
 }
 
-void frmCtl::SetTapeAvailable(bool available) {
+void frmCtl::SetTapeAvailable(bool available, bool voiceMissing) {
     m_tapeAvailable = available;
     grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可")
                                     : QStringLiteral("音合使用不可"));
     grpQ_Tape->setEnabled(available);
+    // The voice is fetched apart from the program, so its absence is the
+    // one cause a user can mend at once.
+    grpQ_Tape->setToolTip(
+        !available && voiceMissing
+            ? QStringLiteral("音声「Mei」が見つかりません。端末で kobrela-get-voice を実行すると取得できます。")
+            : QString());
 }
 
 void frmCtl::ShapeKeypadKeys() {

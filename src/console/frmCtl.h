@@ -87,8 +87,9 @@ public:
     void GetCtrlDataInfo(ConsoleState& state) const;
     void SetCtrlDataInfo(const ConsoleState& state);
     // The tape frame's caption and state once the tape module knows whether
-    // announcements can be spoken.
-    void SetTapeAvailable(bool available);
+    // announcements can be spoken; without the voice, its tool tip says how
+    // to fetch it.
+    void SetTapeAvailable(bool available, bool voiceMissing = false);
 
     // Cuts the twelve keypad keys to their rounded area.
     void ShapeKeypadKeys();

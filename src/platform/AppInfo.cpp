@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
 namespace {
@@ -25,7 +26,27 @@ QString ExeFolder() {
 }
 
 QString SettingsFolder() {
-    return ExeFolder();
+    const QString exe = ExeFolder();
+    if (QFileInfo(exe).isWritable()) {
+        return exe;
+    }
+    return UserConfigFolder();
+}
+
+QString UserConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kobrela");
+}
+
+bool MakeSettingsFolder() {
+    return QDir().mkpath(SettingsFolder());
+}
+
+QString InstalledSamplesFolder() {
+    // The same relative place under any installation prefix.
+    const QString folder = QDir::cleanPath(ExeFolder() + QLatin1Char('/') +
+                                           QStringLiteral(KOBRELA_SAMPLES_FROM_BINDIR));
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void SetExecutablePath(const QString& path) {

@@ -11,8 +11,17 @@ QString ExeBaseName();
 // The executable's folder, without a trailing separator.
 QString ExeFolder();
 // Where the settings file and the program's own side files live: the
-// executable's folder.
+// executable's folder while it can be written, otherwise (an installed
+// program) the user's configuration folder. No trailing separator.
 QString SettingsFolder();
+// ${XDG_CONFIG_HOME:-~/.config}/kobrela, whether or not it exists.
+QString UserConfigFolder();
+// Creates the settings folder where it is missing, before a save; false when
+// it cannot be made (the save then reports why it failed).
+bool MakeSettingsFolder();
+// The samples of an installed program (share/kobrela beside its bin
+// folder), or empty where there are none, as in a build tree.
+QString InstalledSamplesFolder();
 // Makes the program believe it runs as this file; an empty path undoes it.
 void SetExecutablePath(const QString& path);
 

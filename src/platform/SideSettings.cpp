@@ -119,6 +119,7 @@ void ReloadSideSettings() {
 }
 
 bool SaveSideSettings(QString* problem) {
+    MakeSettingsFolder();
     return WriteWholeFile(SideSettingsPath(), RunSideSettings().Format(), nullptr, problem);
 }
 

@@ -1,9 +1,11 @@
 #include "settings/mdlIniIoEx.h"
 
 #include "platform/AppInfo.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "settings/RefusedValue.h"
+#include "records/SampleSettings.h"
 #include "records/SettingsFile.h"
 
 #include <QFile>
@@ -40,6 +42,24 @@ Failure FileError(QFileDevice::FileError error, const QString& description,
     }
 }
 
+// Pushes the settings into the windows, in the order the file's blocks are applied.
+void Apply(SettingsWindows& windows, const settings_file::SettingsData& d) {
+    g_customColors = d.customColors;
+    const Options& o = d.options;
+    try {
+        windows.SetDegits(d.digitFormats, o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+        windows.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+        windows.SetStripStyle(o.StopNameStyle);
+        windows.SetOptionInfo(o);
+        windows.SetCtrlDataInfo(d.console);
+        windows.SetFormInfo(d.panel);
+        windows.SetProp();
+    } catch (const RefusedValue& e) {
+        // What was applied before the refusal stays.
+        ShowError(e.Number, e.Description);
+    }
+}
+
 } // namespace
 
 QString SettingsFileName() {
@@ -64,26 +84,24 @@ void LoadSettings(SettingsWindows& windows) {
     case platform::ReadFailure::ReadError:
         ShowError(57, QStringLiteral("デバイス I/O エラーです。（") + name + QStringLiteral("）"));
         return;
+    case platform::ReadFailure::NotFound:
+    case platform::ReadFailure::PathNotFound:
+        // The first run of an installed program starts with its samples, as
+        // ./run starts the build tree's; the windows stay where start-up put them.
+        if (const QString samples = platform::InstalledSamplesFolder(); !samples.isEmpty()) {
+            settings_file::SettingsData d =
+                settings_file::SampleSettings(samples, platform::Now().date());
+            windows.GetCtrlDataInfo(d.console);
+            windows.GetFormInfo(d.panel);
+            Apply(windows, d);
+        }
+        return;
     default:
-        // A first run has no file; a name that cannot be opened counts the same.
+        // A file that cannot be opened leaves the built-in defaults.
         return;
     }
 
-    const settings_file::SettingsData d = settings_file::Read(bytes);
-    g_customColors = d.customColors;
-    const Options& o = d.options;
-    try {
-        windows.SetDegits(d.digitFormats, o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
-        windows.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
-        windows.SetStripStyle(o.StopNameStyle);
-        windows.SetOptionInfo(o);
-        windows.SetCtrlDataInfo(d.console);
-        windows.SetFormInfo(d.panel);
-        windows.SetProp();
-    } catch (const RefusedValue& e) {
-        // What was applied before the refusal stays.
-        ShowError(e.Number, e.Description);
-    }
+    Apply(windows, settings_file::Read(bytes));
 }
 
 void SaveSettings(SettingsWindows& windows) {
@@ -105,6 +123,7 @@ void SaveSettings(SettingsWindows& windows) {
 
     // Written beside the old file and renamed over it only once whole, so a
     // failed save keeps the previous settings.
+    platform::MakeSettingsFolder();
     const QString name = SettingsFileName();
     QFileDevice::FileError error = QFileDevice::NoError;
     QString description;

@@ -1,6 +1,7 @@
 #pragma once
-// The settings file beside the executable, read once at the end of start-up
-// and written once at exit.
+// The settings file in the settings folder (beside the executable, or the
+// user's configuration folder for an installed program), read once at the
+// end of start-up and written once at exit.
 
 #include "records/Records.h"
 
@@ -36,15 +37,16 @@ public:
     virtual void SetProp() = 0;
 };
 
-// The executable's folder and base name with ".in4".
+// The settings folder and the executable's base name with ".in4".
 QString SettingsFileName();
 
 // The colour dialog's custom colours, kept by this module for the whole run
 // and stored with the settings.
 CustomColors& CustomColorTable();
 
-// Reads the file and applies it; a missing file changes nothing and says
-// nothing. A failure shows the module's box and skips the remaining steps.
+// Reads the file and applies it; a missing file says nothing and changes
+// nothing, except that an installed program's first run takes the settings
+// that choose its samples. A failure shows the module's box and skips the remaining steps.
 void LoadSettings(SettingsWindows& windows);
 
 // Collects the settings and writes the file whole, or shows the module's box

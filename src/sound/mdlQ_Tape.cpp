@@ -5,6 +5,7 @@
 #include "reslib/ZelkResCore.h"
 #include "sound/mdlSndAPI.h"
 #include "speech/Announcer.h"
+#include "speech/OpenJTalk.h"
 
 #include <QFile>
 #include <memory>
@@ -17,6 +18,7 @@ const QString VistaName = QStringLiteral("Windows Vista");
 
 bool g_available = false;
 bool g_offByOs = false;
+bool g_voiceMissing = false;
 std::unique_ptr<speech::Announcer> g_announcer;
 std::vector<BroadcastEntry> g_tape;
 int32_t g_position = 0;
@@ -70,11 +72,17 @@ bool TapeInit(const QString& osName) {
         g_announcer = speech::CreateAnnouncer();
     }
     g_available = g_announcer != nullptr;
+    g_voiceMissing = !g_available && !g_offByOs &&
+                     speech::FindOpenJTalk(speech::LoadVoiceSettings()).voice.isEmpty();
     return g_available;
 }
 
 bool TapeAvailable() {
     return g_available;
+}
+
+bool TapeVoiceMissing() {
+    return g_voiceMissing;
 }
 
 bool TapeLoad(const QString& folder, const QString& route) {

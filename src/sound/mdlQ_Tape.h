@@ -30,6 +30,9 @@ struct TapeChimes {
 bool TapeInit();
 bool TapeInit(const QString& osName);
 bool TapeAvailable();
+// The tape is off because the announcer's voice file was found nowhere, which
+// the user can mend by fetching it.
+bool TapeVoiceMissing();
 // Reads the route's announcement file (folder with its separator, route
 // without leading zeros); true when it was read and the tape is available,
 // so that its buttons may be used. The tape is rewound. Failures are silent

@@ -93,6 +93,7 @@ VoiceSettings LoadVoiceSettings() {
 }
 
 bool SaveVoiceSettings(const VoiceSettings& settings, QString* problem) {
+    platform::MakeSettingsFolder();
     return platform::WriteWholeFile(VoiceSettingsPath(), FormatVoiceSettings(settings), nullptr,
                                     problem);
 }

@@ -38,7 +38,7 @@ struct VoiceSettings {
 VoiceSettings ParseVoiceSettings(const QByteArray& text);
 QByteArray FormatVoiceSettings(const VoiceSettings& settings);
 
-// "<executable folder>/<executable base name>.voice".
+// "<settings folder>/<executable base name>.voice".
 QString VoiceSettingsPath();
 // The defaults when the file is missing, unreadable or too big.
 VoiceSettings LoadVoiceSettings();

@@ -14,10 +14,13 @@
 #include "support/SoundFiles.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +142,47 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
     EXPECT_EQ(console.ScrollInterval, 1200);
     EXPECT_EQ(console.LateNightFare, 1);
     EXPECT_EQ(console.EntryMode, 1);
+}
+
+// An installed program: its folder cannot be written (here it does not even
+// exist), its samples are in share/kobrela beside it.
+TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInTheUsersFolder) {
+    const QString prefix = dir.filePath(QStringLiteral("usr"));
+    const QString samples = prefix + QStringLiteral("/share/kobrela");
+    ASSERT_TRUE(QDir().mkpath(samples));
+    platform::SetExecutablePath(prefix + QStringLiteral("/bin/kobrela"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    const QString saved = dir.filePath(QStringLiteral("config/kobrela/kobrela.in4"));
+    {
+        auto app = start();
+        const Options& o = app->option().options();
+        EXPECT_EQ(QDir::cleanPath(o.FareDataFolder), samples);
+        EXPECT_EQ(QDir::cleanPath(o.BroadcastDataFolder), samples);
+        EXPECT_EQ(QDir::cleanPath(o.TicketPluginPath), samples + QStringLiteral("/plugins/dated.4SP"));
+        EXPECT_EQ(QDir::cleanPath(o.RouteSetSound), samples + QStringLiteral("/sound/route_set.wav"));
+        EXPECT_EQ(app->panel().ChimeiCtl().BackColor(), 0x101010u);
+        app->console()->move(300, 200);
+        exit(*app);
+    }
+    EXPECT_TRUE(messages.shown.size() == 1); // the exit question only
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin")));
+    const QByteArray bytes = testing_support::ReadFile(saved);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(settings_file::Read(bytes).options.FareDataFolder,
+              QDir::toNativeSeparators(samples));
+
+    // A later run reads the file back, and the samples do not override it.
+    {
+        auto app = start();
+        EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
+        app->option().options().FareDataFolder = QStringLiteral("/mine");
+        app->option().SetOptionInfo();
+        exit(*app);
+    }
+    auto app = start();
+    EXPECT_EQ(app->option().options().FareDataFolder, QStringLiteral("/mine"));
 }
 
 // The plug-in's notes are not needed on the screen at start: they reach the

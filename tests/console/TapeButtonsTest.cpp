@@ -96,3 +96,14 @@ TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
     resetFromKeypad(QStringLiteral("5"), QStringLiteral("1"));
     EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
 }
+
+TEST_F(TapeButtonsTest, AMissingVoiceIsExplainedOnTheTapeFrame) {
+    auto* frame = ctl<QWidget>(QStringLiteral("grpQ_Tape"));
+    console.SetTapeAvailable(false, true);
+    EXPECT_TRUE(frame->toolTip().contains(QStringLiteral("kobrela-get-voice")));
+    // Another cause, or a tape that works, says nothing of the voice.
+    console.SetTapeAvailable(false, false);
+    EXPECT_TRUE(frame->toolTip().isEmpty());
+    console.SetTapeAvailable(true, false);
+    EXPECT_TRUE(frame->toolTip().isEmpty());
+}

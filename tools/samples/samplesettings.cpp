@@ -1,13 +1,12 @@
-// Writes a settings file that chooses the sample chimes and ticket plug-in,
-// so that a first ./run shows everything the simulator does. An existing
-// file is left alone.
+// Writes a settings file that chooses the samples (routes, announcements,
+// chimes and ticket plug-in), so that a first ./run shows everything the
+// simulator does. An existing file is left alone.
 //
 //   samplesettings <settings file> <samples folder>
 
-#include "records/SettingsFile.h"
+#include "records/SampleSettings.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -25,39 +24,8 @@ int main(int argc, char* argv[]) {
     if (QFileInfo::exists(target)) {
         return 0;
     }
-    const QDir samples(QFileInfo(args[2]).absoluteFilePath());
-    const auto sound = [&](const char* name) {
-        return QDir::toNativeSeparators(
-            samples.filePath(QStringLiteral("sound/") + QLatin1String(name)));
-    };
-
-    settings_file::SettingsData data;
-    Options& o = data.options;
-    o.RouteSetSound = sound("route_set.wav");
-    o.ResetSound = sound("reset.wav");
-    o.StepSound.File = sound("step.wav");
-    o.StepSound.File1 = sound("step1.wav");
-    o.StepSound.File2 = sound("step2.wav");
-    o.StepSound.File3 = sound("step3.wav");
-    o.PreBroadcastSound.File = sound("pre_broadcast.wav");
-    o.PreBroadcastSound.File1 = sound("pre_broadcast.wav");
-    o.PreBroadcastSound.File2 = sound("pre_broadcast.wav");
-    o.PreBroadcastSound.File3 = sound("pre_broadcast.wav");
-    // An amber strip and digits on black, as a unit's LEDs look.
-    o.StopNameStyle.BackColor = 0x101010;
-    o.StopNameStyle.ForeColor = 0x00B4FF;
-    o.StopNameStyle.TsugiwaColor = 0x40E040;
-    o.DigitBackColor = 0x101010;
-    o.DigitBaseForeColor = 0x202838;
-    o.DigitForeColor = 0x30A8FF;
-    o.StopNameStyle.FontMode = 0;
-    // The built-in panel picture prints "次は" beside the strip already.
-    o.StopNameStyle.TsugiwaMode = 0;
-    o.StopNameStyle.TsugiwaFontMode = 0;
-    o.UseTicketPreview = 1;
-    o.TicketPluginPath =
-        QDir::toNativeSeparators(samples.filePath(QStringLiteral("plugins/dated.4SP")));
-    o.TicketFixedDate = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    settings_file::SettingsData data =
+        settings_file::SampleSettings(args[2], QDate::currentDate());
     // The file holds the windows' places too: the panel at the top-left, the
     // console at the bottom-right of the screen, as a first run puts them.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
