@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -99,9 +100,9 @@ const std::vector<std::string> AllApplySteps = {"SetDegits",     "SetClockColors
 } // namespace
 
 TEST_F(LoadSaveTest, FileIsNamedAfterTheExecutable) {
-    platform::SetExecutablePath(QStringLiteral("/opt/bus/xyz.exe"));
+    platform::SetExecutablePath(dir.filePath(QStringLiteral("xyz.exe")));
     EXPECT_EQ(QDir::fromNativeSeparators(mdlIniIoEx::SettingsFileName()),
-              QStringLiteral("/opt/bus/xyz.in4"));
+              dir.filePath(QStringLiteral("xyz.in4")));
 }
 
 TEST_F(LoadSaveTest, SaveThenLoadAppliesEverythingInOrder) {
@@ -203,6 +204,9 @@ class SaveFailureTest : public LoadSaveTest, public ::testing::WithParamInterfac
 } // namespace
 
 TEST_P(SaveFailureTest, ShowsTheBoxAndKeepsThePreviousFile) {
+    QTemporaryDir blocker;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
     const QByteArray previous = *settings_file::Write(testing_support::DistinctSettings());
     FakeWindows w;
     rlimit oldLimit{};
@@ -212,7 +216,10 @@ TEST_P(SaveFailureTest, ShowsTheBoxAndKeepsThePreviousFile) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kobrela.in4")));
         break;
     case Obstacle::MissingFolder:
+        // Nor can the configuration folder be made, under a file.
         platform::SetExecutablePath(dir.filePath(QStringLiteral("gone/kobrela")));
+        ASSERT_TRUE(testing_support::WriteFile(blocker.filePath(QStringLiteral("file")), "x"));
+        qputenv("XDG_CONFIG_HOME", blocker.filePath(QStringLiteral("file/config")).toLocal8Bit());
         break;
     case Obstacle::WriteCutShort:
         // Files may not grow past 100 bytes: the new file breaks off half way,

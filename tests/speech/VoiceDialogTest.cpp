@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,7 +93,12 @@ TEST_F(AdjustTest, CancelKeepsTheOldValues) {
 }
 
 TEST_F(AdjustTest, AFailedSaveIsReported) {
+    // Neither the executable's folder nor the configuration folder exists or can be made.
     platform::SetExecutablePath(dir.filePath(QStringLiteral("missing/bus.exe")));
+    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("file")), "x"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("file/config")).toLocal8Bit());
     WhenModal([&](QWidget* modal) {
         Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Ok)->click();
     });

@@ -4,6 +4,7 @@
 #include "speech/Announcer.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
         }
         return nullptr;
     });
+    // An executable's folder that cannot be written sends the settings to
+    // the user's configuration folder: a test never reaches the real one.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
