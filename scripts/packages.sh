@@ -9,7 +9,7 @@ KOBRELA_PACKAGES=(
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
   libzint-dev
   libzip-dev
-  libgtest-dev
+  libgtest-dev libzbar-dev
   xvfb xauth
   fonts-morisawa-bizud-gothic
 )

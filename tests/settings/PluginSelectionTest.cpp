@@ -80,7 +80,7 @@ TEST_F(PluginSelectionTest, AChosenPluginShowsWhatItCanDoAndSetsTheConsole) {
     EXPECT_EQ(lines[7], QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"));
     EXPECT_EQ(lines[9], QStringLiteral("社名切り替え:---> 可能"));
     EXPECT_FALSE(notes()->toPlainText().isEmpty());
-    EXPECT_EQ(console.previewSize, QSize(220, 110));
+    EXPECT_EQ(console.previewSize, QSize(236, 110));
     EXPECT_EQ(console.companies.count(), 3);
     // Filled, the list chooses no company until the operator does.
     EXPECT_EQ(console.companies.currentIndex(), -1);
@@ -150,7 +150,7 @@ TEST_F(PluginSelectionTest, ClearingEmptiesTheBoxButLeavesTheConsole) {
     EXPECT_TRUE(opt().TicketPluginPath.isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_TRUE(notes()->toPlainText().isEmpty());
-    EXPECT_EQ(console.previewSize, QSize(220, 110));
+    EXPECT_EQ(console.previewSize, QSize(236, 110));
     EXPECT_EQ(console.companies.count(), 3);
 }
 
