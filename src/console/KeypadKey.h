@@ -1,7 +1,7 @@
 #pragma once
 // A key of the console's numeric keypad: only a rounded area of its face shows.
 
-#include "platform/VbWidgets.h"
+#include "platform/VbButton.h"
 
 #include <QRegion>
 

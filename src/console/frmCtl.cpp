@@ -1,6 +1,7 @@
 #include "console/frmCtl.h"
 
 #include "console/PreviewPane.h"
+#include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
@@ -14,7 +15,7 @@ using platform::VbButton;
 using platform::VbFont;
 using platform::VbFrame;
 using platform::VbLabel;
-using platform::VbListBox;
+using platform::DigitList;
 using platform::VbPictureBox;
 
 namespace {
@@ -44,8 +45,8 @@ VbFrame* blackFrame(QWidget* parent, const QString& caption, QRect geometry) {
     return f;
 }
 
-VbListBox* digitList(QWidget* parent, QRect geometry) {
-    auto* list = new VbListBox(parent);
+DigitList* digitList(QWidget* parent, QRect geometry) {
+    auto* list = new DigitList(parent);
     list->setFont(VbFont(MsGothic, 12.75));
     for (int d = 0; d <= 9; ++d) {
         list->addItem(QString::number(d));
@@ -177,19 +178,19 @@ void frmCtl::buildLists() {
         List2[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
         List2[size_t(i)]->stackUnder(Picture1);
         platform::SetControlName(List2[size_t(i)], QStringLiteral("List2"), i);
-        connect(List2[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List2_Click(i); });
+        connect(List2[size_t(i)], &platform::DigitList::Click, this, [this, i] { List2_Click(i); });
     }
     constexpr int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         List3[size_t(i)] = digitList(f, TwipsRect(sectionLeft[i], 915, 225, 315));
         List3[size_t(i)]->stackUnder(Command1[0]);
         platform::SetControlName(List3[size_t(i)], QStringLiteral("List3"), i);
-        connect(List3[size_t(i)], &platform::VbListBox::Click, this, [this, i] { List3_Click(i); });
+        connect(List3[size_t(i)], &platform::DigitList::Click, this, [this, i] { List3_Click(i); });
     }
-    for (platform::VbListBox* list : List2) {
+    for (platform::DigitList* list : List2) {
         list->setVisible(true);
     }
-    for (platform::VbListBox* list : List3) {
+    for (platform::DigitList* list : List3) {
         list->setVisible(true);
     }
 }

@@ -5,7 +5,12 @@
 
 #include "console/KeypadKey.h"
 #include "fare/FareEngine.h"
-#include "platform/VbWidgets.h"
+#include "platform/DigitList.h"
+#include "platform/VbButton.h"
+#include "platform/VbFrame.h"
+#include "platform/VbHScrollBar.h"
+#include "platform/VbLabel.h"
+#include "platform/VbPictureBox.h"
 #include "settings/OptionConsole.h"
 #include "records/Records.h"
 
@@ -138,8 +143,8 @@ private:
     platform::VbLabel* Label5 = nullptr;
     platform::VbLabel* Label6 = nullptr;
     platform::VbLabel* Label7 = nullptr;
-    std::array<platform::VbListBox*, 5> List2{};
-    std::array<platform::VbListBox*, 3> List3{};
+    std::array<platform::DigitList*, 5> List2{};
+    std::array<platform::DigitList*, 3> List3{};
     platform::VbPictureBox* Picture1 = nullptr;
     std::array<platform::VbButton*, 2> Command1{};
     // Route entry by keypad.

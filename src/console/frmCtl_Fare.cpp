@@ -85,10 +85,10 @@ void frmCtl::Command1_Click(int i) {
         section = m_keypad.Section;
     } else {
         EnsureLists();
-        for (platform::VbListBox* list : List2) {
+        for (platform::DigitList* list : List2) {
             route += list->selectedText();
         }
-        for (platform::VbListBox* list : List3) {
+        for (platform::DigitList* list : List3) {
             section += list->selectedText();
         }
     }

@@ -4,7 +4,7 @@
 // through the operations below; its controls are its own.
 
 #include "panel/Q_Degit.h"
-#include "platform/VbWidgets.h"
+#include "platform/VbLabel.h"
 #include "records/Records.h"
 #include "stopname/ChimeiCtl_DX.h"
 

@@ -2,7 +2,7 @@
 // A row of seven-segment digits: every position shows an unlit "8" and the
 // value is printed over them, right-aligned, in the lit colour.
 
-#include "platform/VbWidgets.h"
+#include "platform/VbPictureBox.h"
 
 #include <QImage>
 #include <QString>

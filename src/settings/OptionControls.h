@@ -3,7 +3,8 @@
 // choices whose captions wrap inside the control as the form's do, and a
 // label whose blanks take their width like characters.
 
-#include "platform/VbWidgets.h"
+#include "platform/VbButton.h"
+#include "platform/VbLabel.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -2,6 +2,7 @@
 
 #include "panel/Q_Degit.h"
 #include "platform/Clock.h"
+#include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "reslib/ZelkRes.h"

@@ -11,7 +11,9 @@
 // of its own, so that the transfer, its refusals and its side effects run
 // the same either way, and the pages show it once they are built.
 
-#include "platform/VbWidgets.h"
+#include "platform/VbButton.h"
+#include "platform/VbFrame.h"
+#include "platform/VbLabel.h"
 #include "settings/OptionConsole.h"
 #include "settings/OptionControls.h"
 #include "records/Records.h"

@@ -2,6 +2,7 @@
 // design places and with their design values.
 
 #include "panel/Q_Degit.h"
+#include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The dot-matrix strip that shows the next stop's name.
 
-#include "platform/VbWidgets.h"
+#include "platform/VbPictureBox.h"
 #include "stopname/ScrollTimer.h"
 
 #include <QString>

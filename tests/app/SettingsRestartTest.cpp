@@ -4,7 +4,7 @@
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/Twips.h"
-#include "platform/VbWidgets.h"
+#include "platform/VbHScrollBar.h"
 #include "records/SettingsFile.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/frmOption.h"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace platform {
+
+// Names a control as its window's design names it: "Name", or "Name(i)" for
+// element i of a control array, so that it can be found by name.
+void SetControlName(QObject* control, const QString& name, int index = -1);
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/VbButton.h"
+
+#include "platform/VbColor.h"
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace platform {
+
+VbButton::VbButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAutoDefault(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void VbButton::setFaceColor(uint32_t vbColor) {
+    QPalette p = palette();
+    p.setColor(QPalette::Button, FromVbColor(vbColor));
+    setPalette(p);
+}
+
+void VbButton::setCaptionColor(uint32_t vbColor) {
+    QPalette p = palette();
+    // The disabled group keeps the style's greyed text.
+    p.setColor(QPalette::Active, QPalette::ButtonText, FromVbColor(vbColor));
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, FromVbColor(vbColor));
+    setPalette(p);
+}
+
+void VbButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    QRect r = rect().adjusted(3, 2, -3, -2);
+    if (isDown() || isChecked()) {
+        r.translate(1, 1);
+    }
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+    } else {
+        // Disabled captions look engraved.
+        p.setPen(Qt::white);
+        p.drawText(r.translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, text());
+        p.setPen(QColor(128, 128, 128));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+}
+
+} // namespace platform
