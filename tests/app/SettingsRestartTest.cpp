@@ -162,7 +162,7 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
         EXPECT_EQ(QDir::cleanPath(o.BroadcastDataFolder), samples);
         EXPECT_EQ(QDir::cleanPath(o.TicketPluginPath), samples + QStringLiteral("/plugins/dated.4SP"));
         EXPECT_EQ(QDir::cleanPath(o.RouteSetSound), samples + QStringLiteral("/sound/route_set.wav"));
-        EXPECT_EQ(app->panel().ChimeiCtl().BackColor(), 0x101010u);
+        EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->BackColor(), 0x101010u);
         app->console()->move(300, 200);
         exit(*app);
     }
