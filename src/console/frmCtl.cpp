@@ -352,6 +352,14 @@ void frmCtl::SetPreviewSize(int width, int height) {
     picSeirikenPrev->resizeSurface(width, height);
 }
 
+void frmCtl::SetCompanies(const QStringList& names) {
+    Combo1->clear();
+    Combo1->addItems(names);
+    // The toolkit selects the first item added to an empty list; a company
+    // is chosen only by the operator.
+    Combo1->setCurrentIndex(-1);
+}
+
 void frmCtl::SetTapeAvailable(bool available, bool voiceMissing) {
     m_tapeAvailable = available;
     grpQ_Tape->setCaption(available ? QStringLiteral("音合使用可")

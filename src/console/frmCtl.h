@@ -71,7 +71,7 @@ public:
     void Option4_Click(int index) override;
     int BacklightIndex() const override;
     void SetPreviewSize(int width, int height) override;
-    QComboBox* CompanyList() override { return Combo1; }
+    void SetCompanies(const QStringList& names) override;
 
     // A committed change of the scroll-speed (0) or scroll-interval (1) bar:
     // its value label, then both values to the strip.

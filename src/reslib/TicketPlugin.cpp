@@ -154,6 +154,11 @@ int32_t ZKF_SetPlgComment(const QString& path, QPlainTextEdit* box) {
     return 1;
 }
 
+QStringList TicketPluginCompanies(const QString& path) {
+    const std::shared_ptr<const ticket::Plugin> plugin = Cache().get(path);
+    return plugin ? plugin->companies : QStringList();
+}
+
 int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list) {
     const std::shared_ptr<const ticket::Plugin> plugin = Cache().get(path);
     if (!plugin)

@@ -69,6 +69,9 @@ int32_t ZKF_GetPlgInfo(const QString& path, TicketPluginInfo& info);
 // 0 leaves the box as it was.
 int32_t ZKF_SetPlgComment(const QString& path, QPlainTextEdit* box);
 
+// The plug-in's company names; none for a file that is not a valid plug-in.
+QStringList TicketPluginCompanies(const QString& path);
+
 // The plug-in's company names are added as entries of the list (nothing is
 // removed). Non-zero for a valid plug-in; 0 leaves the list as it was.
 int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list);

@@ -2,7 +2,7 @@
 // What the options reach on the console, which stands above the settings:
 // its backlight switch and its ticket preview. The console implements it.
 
-class QComboBox;
+#include <QStringList>
 
 class OptionConsole {
 public:
@@ -13,6 +13,6 @@ public:
     virtual void Option4_Click(int index) = 0;
     // The ticket preview picture's size in pixels, as a ticket plug-in asks.
     virtual void SetPreviewSize(int width, int height) = 0;
-    // The company-name list of the ticket preview.
-    virtual QComboBox* CompanyList() = 0;
+    // The company names the ticket preview offers, none of them chosen.
+    virtual void SetCompanies(const QStringList& names) = 0;
 };

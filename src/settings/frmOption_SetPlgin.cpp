@@ -50,7 +50,7 @@ int32_t frmOption::SetPlgin(const QString& path) {
         m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
         // A plug-in without company names leaves the list as it was.
         if (info.CompanySwitch > 0) {
-            ZelkRes::ZKF_SetCorpAddList(path, m_console->CompanyList());
+            m_console->SetCompanies(ZelkRes::TicketPluginCompanies(path));
         }
     }
     return 1;
@@ -85,7 +85,7 @@ void frmOption::Command1_Click() {
         return;
     }
     if (m_console) {
-        m_console->CompanyList()->clear();
+        m_console->SetCompanies({});
     }
     if (SetPlgin(path) != 0) {
         txtSeiriPlgDir->setText(path);

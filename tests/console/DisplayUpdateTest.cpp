@@ -94,7 +94,10 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     opt().UseTicketPreview = 1;
     opt().TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
     auto* companies = ctl<QComboBox>(QStringLiteral("Combo1"));
-    companies->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    console.SetCompanies({QStringLiteral("A"), QStringLiteral("B")});
+    // Filled, the list chooses no company until the operator does.
+    EXPECT_EQ(companies->count(), 2);
+    EXPECT_EQ(companies->currentIndex(), -1);
     companies->setCurrentIndex(1);
     forward();
     ASSERT_EQ(host.requests.size(), 1u);

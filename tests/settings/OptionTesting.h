@@ -28,12 +28,12 @@ public:
     int BacklightIndex() const override { return backlight; }
     void Option4_Click(int index) override { switches.push_back(index); }
     void SetPreviewSize(int width, int height) override { previewSize = QSize(width, height); }
-    QComboBox* CompanyList() override { return &companies; }
+    void SetCompanies(const QStringList& names) override { companies = names; }
 
     int backlight = 0;
     std::vector<int> switches;
     QSize previewSize;
-    QComboBox companies;
+    QStringList companies;
 };
 
 class CountingOption : public frmOption {

@@ -374,8 +374,7 @@ Outcome LoadInTurn(const std::vector<Options>& loads, bool buildFirst) {
     out.seenAtSwitches = console.seen;
     out.plugins = dialog.plugins;
     out.previewSize = console.previewSize;
-    for (int i = 0; i < console.companies.count(); ++i)
-        out.companies << console.companies.itemText(i);
+    out.companies = console.companies;
     const auto* list = testing_support::Ctl<QListWidget>(dialog, QStringLiteral("List1"));
     for (int i = 0; i < list->count(); ++i)
         out.pluginLines << list->item(i)->text();

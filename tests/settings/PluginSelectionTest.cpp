@@ -82,8 +82,6 @@ TEST_F(PluginSelectionTest, AChosenPluginShowsWhatItCanDoAndSetsTheConsole) {
     EXPECT_FALSE(notes()->toPlainText().isEmpty());
     EXPECT_EQ(console.previewSize, QSize(236, 110));
     EXPECT_EQ(console.companies.count(), 3);
-    // Filled, the list chooses no company until the operator does.
-    EXPECT_EQ(console.companies.currentIndex(), -1);
 
     // One without company names leaves the console's list as it is.
     dialogs.file = Sample("plain.4SP");

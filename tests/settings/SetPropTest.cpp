@@ -13,11 +13,11 @@ public:
     int BacklightIndex() const override { return backlight; }
     void Option4_Click(int index) override { clicks.push_back(index); }
     void SetPreviewSize(int, int) override {}
-    QComboBox* CompanyList() override { return &companies; }
+    void SetCompanies(const QStringList& names) override { companies = names; }
 
     int backlight = 0;
     std::vector<int> clicks;
-    QComboBox companies;
+    QStringList companies;
 };
 
 class SetPropTest : public ::testing::Test {
