@@ -2,6 +2,8 @@
 
 #include "fare/DataIo.h"
 
+#include <algorithm>
+
 namespace fare {
 
 void KeypadEntry::Press(int k) {
@@ -57,6 +59,15 @@ QString TicketDateText(const Options& opt, const QString& routeSetDate, const QD
     }
 }
 
+int FareEngine::HighestTicket(int16_t n) const {
+    int highest = 0;
+    const int last = std::min(int(n), FareTableRows);
+    for (int r = 1; r <= last; ++r) {
+        highest = std::max(highest, int(Data.FareTable[size_t(r)].TicketNumber));
+    }
+    return std::min(highest, FareColumnCount);
+}
+
 std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& ctx) const {
     if (n < 1 || n > FareTableRows) {
         return std::nullopt;
@@ -65,13 +76,42 @@ std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& 
     const FareRow& row = Data.FareTable[size_t(n)];
     const Options& opt = ctx.Opt;
 
-    // Fares from the starting section on; frames before it keep what they show.
-    for (int i = CurrentSection; i <= 24; ++i) {
-        const int16_t fare = row.Fares[size_t(i)];
-        // Doubled in 32 bits: a double that leaves the 16-bit range still
-        // shows its true value, cut to the frame like any wide value.
-        const int value = (ctx.LateNight && fare != -1) ? 2 * int(fare) : int(fare);
-        u.Frames[size_t(i)] = value;
+    const int highest = HighestTicket(n);
+    if (highest > FrameCount) {
+        if (ctx.View == TicketView::Pages) {
+            u.PageCount = (highest + FrameCount - 1) / FrameCount;
+            const int page = ((ctx.Page % u.PageCount) + u.PageCount) % u.PageCount;
+            u.FirstColumn = page * FrameCount + 1;
+        } else if (ctx.View == TicketView::Latest) {
+            u.FirstColumn = highest - FrameCount + 1;
+        }
+    }
+
+    // Doubled in 32 bits: a double that leaves the 16-bit range still shows
+    // its true value, cut to the frame like any wide value.
+    const auto fareOf = [&](int column) -> QVariant {
+        const int16_t fare = row.Fares[size_t(column)];
+        return (ctx.LateNight && fare != -1) ? 2 * int(fare) : int(fare);
+    };
+    if (u.FirstColumn == 1) {
+        // Fares from the starting section on; frames before it keep what they show.
+        for (int i = CurrentSection; i <= FrameCount; ++i) {
+            u.Frames[size_t(i)] = fareOf(i);
+        }
+    } else {
+        // Frames now name other columns, so each is written: columns before
+        // the starting section show 0 as after a reset, and columns past
+        // the last one stay unlit.
+        for (int i = 1; i <= FrameCount; ++i) {
+            const int column = u.FirstColumn + i - 1;
+            if (column > FareColumnCount) {
+                u.Frames[size_t(i)] = QString();
+            } else if (column < CurrentSection) {
+                u.Frames[size_t(i)] = 0;
+            } else {
+                u.Frames[size_t(i)] = fareOf(column);
+            }
+        }
     }
 
     // Information numbers overwrite the fares; the later one wins a frame.

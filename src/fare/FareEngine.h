@@ -45,6 +45,13 @@ struct TicketRequest {
     int16_t Company = -1;
 };
 
+// How a route with ticket numbers above 24 meets the panel's 24 frames:
+// frames 1-24 show columns 1-24 only; pages of 24 columns in turn (1-24,
+// 25-48, ...); or the 24 highest ticket numbers issued so far.
+enum class TicketView { First24, Pages, Latest };
+
+inline constexpr int FrameCount = 24;
+
 // What the display update reads besides the table, at the moment of the call.
 struct DisplayContext {
     const Options& Opt;
@@ -52,6 +59,9 @@ struct DisplayContext {
     // The company chosen for the ticket, -1 when none.
     int16_t Company = -1;
     QDateTime Now;
+    TicketView View = TicketView::First24;
+    // With pages, the page shown (0 for columns 1-24); taken modulo the pages the row has.
+    int Page = 0;
 };
 
 // What one stop puts on the panel.
@@ -65,6 +75,10 @@ struct PanelUpdate {
     // The prefix setting; the first row of a route is shown without it.
     int16_t TsugiwaMode = 0;
     bool FirstRow = false;
+    // The fare column shown in frame 1 (frame k shows column FirstColumn + k - 1),
+    // and how many pages the row has with pages on.
+    int FirstColumn = 1;
+    int PageCount = 1;
 };
 
 // A chime that a step plays on S2.
@@ -89,6 +103,8 @@ public:
 
     // What row n puts on the panel; nothing for a row outside the table.
     std::optional<PanelUpdate> Display(int16_t n, const DisplayContext& ctx) const;
+    // The highest ticket number issued at rows 1 to n (0 when none).
+    int HighestTicket(int16_t n) const;
     // The row now shown, 1-based.
     int16_t ShownRow() const { return int16_t(Data.RowCursor + 1); }
 

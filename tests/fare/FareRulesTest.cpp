@@ -294,3 +294,80 @@ TEST(RouteEntryTest, SectionIsLimitedAndTheRouteNamedWithoutLeadingZeros) {
         EXPECT_EQ(e.RouteName(), QString::fromLatin1(c.expectedName));
     }
 }
+
+namespace {
+
+// A route of 40 stops whose stop r issues ticket r (so 30 tickets by stop 30).
+class TicketPagesTest : public FareRulesTest {
+protected:
+    void setLongRoute(int section) {
+        setRoute(40, section);
+        for (int r = 1; r <= 40; ++r)
+            engine.Data.FareTable[size_t(r)].TicketNumber = int16_t(std::min(r, 30));
+    }
+    PanelUpdate view(int n, fare::TicketView v, int page = 0, bool lateNight = false) {
+        fare::DisplayContext ctx{opt, lateNight, -1, now};
+        ctx.View = v;
+        ctx.Page = page;
+        return engine.Display(int16_t(n), ctx).value_or(PanelUpdate{});
+    }
+};
+
+} // namespace
+
+TEST_F(TicketPagesTest, ColumnsEachFrameShowsByView) {
+    using fare::TicketView;
+    setLongRoute(1);
+    struct Case {
+        int row;
+        TicketView view;
+        int page;
+        int firstColumn, pages;
+    };
+    const Case cases[] = {
+        // Up to 24 tickets issued: every view shows columns 1-24.
+        {24, TicketView::Pages, 1, 1, 1},
+        {24, TicketView::Latest, 0, 1, 1},
+        // Tickets 25-30 issued: two pages, which turn round.
+        {30, TicketView::First24, 1, 1, 1},
+        {30, TicketView::Pages, 0, 1, 2},
+        {30, TicketView::Pages, 1, 25, 2},
+        {30, TicketView::Pages, 2, 1, 2},
+        {26, TicketView::Latest, 0, 3, 1},
+        {35, TicketView::Latest, 0, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " page " << c.page);
+        const PanelUpdate u = view(c.row, c.view, c.page);
+        EXPECT_EQ(u.FirstColumn, c.firstColumn);
+        EXPECT_EQ(u.PageCount, c.pages);
+        EXPECT_EQ(*u.Frames[1], QVariant(c.row * 100 + c.firstColumn));
+        EXPECT_EQ(*u.Frames[24], QVariant(c.row * 100 + c.firstColumn + 23));
+    }
+}
+
+TEST_F(TicketPagesTest, SectionsLateNightAndInformationNumbersHoldOnEveryPage) {
+    using fare::TicketView;
+    setLongRoute(27);
+    opt.InfoDigits.ShowStopOrder = 1;
+    opt.InfoDigits.StopOrderFrame = 23;
+    const PanelUpdate first = view(30, TicketView::Pages, 0, true);
+    // Page 1 lies wholly before the section: its frames keep what they show.
+    EXPECT_FALSE(first.Frames[1].has_value());
+    EXPECT_EQ(*first.Frames[24], QVariant(30));
+    const PanelUpdate second = view(30, TicketView::Pages, 1, true);
+    EXPECT_EQ(*second.Frames[2], QVariant(0));          // column 26, before the section
+    EXPECT_EQ(*second.Frames[3], QVariant(2 * 3027));   // column 27, doubled
+    EXPECT_EQ(*second.Frames[23], QVariant(2 * 3047));
+    EXPECT_EQ(*second.Frames[24], QVariant(30));        // the stop order stays on its frame
+}
+
+TEST_F(TicketPagesTest, ColumnsPastTheLastAreUnlit) {
+    setRoute(3, 1);
+    engine.Data.FareTable[2].TicketNumber = 150;
+    const PanelUpdate u = view(2, fare::TicketView::Pages, 6);
+    EXPECT_EQ(u.PageCount, 7);
+    EXPECT_EQ(u.FirstColumn, 145);
+    EXPECT_EQ(*u.Frames[6], QVariant(int(int16_t(2 * 100 + 150))));
+    EXPECT_EQ(*u.Frames[7], QVariant(QString()));
+}
