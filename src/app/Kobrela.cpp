@@ -175,6 +175,7 @@ void Kobrela::Form1_Load() {
 
     AppSettingsWindows windows(*this);
     mdlIniIoEx::LoadSettings(windows);
+    m_console->ApplyDisplayOptions();
     // The chimes just loaded are decoded ahead, away from the first press.
     m_console->PrepareSounds();
 }

@@ -85,6 +85,7 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
     buildBacklight();
     buildScrollFrame();
     buildPreview();
+    buildConsoleMenu();
 
     // The keypad frame lies over the list frame at design.
     Frame1[0]->hide();

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -107,11 +108,24 @@ public:
     // Builds the digit lists if they are not yet; idempotent.
     void EnsureLists();
 
+    // The console's own pop-up menu (a right press on its background); other
+    // parts add their entries.
+    QMenu* ConsoleMenu() const { return m_consoleMenu; }
+    // "表示オプション...": four-digit fares, ticket pages, the scale.
+    void ShowDisplayOptions();
+    // Fare digits and ticket pages as the side settings now say.
+    void ApplyDisplayOptions();
+    // The next page of ticket columns (fares and labels only), as the page
+    // timer turns it while the row shown has more than one.
+    void NextFarePage();
+    const QTimer& PageTimer() const { return *m_pageTimer; }
+
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void buildListFrame();
@@ -122,6 +136,7 @@ private:
     void buildBacklight();
     void buildScrollFrame();
     void buildPreview();
+    void buildConsoleMenu();
     void nameControls();
     void connectFareControls();
     void connectConsoleControls();
@@ -129,6 +144,7 @@ private:
     void applyTapeLoad(bool loaded);
     void showRouteSelection();
     void applyPanelUpdate(const fare::PanelUpdate& u);
+    fare::DisplayContext displayContext() const;
 
     Form1& m_panel;
     frmOption& m_options;
@@ -179,4 +195,8 @@ private:
     // The preview's pop-up menu, never shown in a menu bar.
     QMenu* MnuHide = nullptr;
     QAction* MnuHideCopy = nullptr;
+    QMenu* m_consoleMenu = nullptr;
+    // Turns the pages of ticket columns while the row shown has more than one.
+    QTimer* m_pageTimer = nullptr;
+    int m_page = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "console/frmCtl.h"
 
+#include "console/DisplayOptions.h"
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
@@ -110,6 +111,8 @@ void frmCtl::Command1_Click(int i) {
 }
 
 void frmCtl::showRouteSelection() {
+    m_pageTimer->stop();
+    m_panel.SetSeiriNumFirstColumn(1);
     // The notice never carries "次は"; the strip keeps its mode for the stops.
     const int16_t tsugiwa = m_panel.StopNamePrefixMode();
     m_panel.ShowStopName(QStringLiteral("系統選別中"), 0, tsugiwa);
@@ -137,12 +140,46 @@ void frmCtl::showRouteSelection() {
     DispData(m_fare.ShownRow());
 }
 
+fare::DisplayContext frmCtl::displayContext() const {
+    fare::DisplayContext ctx{m_options.options(), Check2->isChecked(),
+                             int16_t(Combo1->currentIndex()), platform::Now()};
+    const QString mode = display_options::TicketMode();
+    ctx.View = mode == QLatin1String("pages")    ? fare::TicketView::Pages
+               : mode == QLatin1String("latest") ? fare::TicketView::Latest
+                                                 : fare::TicketView::First24;
+    ctx.Page = m_page;
+    return ctx;
+}
+
 void frmCtl::DispData(int16_t n) {
-    const fare::DisplayContext ctx{m_options.options(), Check2->isChecked(),
-                                   int16_t(Combo1->currentIndex()), platform::Now()};
-    if (const auto update = m_fare.Display(n, ctx)) {
+    // Every stop starts on its first page.
+    m_page = 0;
+    m_pageTimer->stop();
+    if (const auto update = m_fare.Display(n, displayContext())) {
         applyPanelUpdate(*update);
+        if (update->PageCount > 1) {
+            m_pageTimer->start(display_options::PageSeconds() * 1000);
+        }
     }
+}
+
+void frmCtl::NextFarePage() {
+    if (Check1->isChecked()) {
+        m_pageTimer->stop();
+        return;
+    }
+    ++m_page;
+    const auto u = m_fare.Display(m_fare.ShownRow(), displayContext());
+    if (!u || u->PageCount <= 1) {
+        m_pageTimer->stop();
+        return;
+    }
+    for (int k = 0; k <= 24; ++k) {
+        if (const auto& v = u->Frames[size_t(k)]) {
+            m_panel.SetDegitValue(k, *v);
+        }
+    }
+    m_panel.SetSeiriNumFirstColumn(u->FirstColumn);
 }
 
 void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
@@ -151,6 +188,7 @@ void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
             m_panel.SetDegitValue(k, *v);
         }
     }
+    m_panel.SetSeiriNumFirstColumn(u.FirstColumn);
 
     picSeirikenPrev->Cls();
     if (const auto& t = u.Ticket) {
@@ -182,6 +220,7 @@ void frmCtl::Check1_Click() {
             m_panel.ResetDegit(i, false);
         }
         m_panel.ClearClock();
+        m_pageTimer->stop();
         for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0],
                                                           Command2[1], grpQ_Tape, Frame6}) {
             w->setEnabled(false);

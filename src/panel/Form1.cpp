@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
+#include "platform/VbColor.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -43,6 +44,15 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         fare.Keta = 3;
         fare.DegitSize = 2;
         fare.DegitStyle = 1;
+        if (k > 0) {
+            auto* back = new QWidget(this);
+            back->setAutoFillBackground(true);
+            QPalette pal = back->palette();
+            pal.setColor(QPalette::Window, platform::FromVbColor(fare.BackColor));
+            back->setPalette(pal);
+            back->hide();
+            m_fareFrame[size_t(k)] = back;
+        }
         auto* d = new Q_Degit(fare, this);
         auto* l = new platform::VbLabel(QString(), this);
         l->setAlignment(Qt::AlignCenter);
@@ -59,6 +69,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
             const int row = (k - 1) / 8;
             const int col = (k - 1) % 8;
             d->setGeometry(TwipsRect(DigitLeft[col], DigitTop[row], DigitWidth, DigitHeight));
+            m_fareFrame[size_t(k)]->setGeometry(d->geometry());
             l->setGeometry(TwipsRect(LabelLeft[row][col], LabelTop[row], LabelWidth, LabelHeight));
         }
         d->setObjectName(QStringLiteral("Degit(%1)").arg(k));
@@ -104,6 +115,29 @@ void Form1::SetDegitColors(uint32_t back, uint32_t unlit, uint32_t lit) {
         d.setBackColor(back);
         d.setBaseForeColor(unlit);
         d.setDegitForeColor(lit);
+        QPalette pal = m_fareFrame[size_t(k)]->palette();
+        pal.setColor(QPalette::Window, platform::FromVbColor(back));
+        m_fareFrame[size_t(k)]->setPalette(pal);
+    }
+}
+
+void Form1::SetFareDigits(int positions) {
+    positions = positions == 4 ? 4 : 3;
+    if (positions == m_fareDigits) {
+        return;
+    }
+    m_fareDigits = positions;
+    const bool four = positions == 4;
+    for (int k = 1; k <= 24; ++k) {
+        Q_Degit& d = degit(k);
+        QWidget* back = m_fareFrame[size_t(k)];
+        // Size class 0 makes four positions narrower than the frame's three.
+        d.setDegitSize(four ? 0 : 2);
+        d.setKeta(int16_t(positions));
+        const QRect frame = back->geometry();
+        d.move(frame.topLeft() + QPoint((frame.width() - d.width()) / 2,
+                                        (frame.height() - d.height()) / 2));
+        back->setVisible(four);
     }
 }
 

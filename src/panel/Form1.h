@@ -72,6 +72,16 @@ public:
     // numbering style (0 to 11) with or without a leading zero, whether they
     // show, and their text colour.
     void SeirikenNumSet(int16_t style, int16_t pad);
+    // With more tickets than frames, frame 1 may name another column: the
+    // labels then show the ticket numbers of columns `column` on, in the
+    // style last set (1 is the panel as designed).
+    void SetSeiriNumFirstColumn(int column);
+    int SeiriNumFirstColumn() const { return m_seiriFirstColumn; }
+    static QString SeiriNumTextFor(int16_t style, int16_t pad, int column);
+    // Fare digit positions: 3 as designed, or 4 smaller digits centred in
+    // each frame for fares of four digits.
+    void SetFareDigits(int positions);
+    int FareDigits() const { return m_fareDigits; }
     void SetSeiriNumVisible(bool visible);
     void SetSeiriNumColor(uint32_t color);
     QString SeiriNumText(int k) const;
@@ -128,4 +138,11 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
     uint32_t m_seiriNumColor = 0xFFFFFF;
+    int16_t m_seiriStyle = 0;
+    int16_t m_seiriPad = 0;
+    int m_seiriFirstColumn = 1;
+    int m_fareDigits = 3;
+    // Behind four smaller digits, the frame's own area in the digits' back
+    // colour, so that the picture's cell does not show round them.
+    std::array<QWidget*, 25> m_fareFrame{};
 };

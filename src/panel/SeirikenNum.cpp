@@ -60,28 +60,47 @@ void ShowFailure(QWidget* owner, int number, const QString& description) {
 
 } // namespace
 
+// What label k shows when frame k names column `column`: the style's word for
+// column 1 where it has one, else the column's ticket number.
+QString Form1::SeiriNumTextFor(int16_t style, int16_t pad, int column) {
+    if (style >= 2 && column == 1) {
+        return FirstWord(style);
+    }
+    // Style 0 counts from 1, style 1 from 0; the others keep label 1's word
+    // and go on from 1 (even styles) or from 2 (odd ones).
+    const int offset = style == 0 || (style >= 2 && style % 2 == 1) ? 0 : -1;
+    return NumberText(column + offset, pad != 0);
+}
+
 void Form1::SeirikenNumSet(int16_t style, int16_t pad) {
+    m_seiriStyle = style;
+    m_seiriPad = pad;
     try {
         platform::VbLabel* first = m_lblSeiriNum[1];
-        if (style < 2) {
-            first->setFont(platform::VbFont(NumberFace, LabelPoints));
-        } else {
-            first->setFont(platform::VbFont(WordFace, LabelPoints));
+        const bool word = style >= 2 && m_seiriFirstColumn == 1;
+        first->setFont(platform::VbFont(word ? WordFace : NumberFace, LabelPoints));
+        if (style >= 2 && m_seiriFirstColumn == 1) {
             first->setText(FirstWord(style));
         }
         if (style < 0 || style > 11) {
             return;
         }
-        // Style 0 counts from 1, style 1 from 0; the others keep label 1's
-        // word and go on from 1 (even styles) or from 2 (odd ones).
-        const int from = style < 2 ? 1 : 2;
-        const int offset = style == 0 || (style >= 2 && style % 2 == 1) ? 0 : -1;
+        const int from = style < 2 || m_seiriFirstColumn != 1 ? 1 : 2;
         for (int n = from; n <= 24; ++n) {
-            m_lblSeiriNum[size_t(n)]->setText(NumberText(n + offset, pad != 0));
+            m_lblSeiriNum[size_t(n)]->setText(
+                SeiriNumTextFor(style, pad, m_seiriFirstColumn + n - 1));
         }
     } catch (const std::bad_alloc&) {
         ShowFailure(this, 7, QStringLiteral("メモリが不足しています。"));
     } catch (const std::exception& e) {
         ShowFailure(this, 51, QString::fromLocal8Bit(e.what()));
     }
+}
+
+void Form1::SetSeiriNumFirstColumn(int column) {
+    if (column == m_seiriFirstColumn) {
+        return;
+    }
+    m_seiriFirstColumn = column;
+    SeirikenNumSet(m_seiriStyle, m_seiriPad);
 }

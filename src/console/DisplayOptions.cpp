@@ -1,0 +1,127 @@
+#include "console/DisplayOptions.h"
+
+#include "platform/SideSettings.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace display_options {
+
+namespace {
+QString Key(const char* key) {
+    return QLatin1String(key);
+}
+const char* const TicketModes[] = {"off", "pages", "latest"};
+constexpr double Scales[] = {1, 1.25, 1.5, 2, 3};
+} // namespace
+
+int FareDigits() {
+    return platform::RunSideSettings().Text(Key(FaresKey)) == QLatin1String("4") ? 4 : 3;
+}
+
+QString TicketMode() {
+    const QString mode = platform::RunSideSettings().Text(Key(TicketsKey));
+    for (const char* m : TicketModes) {
+        if (mode == QLatin1String(m)) {
+            return mode;
+        }
+    }
+    return QStringLiteral("off");
+}
+
+int PageSeconds() {
+    return int(platform::RunSideSettings().Number(Key(PageSecondsKey), 3, 1, 60));
+}
+
+} // namespace display_options
+
+using namespace display_options;
+
+DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("DisplayOptionsDialog"));
+    setWindowTitle(QStringLiteral("表示オプション"));
+    const platform::SideSettings& side = platform::RunSideSettings();
+    auto* layout = new QVBoxLayout(this);
+
+    auto* fares = new QGroupBox(QStringLiteral("運賃の桁数"), this);
+    auto* faresLayout = new QVBoxLayout(fares);
+    m_fares = new QButtonGroup(this);
+    const auto radio = [](QButtonGroup* group, QLayout* into, const QString& text, int id,
+                          const QString& name) {
+        auto* b = new QRadioButton(text);
+        b->setObjectName(name);
+        group->addButton(b, id);
+        into->addWidget(b);
+    };
+    radio(m_fares, faresLayout, QStringLiteral("3桁（標準）"), 3, QStringLiteral("optFares3"));
+    radio(m_fares, faresLayout, QStringLiteral("4桁（小さな数字で1000円以上も表示）"), 4,
+          QStringLiteral("optFares4"));
+    m_fares->button(side.Stored(Key(FaresKey)) == QLatin1String("4") ? 4 : 3)->setChecked(true);
+    layout->addWidget(fares);
+
+    auto* tickets = new QGroupBox(QStringLiteral("整理券番号25以降"), this);
+    auto* ticketsLayout = new QVBoxLayout(tickets);
+    m_tickets = new QButtonGroup(this);
+    radio(m_tickets, ticketsLayout, QStringLiteral("表示しない（1～24のみ）"), 0,
+          QStringLiteral("optTicketsOff"));
+    radio(m_tickets, ticketsLayout, QStringLiteral("24枠ずつ切り替えて表示"), 1,
+          QStringLiteral("optTicketsPages"));
+    radio(m_tickets, ticketsLayout, QStringLiteral("発行済みの大きい番号24枠を表示"), 2,
+          QStringLiteral("optTicketsLatest"));
+    const QString mode = side.Stored(Key(TicketsKey));
+    m_tickets->button(mode == QLatin1String("pages") ? 1 : mode == QLatin1String("latest") ? 2 : 0)
+        ->setChecked(true);
+    auto* secondsRow = new QFormLayout;
+    m_seconds = new QSpinBox(tickets);
+    m_seconds->setObjectName(QStringLiteral("spnPageSeconds"));
+    m_seconds->setRange(1, 60);
+    m_seconds->setSuffix(QStringLiteral(" 秒"));
+    m_seconds->setValue(int(side.Number(Key(PageSecondsKey), 3, 1, 60)));
+    secondsRow->addRow(QStringLiteral("切り替え間隔："), m_seconds);
+    ticketsLayout->addLayout(secondsRow);
+    layout->addWidget(tickets);
+
+    auto* scaleRow = new QFormLayout;
+    m_scale = new QComboBox(this);
+    m_scale->setObjectName(QStringLiteral("cboScale"));
+    const double stored = side.Number(Key(ScaleKey), 1, 0.5, 4);
+    for (double s : Scales) {
+        m_scale->addItem(QStringLiteral("×%1").arg(s), s);
+        if (qFuzzyCompare(s, stored)) {
+            m_scale->setCurrentIndex(m_scale->count() - 1);
+        }
+    }
+    scaleRow->addRow(QStringLiteral("表示倍率（次回起動時から）："), m_scale);
+    layout->addLayout(scaleRow);
+
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void DisplayOptionsDialog::Store() const {
+    platform::SideSettings& side = platform::RunSideSettings();
+    // What the operator chooses now also stands over this run's command line.
+    const auto both = [&](const char* key, const QString& value) {
+        side.SetStored(Key(key), value);
+        side.SetRunValue(Key(key), value);
+    };
+    both(FaresKey, QString::number(m_fares->checkedId()));
+    both(TicketsKey, QLatin1String(TicketModes[std::max(0, m_tickets->checkedId())]));
+    both(PageSecondsKey, QString::number(m_seconds->value()));
+    // The scale takes effect at the next start.
+    side.SetStored(Key(ScaleKey), QString::number(m_scale->currentData().toDouble()));
+}

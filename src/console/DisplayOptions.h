@@ -1,0 +1,41 @@
+#pragma once
+// The program's own display options, beyond what the settings file holds:
+// four-digit fares, how ticket numbers above 24 are shown, and the scale of
+// both windows. Kept in the side settings.
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QSpinBox;
+
+namespace display_options {
+
+// Side-setting keys and their values.
+inline constexpr const char* FaresKey = "fares";
+inline constexpr const char* TicketsKey = "tickets";
+inline constexpr const char* PageSecondsKey = "page_seconds";
+inline constexpr const char* ScaleKey = "scale";
+
+// This run's values (command line over stored).
+int FareDigits();
+// "off", "pages" or "latest"; anything else reads as "off".
+QString TicketMode();
+int PageSeconds();
+
+} // namespace display_options
+
+class DisplayOptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DisplayOptionsDialog(QWidget* parent = nullptr);
+
+    // Writes the choices into the stored side settings (the caller saves).
+    void Store() const;
+
+private:
+    QButtonGroup* m_fares = nullptr;
+    QButtonGroup* m_tickets = nullptr;
+    QSpinBox* m_seconds = nullptr;
+    QComboBox* m_scale = nullptr;
+};

@@ -1,0 +1,129 @@
+// A route with 30 ticket numbers on the console: pages of 24 columns or the
+// latest 24 tickets, across stepping, sections, late night and a clear.
+
+#include "ConsoleFixture.h"
+#include "console/DisplayOptions.h"
+#include "platform/SideSettings.h"
+
+#include <QAbstractButton>
+
+#include <QCheckBox>
+
+namespace {
+
+class TicketPagesTest : public ConsoleFixture {
+protected:
+    ~TicketPagesTest() override { platform::ReloadSideSettings(); }
+    void use(const char* mode) {
+        platform::RunSideSettings().SetRunValue(QStringLiteral("tickets"), QLatin1String(mode));
+    }
+    // 40 stops; stop r issues ticket min(r, 30); row r, column c holds r * 100 + c.
+    void resetRoute(const QString& section) {
+        panel.SeirikenNumSet(0, 0);
+        std::vector<FareRow> data;
+        for (int r = 1; r <= 40; ++r) {
+            FareRow row;
+            row.StopName = QStringLiteral("停留所%1").arg(r);
+            row.TicketNumber = int16_t(std::min(r, 30));
+            for (int c = 1; c <= FareColumnCount; ++c)
+                row.Fares[size_t(c)] = int16_t(r * 100 + c);
+            data.push_back(row);
+        }
+        ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("7.hy3")), data));
+        resetFromKeypad(QStringLiteral("7"), section);
+        ASSERT_TRUE(messages.shown.empty());
+    }
+    void stepTo(int r) {
+        while (row() < r)
+            forward();
+        while (row() > r)
+            back();
+    }
+    QVariant frame(int k) const { return panel.DegitValue(k); }
+    QString label(int k) const { return panel.SeiriNumText(k); }
+};
+
+} // namespace
+
+TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
+    use("pages");
+    resetRoute(QStringLiteral("1"));
+    stepTo(20);
+    EXPECT_FALSE(console.PageTimer().isActive());
+    stepTo(30);
+    ASSERT_TRUE(console.PageTimer().isActive());
+    EXPECT_EQ(console.PageTimer().interval(), 3000);
+    EXPECT_EQ(label(1), QStringLiteral("１"));
+    EXPECT_EQ(frame(24), QVariant(3024));
+    console.NextFarePage();
+    EXPECT_EQ(label(1), QStringLiteral("２５"));
+    EXPECT_EQ(label(6), QStringLiteral("３０"));
+    EXPECT_EQ(frame(1), QVariant(3025));
+    EXPECT_EQ(frame(6), QVariant(3030));
+    // Late night doubles on every page.
+    ctl<QCheckBox>(QStringLiteral("Check2"))->setChecked(true);
+    console.NextFarePage();
+    console.NextFarePage();
+    EXPECT_EQ(frame(6), QVariant(2 * 3030));
+    // A step starts the next stop on its first page.
+    forward();
+    EXPECT_EQ(label(1), QStringLiteral("１"));
+    EXPECT_EQ(frame(1), QVariant(2 * 3101));
+    // A clear stops the pages; its release shows the row again from page 1.
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Check1")), Qt::LeftButton);
+    EXPECT_FALSE(console.PageTimer().isActive());
+    console.NextFarePage();
+    EXPECT_EQ(frame(1), QVariant(QString()));
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Check1")), Qt::LeftButton);
+    EXPECT_TRUE(console.PageTimer().isActive());
+    EXPECT_EQ(frame(1), QVariant(2 * 3101));
+}
+
+TEST_F(TicketPagesTest, FramesBeforeTheSectionShowZeroOnEveryPage) {
+    use("pages");
+    resetRoute(QStringLiteral("27"));
+    stepTo(30);
+    EXPECT_EQ(frame(1), QVariant(0));
+    EXPECT_EQ(frame(27 - 24), QVariant(0));
+    console.NextFarePage();
+    EXPECT_EQ(frame(2), QVariant(0));     // column 26
+    EXPECT_EQ(frame(3), QVariant(3027));  // column 27
+}
+
+TEST_F(TicketPagesTest, LatestShowsThe24HighestTicketsIssued) {
+    use("latest");
+    resetRoute(QStringLiteral("1"));
+    stepTo(26);
+    EXPECT_FALSE(console.PageTimer().isActive());
+    EXPECT_EQ(label(1), QStringLiteral("３"));
+    EXPECT_EQ(label(24), QStringLiteral("２６"));
+    EXPECT_EQ(frame(1), QVariant(2603));
+    EXPECT_EQ(frame(24), QVariant(2626));
+    stepTo(10);
+    EXPECT_EQ(label(1), QStringLiteral("１"));
+    EXPECT_EQ(frame(10), QVariant(1010));
+}
+
+TEST_F(TicketPagesTest, OffKeepsThePanelAsDesigned) {
+    resetRoute(QStringLiteral("1"));
+    stepTo(30);
+    EXPECT_FALSE(console.PageTimer().isActive());
+    console.NextFarePage();
+    EXPECT_EQ(label(1), QStringLiteral("１"));
+    EXPECT_EQ(frame(24), QVariant(3024));
+}
+
+TEST_F(TicketPagesTest, TheDisplayOptionsDialogStoresAndAppliesItsChoices) {
+    platform::RunSideSettings().SetRunValue(QStringLiteral("fares"), QStringLiteral("3"));
+    DisplayOptionsDialog dialog;
+    dialog.findChild<QAbstractButton*>(QStringLiteral("optFares4"))->click();
+    dialog.findChild<QAbstractButton*>(QStringLiteral("optTicketsLatest"))->click();
+    dialog.Store();
+    const platform::SideSettings& side = platform::RunSideSettings();
+    // The choice stands over the run's command line, and is what is saved.
+    EXPECT_EQ(side.Text(QStringLiteral("fares")), QStringLiteral("4"));
+    EXPECT_EQ(side.Stored(QStringLiteral("fares")), QStringLiteral("4"));
+    EXPECT_EQ(side.Stored(QStringLiteral("tickets")), QStringLiteral("latest"));
+    console.ApplyDisplayOptions();
+    EXPECT_EQ(panel.FareDigits(), 4);
+}
