@@ -1,6 +1,7 @@
 #include "speech/Clauses.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,6 +113,25 @@ bool ReadPcm16Wav(const QByteArray& bytes, Pcm& out) {
         at += 8 + length + (length & 1);
     }
     return false;
+}
+
+bool Clipped(const Pcm& pcm) {
+    return std::any_of(pcm.samples.begin(), pcm.samples.end(),
+                       [](int16_t s) { return s >= 32767 || s <= -32767; });
+}
+
+void Amplify(Pcm& pcm, double gainDb, int ceiling) {
+    int peak = 0;
+    for (int16_t s : pcm.samples) {
+        peak = std::max(peak, std::abs(int(s)));
+    }
+    if (peak == 0) {
+        return;
+    }
+    const double gain = std::min(std::pow(10.0, gainDb / 20.0), double(ceiling) / peak);
+    for (int16_t& s : pcm.samples) {
+        s = int16_t(std::lround(s * gain));
+    }
 }
 
 void TrimSilence(Pcm& pcm, int leadMs, int tailMs) {

@@ -34,6 +34,15 @@ struct Pcm {
 // 16-bit PCM WAV, as the synthesiser writes it; false for anything else.
 bool ReadPcm16Wav(const QByteArray& bytes, Pcm& out);
 
+// The loudest a clause is made: 1 dB below full scale.
+inline constexpr int SpeechCeiling = 29204;
+
+// A sample at full scale: the synthesiser ran out of room and clipped.
+bool Clipped(const Pcm& pcm);
+// Raises the level by gainDb, less where that would take the loudest sample
+// past the ceiling, so that the clause keeps its shape at any volume.
+void Amplify(Pcm& pcm, double gainDb, int ceiling = SpeechCeiling);
+
 // Cuts the quiet around the speech to leadMs before it and tailMs after it.
 // A clause with no sound at all becomes empty.
 void TrimSilence(Pcm& pcm, int leadMs, int tailMs);

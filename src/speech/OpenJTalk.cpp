@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "platform/AppInfo.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "speech/Clauses.h"
 #include "speech/VoiceDialog.h"
@@ -26,8 +27,18 @@ const QString DebianDictionary = QStringLiteral("/var/lib/mecab/dic/open-jtalk/n
 // The voice is under a megabyte; a clause's sound a few hundred kilobytes.
 constexpr qint64 MaxVoiceBytes = qint64(64) << 20;
 constexpr qint64 MaxClauseWavBytes = qint64(32) << 20;
+constexpr qint64 MaxTraceBytes = qint64(4) << 20;
 constexpr int LeadMs = 20;
 constexpr int KillWaitMs = 1000;
+constexpr int ReadingWaitMs = 30000;
+// Clauses are made this far below the chosen volume, and raised to it after,
+// since the synthesiser clips what it cannot hold; a clause that clips even
+// so is made once more, twice as far below.
+constexpr double HeadroomDb = 12.0;
+
+double SynthesisGainDb(const VoiceSettings& voice, int attempt) {
+    return voice.volume - HeadroomDb * (attempt + 1);
+}
 
 bool IsVoice(const QString& path) {
     const QFileInfo info(path);
@@ -117,10 +128,90 @@ QString CheckOpenJTalk(const OpenJTalkPaths& paths) {
 }
 
 QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
-                               const QString& wavPath) {
-    return {QStringLiteral("-x"), paths.dictionary,     QStringLiteral("-m"),  paths.voice,
-            QStringLiteral("-r"), Number(voice.speed),  QStringLiteral("-fm"), Number(voice.pitch),
-            QStringLiteral("-g"), Number(voice.volume), QStringLiteral("-ow"), wavPath};
+                               double gainDb, const QString& wavPath) {
+    return {QStringLiteral("-x"), paths.dictionary,    QStringLiteral("-m"),  paths.voice,
+            QStringLiteral("-r"), Number(voice.speed), QStringLiteral("-fm"), Number(voice.pitch),
+            QStringLiteral("-g"), Number(gainDb),      QStringLiteral("-ow"), wavPath};
+}
+
+QString ReadingOfTrace(const QByteArray& trace) {
+    // The analysis is one word a line, up to the first empty one: surface,
+    // part of speech and its three groups, conjugation type and form, base
+    // form, reading, pronunciation, accent, chain rule and flag. The surface
+    // may hold a comma, so the fields are counted from the right.
+    constexpr qsizetype Fields = 13;
+    const qsizetype start = trace.indexOf("[Text analysis result]");
+    if (start < 0) {
+        return {};
+    }
+    QString reading;
+    const QList<QByteArray> lines = trace.mid(start).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (line.isEmpty()) {
+            break;
+        }
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() < Fields) {
+            continue;
+        }
+        const qsizetype n = f.size();
+        const QString surface = f.mid(0, n - Fields + 1).join(QLatin1Char(','));
+        const QString& partOfSpeech = f[n - 12];
+        QString said = f[n - 4];
+        said.remove(QChar(u'\u2019')); // the mark of a voiceless vowel
+        reading += partOfSpeech == QStringLiteral("記号") || said == QLatin1String("*")
+                       ? surface
+                       : said;
+    }
+    return reading;
+}
+
+std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSettings& voice,
+                                     const QString& text, QString* problem) {
+    QString ignored;
+    QString& why = problem ? *problem : ignored;
+    why = CheckOpenJTalk(paths);
+    if (!why.isEmpty()) {
+        return {};
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        why = QStringLiteral("no temporary folder");
+        return {};
+    }
+    const QString wav = dir.filePath(QStringLiteral("clause.wav"));
+    const QString trace = dir.filePath(QStringLiteral("clause.txt"));
+    std::vector<ClauseReading> out;
+    for (const QString& clause : SplitClauses(text)) {
+        QFile::remove(trace);
+        QProcess child;
+        child.setProgram(paths.program);
+        child.setArguments(OpenJTalkArguments(paths, voice, SynthesisGainDb(voice, 0), wav)
+                           << QStringLiteral("-ot") << trace);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start();
+        if (!child.waitForStarted()) {
+            why = QStringLiteral("open_jtalk does not start");
+            return {};
+        }
+        child.write(clause.toUtf8() + '\n');
+        child.closeWriteChannel();
+        if (!child.waitForFinished(ReadingWaitMs)) {
+            child.kill();
+            child.waitForFinished(KillWaitMs);
+        }
+        ClauseReading reading{clause, {}};
+        QByteArray bytes;
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+            platform::ReadOrdinaryFile(trace, MaxTraceBytes, bytes) ==
+                platform::ReadFailure::None) {
+            reading.reading = ReadingOfTrace(bytes);
+        }
+        out.push_back(reading);
+    }
+    return out;
 }
 
 // What the GUI thread and the worker share. The generation names the text
@@ -165,6 +256,8 @@ public:
         }
         m_job = job;
         m_next = 0;
+        m_attempt = 0;
+        m_made = 0;
         startClause();
     }
 
@@ -181,6 +274,8 @@ private:
             std::lock_guard lock(m_shared->mutex);
             if (current()) {
                 m_shared->synthesising = false;
+                // Not one clause could be made: the synthesiser is broken.
+                m_shared->failed = m_made == 0;
             }
             return;
         }
@@ -194,7 +289,8 @@ private:
         auto* child = new QProcess(this);
         m_child = child;
         child->setProgram(m_paths.program);
-        child->setArguments(OpenJTalkArguments(m_paths, m_job.voice, m_wav));
+        child->setArguments(
+            OpenJTalkArguments(m_paths, m_job.voice, SynthesisGainDb(m_job.voice, m_attempt), m_wav));
         child->setStandardOutputFile(QProcess::nullDevice());
         child->setStandardErrorFile(QProcess::nullDevice());
         connect(child, &QProcess::finished, this,
@@ -223,9 +319,18 @@ private:
         QFile f(m_wav);
         if (!ok || !f.open(QIODevice::ReadOnly) || f.size() > MaxClauseWavBytes ||
             !ReadPcm16Wav(f.readAll(), pcm)) {
-            fail();
+            // A clause the voice cannot say (a lone symbol, say) is left out
+            // and the rest of the text goes on.
+            nextClause();
             return;
         }
+        if (Clipped(pcm) && m_attempt == 0) {
+            ++m_attempt;
+            startClause();
+            return;
+        }
+        Amplify(pcm, m_job.voice.volume - SynthesisGainDb(m_job.voice, m_attempt));
+        ++m_made;
         const QString& clause = m_job.clauses[m_next];
         const double speed = std::max(m_job.voice.speed, SpeedRange.min);
         TrimSilence(pcm, LeadMs, int(PauseAfterMs(clause) / speed));
@@ -240,7 +345,12 @@ private:
                 m_shared->queuedSeconds += double(pcm.frames()) / pcm.rate;
             }
         }
+        nextClause();
+    }
+
+    void nextClause() {
         ++m_next;
+        m_attempt = 0;
         startClause();
     }
 
@@ -274,6 +384,8 @@ private:
     QString m_wav;
     Job m_job;
     qsizetype m_next = 0;
+    int m_attempt = 0;
+    int m_made = 0;
     QProcess* m_child = nullptr;
 };
 

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QThread;
 
@@ -32,9 +33,22 @@ QStringList DictionaryCandidates(const VoiceSettings& settings);
 OpenJTalkPaths FindOpenJTalk(const VoiceSettings& settings);
 // Why the paths cannot speak, or empty when they can.
 QString CheckOpenJTalk(const OpenJTalkPaths& paths);
-// What one clause is made with; the text comes on standard input.
+// What one clause is made with, at gainDb; the text comes on standard input.
 QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
-                               const QString& wavPath);
+                               double gainDb, const QString& wavPath);
+
+// What the voice says for one clause.
+struct ClauseReading {
+    QString text;    // the clause as the voice is given it
+    QString reading; // katakana as it is said; empty when the voice cannot say it
+};
+// Runs the synthesiser on each clause of the text, as the announcer would, and
+// takes what it says from its own analysis (its trace), so that a reading can
+// be checked. Waits for each; nothing, with the reason, when it cannot run.
+std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSettings& voice,
+                                     const QString& text, QString* problem = nullptr);
+// The pronunciation in a trace: each word's katakana, symbols as written.
+QString ReadingOfTrace(const QByteArray& trace);
 
 // Says the sample on the voice dialog's button.
 inline const QString SampleSentence =

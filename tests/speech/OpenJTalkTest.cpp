@@ -140,6 +140,20 @@ TEST_F(RealVoice, SaysAShortAnnouncementAtAPlausibleLengthAndLevel) {
     EXPECT_EQ(a->state(), Announcer::Silent);
 }
 
+TEST_F(RealVoice, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
+    auto plain = make();
+    plain->speak(QStringLiteral("次は、駅前です。お降りの方は、"));
+    const long long plainFrames = playOut(*plain);
+    for (const char* odd : {"★、", "♪、", "〓、", "ー、"}) {
+        auto a = make();
+        a->speak(QStringLiteral("次は、%1駅前です。お降りの方は、").arg(QString::fromUtf8(odd)));
+        const long long frames = playOut(*a);
+        EXPECT_EQ(a->state(), Announcer::Silent) << odd;
+        // All but the pause after the left-out clause.
+        EXPECT_NEAR(double(frames), double(plainFrames), 400.0 * PerMs) << odd;
+    }
+}
+
 TEST_F(RealVoice, TheSpeedSettingReachesTheSynthesiser) {
     VoiceSettings fast;
     fast.speed = 2.0;
