@@ -95,7 +95,7 @@ void frmCtl::Command1_Click(int i) {
     }
     m_fare.TakeEntry(route, section);
 
-    applyTapeLoad(mdlQ_Tape::TapeLoad(broadcastFolder, m_fare.RouteName()));
+    applyTapeLoad(mdlQ_Tape::TapeLoad(broadcastFolder, m_fare.RouteName(), fareFolder));
 
     QString error;
     if (!m_fare.LoadRoute(fareFolder, error)) {

@@ -6,10 +6,11 @@
 #include "sound/mdlSndAPI.h"
 #include "speech/Announcer.h"
 #include "speech/OpenJTalk.h"
+#include "speech/Readings.h"
 
 #include <QFile>
+#include <cstdio>
 #include <memory>
-#include <utility>
 
 namespace mdlQ_Tape {
 namespace {
@@ -23,17 +24,9 @@ std::unique_ptr<speech::Announcer> g_announcer;
 std::vector<BroadcastEntry> g_tape;
 int32_t g_position = 0;
 
-// Every bus says these; the dictionary reads them otherwise (お降り as
-// おふり, 川原 as かわはら, ...). Found in the synthesiser's traces of the
-// sample announcements.
-const std::pair<QString, QString> Readings[] = {
-    {QStringLiteral("お降り"), QStringLiteral("おおり")},
-    {QStringLiteral("前降り"), QStringLiteral("まえおり")},
-    {QStringLiteral("中扉"), QStringLiteral("なかとびら")},
-    {QStringLiteral("乗降口"), QStringLiteral("じょうこうぐち")},
-    {QStringLiteral("川原"), QStringLiteral("かわら")},
-    {QStringLiteral("行きです"), QStringLiteral("ゆきです")},
-};
+// The readings in force: the built-in ones and the user's files found at
+// the last route setting.
+speech::ReadingTable g_readings;
 
 const BroadcastEntry* Entry(int32_t n) {
     if (n < 1 || n > TapeEntryCount()) {
@@ -67,6 +60,7 @@ bool TapeInit() {
 
 bool TapeInit(const QString& osName) {
     g_announcer.reset();
+    g_readings = speech::ReadingTable();
     g_offByOs = osName == VistaName;
     if (!g_offByOs) {
         g_announcer = speech::CreateAnnouncer();
@@ -85,9 +79,16 @@ bool TapeVoiceMissing() {
     return g_voiceMissing;
 }
 
-bool TapeLoad(const QString& folder, const QString& route) {
+bool TapeLoad(const QString& folder, const QString& route, const QString& fareFolder) {
     if (g_offByOs) {
         return false;
+    }
+    // Read afresh at each route setting, so that an edited file counts at the
+    // next reset.
+    QStringList problems;
+    g_readings = speech::LoadReadings(speech::ReadingsFileCandidates(fareFolder), &problems);
+    for (const QString& problem : problems) {
+        std::fprintf(stderr, "readings: %s\n", qUtf8Printable(problem));
     }
     g_position = 0;
     g_tape.clear();
@@ -178,11 +179,7 @@ QString AnnounceText(int32_t n) {
 }
 
 QString SpeechText(const QString& announceText) {
-    QString text = announceText;
-    for (const auto& [written, said] : Readings) {
-        text.replace(written, said);
-    }
-    return text;
+    return g_readings.apply(announceText);
 }
 
 } // namespace mdlQ_Tape

@@ -36,8 +36,9 @@ bool TapeVoiceMissing();
 // Reads the route's announcement file (folder with its separator, route
 // without leading zeros); true when it was read and the tape is available,
 // so that its buttons may be used. The tape is rewound. Failures are silent
-// and leave an empty tape.
-bool TapeLoad(const QString& folder, const QString& route);
+// and leave an empty tape. The readings are read again, the fare folder's
+// readings.csv first (speech/Readings.h); bad lines are named on stderr.
+bool TapeLoad(const QString& folder, const QString& route, const QString& fareFolder = {});
 // "送り": the next entry after its chime on S3; at the last entry nothing.
 void TapeForward(const TapeChimes& chimes);
 // "戻し": the previous entry after its flag's chime on S2; at the first
@@ -60,8 +61,8 @@ int16_t StepFlag(int32_t n);
 int16_t SoundFlag(int32_t n);
 QString AnnounceText(int32_t n);
 
-// What the announcer is told for an entry's text: words the synthesiser's
-// dictionary misreads, spelled as they are said.
+// What the announcer is told for an entry's text: the written forms of the
+// readings in force replaced by their kana.
 QString SpeechText(const QString& announceText);
 
 } // namespace mdlQ_Tape

@@ -1,5 +1,7 @@
 #include "platform/Cp932.h"
 #include "sound/mdlQ_Tape.h"
+#include "speech/Clauses.h"
+#include "speech/OpenJTalk.h"
 #include "support/FakeSpeech.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -192,7 +195,7 @@ TEST_F(TapeTest, BackFromTheStartSkipsTheFirstEntry) {
 TEST_F(TapeTest, SpeakingStopsFirstAndStopsAgainWhenTheStateAsks) {
     ASSERT_TRUE(load("次は、駅前です。お降りの方は、お知らせください。,0,0\r\n"));
     const QString said =
-        QString::fromUtf8("speak 次は、駅前です。おおりの方は、お知らせください。");
+        QString::fromUtf8("speak 次は、駅前です。おおりのかたは、お知らせください。");
     TapeSpeak(1);
     EXPECT_EQ(speech.calls, (QStringList{"stop", said, "state"}));
 
@@ -354,9 +357,10 @@ struct Reading {
     const char* said;
 };
 
-class Readings : public ::testing::TestWithParam<Reading> {};
+class Readings : public TapeTest, public ::testing::WithParamInterface<Reading> {};
 
 TEST_P(Readings, AreSpelledAsSaid) {
+    ASSERT_TRUE(load("駅前,0,0\r\n"));
     EXPECT_EQ(SpeechText(QString::fromUtf8(GetParam().written)),
               QString::fromUtf8(GetParam().said));
 }
@@ -364,15 +368,35 @@ TEST_P(Readings, AreSpelledAsSaid) {
 INSTANTIATE_TEST_SUITE_P(
     Tape, Readings,
     ::testing::Values(
-        Reading{"Oori", "お降りの方は、お知らせください。", "おおりの方は、お知らせください。"},
+        Reading{"Oori", "お降りの方は、お知らせください。", "おおりのかたは、お知らせください。"},
         Reading{"DoorsAndMaeori", "前降りです。中扉からお降りください。",
                 "まえおりです。なかとびらからおおりください。"},
-        Reading{"Kawara", "次は、川原公民館前です。", "次は、かわら公民館前です。"},
         Reading{"Yuki", "このバスは、北団地行きです。", "このバスは、北団地ゆきです。"},
         Reading{"Joukouguchi", "乗降口付近", "じょうこうぐち付近"},
-        // Words the dictionary reads well are left alone.
-        Reading{"LeftAlone", "降りる方、行きます。", "降りる方、行きます。"}),
+        // Words the dictionary reads well are left alone, and so are the
+        // parts of names.
+        Reading{"LeftAlone", "降りる方、行きます。", "降りる方、行きます。"},
+        Reading{"PartsOfNames", "次は、上川原です。", "次は、上川原です。"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TapeTest, AReadingsFileInTheFareFolderCorrectsAName) {
+    QDir(dir.path()).mkdir(QStringLiteral("fares"));
+    const QString fares = dir.filePath(QStringLiteral("fares/"));
+    write(QStringLiteral("fares/readings.csv"), "母恋,ぼこい\n");
+    write(QStringLiteral("7tp.csv"), Cp932("次は、母恋です。,1,0\r\n"));
+    ASSERT_TRUE(TapeLoad(folder(), QStringLiteral("7"), fares));
+    TapeForward(chimes);
+    EXPECT_EQ(speech.spoken(), QStringList{QString::fromUtf8("次は、ぼこいです。")});
+    // The entry itself keeps its text.
+    EXPECT_EQ(AnnounceText(1), QString::fromUtf8("次は、母恋です。"));
+
+    // Read again at the next route setting: a file that went takes its
+    // reading with it.
+    QFile::remove(fares + QStringLiteral("readings.csv"));
+    ASSERT_TRUE(TapeLoad(folder(), QStringLiteral("7"), fares));
+    TapeForward(chimes);
+    EXPECT_EQ(speech.spoken().back(), QString::fromUtf8("次は、母恋です。"));
+}
 
 // --- the sample routes ---
 
@@ -421,5 +445,53 @@ TEST_P(SampleTape, DrivesTheWholeJourneyFromTheForwardButton) {
 
 INSTANTIATE_TEST_SUITE_P(Tape, SampleTape, ::testing::Values("1", "25"),
                          [](const auto& p) { return "Route" + std::string(p.param); });
+
+// Every clause of the sample tapes, as the tape says it, at the loudest
+// volume the voice dialog offers, stays below full scale.
+TEST(SampleTapeVoice, NoClauseClipsAtTheLoudestVolume) {
+    speech::VoiceSettings loud;
+    loud.volume = speech::VolumeRange.max;
+    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(loud);
+    const QString missing = speech::CheckOpenJTalk(paths);
+    if (!missing.isEmpty()) {
+        GTEST_SKIP() << "no real synthesiser: " << missing.toStdString();
+    }
+    VirtualPause pause;
+    CapturedAudio audio;
+    TapeInit(QString());
+    QStringList clauses;
+    for (const char* route : {"1", "25"}) {
+        std::vector<BroadcastEntry> entries;
+        ASSERT_TRUE(ParseBroadcastFile(
+            testing_support::ReadFile(QStringLiteral(KOBRELA_SOURCE_DIR "/samples/%1tp.csv")
+                                          .arg(QLatin1String(route))),
+            entries));
+        for (const BroadcastEntry& e : entries) {
+            for (const QString& c : speech::SplitClauses(SpeechText(e.AnnounceText))) {
+                if (!clauses.contains(c)) {
+                    clauses << c;
+                }
+            }
+        }
+    }
+    speech::OpenJTalkAnnouncer announcer(audio.engine, paths, loud);
+    announcer.speak(clauses.join(QString()));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((announcer.synthesising() || audio.engine.isSpeaking()) &&
+           std::chrono::steady_clock::now() < end) {
+        if (audio.engine.isSpeaking()) {
+            audio.output.advanceMs(100);
+        } else {
+            QThread::msleep(2);
+        }
+    }
+    EXPECT_FALSE(announcer.synthesising());
+    EXPECT_EQ(announcer.state(), speech::Announcer::Silent);
+    const float peak = audio.output.peak();
+    EXPECT_LE(peak, float(speech::SpeechCeiling) / 32768.0f + 1e-4f);
+    // Loud, not merely quiet.
+    EXPECT_GT(peak, 0.8f);
+    TapeRelease();
+}
 
 } // namespace

@@ -1,0 +1,263 @@
+#include "speech/Readings.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace speech {
+namespace {
+
+bool IsKana(char16_t c) {
+    return (c >= 0x3041 && c <= 0x3096) || // hiragana
+           c == 0x309D || c == 0x309E ||   // ゝ ゞ
+           (c >= 0x30A1 && c <= 0x30FA) || // katakana
+           (c >= 0x30FC && c <= 0x30FE) || // ー ヽ ヾ
+           (c >= 0xFF66 && c <= 0xFF9F);   // half-width katakana and its marks
+}
+
+// One field of a line from `at`: quoted ("" for a quote inside) or up to the
+// next comma. Moves `at` past the comma that ends it, or to -1 at the end of
+// the line; false for a quote that is never closed or text after one.
+bool NextField(const QString& line, qsizetype& at, QString& field) {
+    field.clear();
+    while (at < line.size() && line[at].isSpace()) {
+        ++at;
+    }
+    if (at < line.size() && line[at] == QLatin1Char('"')) {
+        ++at;
+        for (;;) {
+            if (at >= line.size()) {
+                return false;
+            }
+            if (line[at] == QLatin1Char('"')) {
+                if (at + 1 < line.size() && line[at + 1] == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    at += 2;
+                    continue;
+                }
+                ++at;
+                break;
+            }
+            field += line[at++];
+        }
+        while (at < line.size() && line[at].isSpace()) {
+            ++at;
+        }
+        if (at >= line.size()) {
+            at = -1;
+            return true;
+        }
+        if (line[at] != QLatin1Char(',')) {
+            return false;
+        }
+        ++at;
+        return true;
+    }
+    const qsizetype comma = line.indexOf(QLatin1Char(','), at);
+    field = line.mid(at, comma < 0 ? -1 : comma - at).trimmed();
+    at = comma < 0 ? -1 : comma + 1;
+    return true;
+}
+
+QString ConfigFolder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/kobrela");
+}
+
+} // namespace
+
+const std::vector<std::pair<QString, QString>>& BuiltInReadings() {
+    // The dictionary says お降り as おふり and 方 as ほう after it, 中扉 as
+    // ちゅうとびら, 口 after 乗降 as こう, and 行き before です as いき.
+    static const std::vector<std::pair<QString, QString>> table = {
+        {QStringLiteral("お降りの方"), QStringLiteral("おおりのかた")},
+        {QStringLiteral("お越しの方"), QStringLiteral("おこしのかた")},
+        {QStringLiteral("お降り"), QStringLiteral("おおり")},
+        {QStringLiteral("前降り"), QStringLiteral("まえおり")},
+        {QStringLiteral("前乗り"), QStringLiteral("まえのり")},
+        {QStringLiteral("中乗り"), QStringLiteral("なかのり")},
+        {QStringLiteral("前扉"), QStringLiteral("まえとびら")},
+        {QStringLiteral("中扉"), QStringLiteral("なかとびら")},
+        {QStringLiteral("乗降口"), QStringLiteral("じょうこうぐち")},
+        {QStringLiteral("乗車口"), QStringLiteral("じょうしゃぐち")},
+        {QStringLiteral("降車口"), QStringLiteral("こうしゃぐち")},
+        {QStringLiteral("停まり"), QStringLiteral("とまり")},
+        {QStringLiteral("行きです"), QStringLiteral("ゆきです")},
+    };
+    return table;
+}
+
+bool IsKanaReading(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return IsKana(c.unicode()); });
+}
+
+ReadingTable::ReadingTable() {
+    for (const auto& [written, said] : BuiltInReadings()) {
+        m_builtIn.insert(written, said);
+        m_longest = std::max(m_longest, written.size());
+    }
+}
+
+void ReadingTable::add(const QString& written, const QString& said) {
+    if (!m_user.contains(written)) {
+        m_user.insert(written, said);
+        m_longest = std::max(m_longest, written.size());
+    }
+}
+
+void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QStringList* problems) {
+    const auto problem = [&](int line, const QString& why) {
+        if (problems) {
+            *problems << QStringLiteral("%1:%2: %3").arg(name).arg(line).arg(why);
+        }
+    };
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text = text.sliced(3);
+    }
+    int number = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            end = text.size();
+        }
+        const QByteArrayView raw = text.sliced(start, end - start);
+        start = end + 1;
+        ++number;
+
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(utf8.decode(raw)).trimmed();
+        if (utf8.hasError()) {
+            problem(number, QStringLiteral("not UTF-8 text"));
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        QString written;
+        QString said;
+        qsizetype at = 0;
+        if (!NextField(line, at, written) || at < 0) {
+            problem(number, at < 0 ? QStringLiteral("no comma between the written form and "
+                                                    "its reading")
+                                   : QStringLiteral("a quote that is not closed"));
+            continue;
+        }
+        if (!NextField(line, at, said)) {
+            problem(number, QStringLiteral("a quote that is not closed"));
+            continue;
+        }
+        if (at >= 0) {
+            problem(number, QStringLiteral("more than two fields"));
+            continue;
+        }
+        if (written.isEmpty()) {
+            problem(number, QStringLiteral("no written form"));
+        } else if (written.size() > MaxWrittenChars) {
+            problem(number, QStringLiteral("a written form longer than %1 characters")
+                                .arg(MaxWrittenChars));
+        } else if (said.isEmpty()) {
+            problem(number, QStringLiteral("no reading for \"%1\"").arg(written));
+        } else if (!IsKanaReading(said)) {
+            problem(number, QStringLiteral("the reading \"%1\" is not hiragana or katakana")
+                                .arg(said));
+        } else {
+            // Half-width katakana and its separate voicing marks become the
+            // full-width letters the dictionary knows.
+            add(written, said.normalized(QString::NormalizationForm_KC));
+        }
+    }
+}
+
+QString ReadingTable::readingOf(const QString& written) const {
+    const auto user = m_user.constFind(written);
+    if (user != m_user.cend()) {
+        return *user;
+    }
+    return m_builtIn.value(written);
+}
+
+QString ReadingTable::apply(const QString& text) const {
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype matched = 0;
+        QString said;
+        for (qsizetype n = std::min(m_longest, text.size() - at); n > 0; --n) {
+            const QString part = text.sliced(at, n);
+            said = readingOf(part);
+            if (!said.isEmpty()) {
+                matched = n;
+                break;
+            }
+        }
+        if (matched > 0) {
+            out += said;
+            at += matched;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+QStringList ReadingsFileCandidates(const QString& fareFolder) {
+    // An empty fare folder is the current one, as it is for the route files.
+    QStringList folders = {fareFolder.isEmpty() ? QDir::currentPath() : fareFolder,
+                           platform::ExeFolder()};
+    const QString config = ConfigFolder();
+    if (!config.isEmpty()) {
+        folders << config;
+    }
+    QStringList files;
+    QStringList seen;
+    for (const QString& folder : folders) {
+        const QString canonical = QDir(folder).absolutePath();
+        if (seen.contains(canonical)) {
+            continue;
+        }
+        seen << canonical;
+        files << QDir(folder).filePath(ReadingsFileName);
+    }
+    return files;
+}
+
+ReadingTable LoadReadings(const QStringList& files, QStringList* problems) {
+    ReadingTable table;
+    for (const QString& file : files) {
+        QByteArray bytes;
+        switch (platform::ReadOrdinaryFile(file, MaxReadingsFileBytes, bytes)) {
+        case platform::ReadFailure::None:
+            table.addFile(bytes, file, problems);
+            break;
+        case platform::ReadFailure::NotFound:
+        case platform::ReadFailure::PathNotFound:
+            break;
+        case platform::ReadFailure::TooLarge:
+            if (problems) {
+                *problems << QStringLiteral("%1: not read: larger than %2 MiB")
+                                 .arg(file)
+                                 .arg(MaxReadingsFileBytes >> 20);
+            }
+            break;
+        default:
+            if (problems) {
+                *problems << QStringLiteral("%1: not read: not an ordinary file that can be "
+                                            "read")
+                                 .arg(file);
+            }
+            break;
+        }
+    }
+    return table;
+}
+
+} // namespace speech

@@ -1,0 +1,64 @@
+#pragma once
+// Readings: written forms that the synthesiser's dictionary misreads, with the
+// kana to say in their place. A few are built in; the user adds their own in
+// readings.csv files (UTF-8, "written,reading" a line, # comments).
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace speech {
+
+inline const QString ReadingsFileName = QStringLiteral("readings.csv");
+// A readings file is a list of names, far below this.
+inline constexpr qint64 MaxReadingsFileBytes = qint64(4) << 20;
+// Longer written forms are refused, which keeps every replacement quick.
+inline constexpr qsizetype MaxWrittenChars = 100;
+
+// Only forms that are right wherever they match: a name read wrongly in one
+// place and rightly in another belongs in a user's file.
+const std::vector<std::pair<QString, QString>>& BuiltInReadings();
+
+// Hiragana or katakana (full or half width, with ー): what a reading may hold.
+bool IsKanaReading(const QString& text);
+
+class ReadingTable {
+public:
+    // The built-in readings only.
+    ReadingTable();
+
+    // Adds the lines of one readings file, named `name` in the problems. A
+    // written form given before (by an earlier file) keeps its reading; any
+    // file's reading wins over the built-in one. A bad line is described in
+    // problems ("name:line: why") and skipped.
+    void addFile(const QByteArray& bytes, const QString& name, QStringList* problems);
+
+    // Replaces each written form by its reading, left to right, the longest
+    // form that matches at a place first.
+    QString apply(const QString& text) const;
+
+    // The reading for exactly this written form, or empty.
+    QString readingOf(const QString& written) const;
+
+private:
+    void add(const QString& written, const QString& said);
+
+    QHash<QString, QString> m_user;
+    QHash<QString, QString> m_builtIn;
+    qsizetype m_longest = 0;
+};
+
+// Where readings.csv is looked for, in order: the fare folder (the current
+// folder when empty, as for the route files), beside the executable, then the user's configuration folder
+// (${XDG_CONFIG_HOME:-~/.config}/kobrela). A folder named twice comes once.
+QStringList ReadingsFileCandidates(const QString& fareFolder);
+
+// The built-in readings with every file of the list that exists and can be
+// read, in order. Files that cannot be read and bad lines are described in
+// problems.
+ReadingTable LoadReadings(const QStringList& files, QStringList* problems);
+
+} // namespace speech
