@@ -1,8 +1,13 @@
 #include "SoundPlayer.h"
 
+#include "platform/Files.h"
 #include "platform/Pause.h"
+#include "speech/OpenJTalk.h"
+#include "speech/Readings.h"
 
+#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -15,10 +20,80 @@ constexpr long long WaitSlackMs = 5000;
 
 const char* const Usage =
     "usage: sndplay [--one-by-one] [--soundfont FILE.sf2] FILE...\n"
+    "       sndplay --say TEXT [--reading] [--readings FILE]\n"
     "  Plays WAV (.wav) and MIDI (.mid) files, up to four at once, each on its own\n"
     "  channel (S1 to S4), the way the simulator plays its chimes.\n"
     "  --one-by-one  play the files one after another\n"
-    "  --soundfont   General MIDI SoundFont for MIDI files\n";
+    "  --soundfont   General MIDI SoundFont for MIDI files\n"
+    "  --say         speak the text as the announcement tape would, with the readings\n"
+    "                and the voice settings in force\n"
+    "  --reading     also print what the voice says, in katakana, clause by clause\n"
+    "  --readings    the readings file to use, in place of readings.csv looked for in\n"
+    "                the current folder, beside the program and in ~/.config/kobrela\n";
+
+// Real waiting for the synthesiser, which works on its own thread.
+constexpr int SynthesisWaitMs = 5;
+constexpr long long SayBudgetMs = 300000;
+
+int Say(const QString& text, bool printReading, const std::optional<QString>& readingsFile,
+        audio::AudioEngine& engine, std::ostream& out, std::ostream& err) {
+    QStringList files;
+    if (readingsFile) {
+        if (!platform::FileExists(*readingsFile)) {
+            err << "sndplay: no readings file " << readingsFile->toStdString() << '\n';
+            return 1;
+        }
+        files << *readingsFile;
+    } else {
+        files = speech::ReadingsFileCandidates(QString());
+    }
+    QStringList problems;
+    const speech::ReadingTable readings = speech::LoadReadings(files, &problems);
+    for (const QString& p : problems) {
+        err << "readings: " << p.toStdString() << '\n';
+    }
+    const QString said = readings.apply(text);
+
+    const speech::VoiceSettings voice = speech::LoadVoiceSettings();
+    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(voice);
+    const QString missing = speech::CheckOpenJTalk(paths);
+    if (!missing.isEmpty()) {
+        err << "sndplay: cannot speak: " << missing.toStdString() << '\n';
+        return 1;
+    }
+    if (printReading) {
+        QString problem;
+        const auto clauses = speech::ReadAloud(paths, voice, said, &problem);
+        if (!problem.isEmpty()) {
+            err << "sndplay: " << problem.toStdString() << '\n';
+            return 1;
+        }
+        for (const speech::ClauseReading& c : clauses) {
+            out << (c.reading.isEmpty() ? QStringLiteral("(not said)") : c.reading).toStdString()
+                << '\t' << c.text.toStdString() << '\n';
+        }
+        out.flush();
+    }
+
+    speech::OpenJTalkAnnouncer announcer(engine, paths, voice);
+    announcer.speak(said);
+    const auto start = std::chrono::steady_clock::now();
+    while (announcer.synthesising() || engine.isSpeaking()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(SayBudgetMs)) {
+            break;
+        }
+        if (engine.isSpeaking()) {
+            platform::Sleep(WaitStepMs);
+        } else {
+            QThread::msleep(SynthesisWaitMs);
+        }
+    }
+    if (announcer.state() == speech::Announcer::StopAgain) {
+        err << "sndplay: the voice could not say the text\n";
+        return 1;
+    }
+    return 0;
+}
 
 std::string Describe(const audio::SoundInfo& info) {
     QString text;
@@ -65,11 +140,20 @@ void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) 
 
 int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, std::ostream& err) {
     bool oneByOne = false;
+    std::optional<QString> sayText;
+    bool printReading = false;
+    std::optional<QString> readingsFile;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--one-by-one")) {
             oneByOne = true;
+        } else if (a == QLatin1String("--say") && i + 1 < args.size()) {
+            sayText = args[++i];
+        } else if (a == QLatin1String("--reading")) {
+            printReading = true;
+        } else if (a == QLatin1String("--readings") && i + 1 < args.size()) {
+            readingsFile = args[++i];
         } else if (a == QLatin1String("--soundfont") && i + 1 < args.size()) {
             engine.setSoundFontPath(args[++i]);
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -82,7 +166,14 @@ int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, 
             files.append(a);
         }
     }
-    if (files.isEmpty()) {
+    if (sayText) {
+        if (!files.isEmpty()) {
+            err << Usage;
+            return 2;
+        }
+        return Say(*sayText, printReading, readingsFile, engine, out, err);
+    }
+    if (files.isEmpty() || printReading || readingsFile) {
         err << Usage;
         return 2;
     }

@@ -10,8 +10,9 @@
 namespace sndplay {
 
 // Plays the files, up to four at once on channels S1 to S4, and waits until
-// they have ended. Returns 0 when every file played, 1 when one could not be
-// played (the reason is printed), 2 for a wrong command line.
+// they have ended; or, with --say, speaks a text as the announcement tape
+// would. Returns 0 when every file played (or the text was said), 1 when one
+// could not be played (the reason is printed), 2 for a wrong command line.
 int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
         std::ostream& err);
 

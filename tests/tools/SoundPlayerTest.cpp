@@ -1,6 +1,7 @@
 #include "SoundPlayer.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
+#include "speech/OpenJTalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,3 +161,53 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleSound,
                              const std::string n = p.param;
                              return n.substr(0, n.find('.'));
                          });
+
+// --- speaking a text ---
+
+class SayTest : public SoundPlayerTest {
+protected:
+    void SetUp() override {
+        const QString missing = speech::CheckOpenJTalk(speech::FindOpenJTalk({}));
+        if (!missing.isEmpty()) {
+            GTEST_SKIP() << "no real synthesiser: " << missing.toStdString();
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SayTest, ANamedReadingsFileCorrectsWhatIsSaidAndPrinted) {
+    const QString file = dir.filePath(QStringLiteral("mine.csv"));
+    ASSERT_TRUE(testing_support::WriteFile(file, "母恋,ぼこい\nbad line\n"));
+    EXPECT_EQ(run({QStringLiteral("--say"), QString::fromUtf8("次は、母恋です。"),
+                   QStringLiteral("--reading"), QStringLiteral("--readings"), file}),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "ツギワ、\t次は、\nボコイデス。\tぼこいです。\n");
+    EXPECT_NE(err.str().find(file.toStdString() + ":2: no comma"), std::string::npos) << err.str();
+    // And it was said aloud.
+    EXPECT_GT(audio.output.peak(), 0.1f);
+    EXPECT_GT(pause.elapsedMs, 500);
+}
+
+TEST_F(SayTest, TheCurrentFolderStandsForTheFareFolder) {
+    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
+                                           "母恋,ぼこい\n"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const int code = run({QStringLiteral("--reading"), QStringLiteral("--say"),
+                          QString::fromUtf8("母恋")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), "ボコイ\tぼこい\n");
+}
+
+TEST_F(SayTest, WhatCannotBeSaidIsReported) {
+    EXPECT_EQ(run({QStringLiteral("--say"), QString::fromUtf8("駅前"), QStringLiteral("--readings"),
+                   dir.filePath(QStringLiteral("none.csv"))}),
+              1);
+    EXPECT_NE(err.str().find("no readings file"), std::string::npos) << err.str();
+    EXPECT_EQ(run({QStringLiteral("--reading"), QStringLiteral("--say"), QString::fromUtf8("★、")}),
+              1);
+    EXPECT_EQ(out.str(), "(not said)\t★、\n");
+    EXPECT_EQ(run({QStringLiteral("--reading"), SoundDir + QStringLiteral("step.wav")}), 2);
+}
