@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -62,11 +61,6 @@ bool NextField(const QString& line, qsizetype& at, QString& field) {
     field = line.mid(at, comma < 0 ? -1 : comma - at).trimmed();
     at = comma < 0 ? -1 : comma + 1;
     return true;
-}
-
-QString ConfigFolder() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return base.isEmpty() ? QString() : base + QStringLiteral("/kobrela");
 }
 
 } // namespace
@@ -213,10 +207,7 @@ QStringList ReadingsFileCandidates(const QString& fareFolder) {
     // An empty fare folder is the current one, as it is for the route files.
     QStringList folders = {fareFolder.isEmpty() ? QDir::currentPath() : fareFolder,
                            platform::ExeFolder()};
-    const QString config = ConfigFolder();
-    if (!config.isEmpty()) {
-        folders << config;
-    }
+    folders << platform::UserConfigFolder();
     QStringList files;
     QStringList seen;
     for (const QString& folder : folders) {
