@@ -1,12 +1,15 @@
 #include "console/frmCtl.h"
 
+#include "console/ConsoleKeys.h"
 #include "console/PreviewPane.h"
+#include "panel/Form1.h"
 #include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
 #include "settings/frmOption.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 
 using platform::Rgb;
@@ -92,6 +95,12 @@ frmCtl::frmCtl(Form1& panel, frmOption& options, QWidget* parent)
     Frame1[1]->raise();
 
     nameControls();
+    m_keys = new ConsoleKeys(*this, panel);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (const QString keys = ConsoleKeys::KeysOf(b->objectName()); !keys.isEmpty()) {
+            b->setToolTip(keys);
+        }
+    }
     connectFareControls();
     connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     connectConsoleControls();

@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 
+class ConsoleKeys;
 class Form1;
 class frmOption;
 
@@ -119,6 +120,8 @@ public:
     // timer turns it while the row shown has more than one.
     void NextFarePage();
     const QTimer& PageTimer() const { return *m_pageTimer; }
+    // The console's keys; other parts add theirs here.
+    ConsoleKeys& Keys() { return *m_keys; }
 
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;
@@ -148,6 +151,7 @@ private:
 
     Form1& m_panel;
     frmOption& m_options;
+    ConsoleKeys* m_keys = nullptr;
     fare::FareEngine m_fare;
     fare::KeypadEntry m_keypad;
     int16_t m_entryMode = 0;

@@ -1,0 +1,145 @@
+#include "ConsoleFixture.h"
+#include "console/ConsoleKeys.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QSignalSpy>
+
+namespace {
+
+class ConsoleKeysTest : public ConsoleFixture {
+protected:
+    ConsoleKeysTest() {
+        console.show();
+        panel.show();
+    }
+    QAbstractButton* button(const QString& name) const { return ctl<QAbstractButton>(name); }
+    // Enables the button and every frame around it.
+    void enable(QAbstractButton* b) {
+        for (QWidget* w = b; w && w != &console; w = w->parentWidget())
+            w->setEnabled(true);
+    }
+    void writeRoute(int rows) {
+        std::vector<FareRow> data;
+        for (int r = 1; r <= rows; ++r) {
+            FareRow row;
+            row.StopName = QStringLiteral("停留所%1").arg(r);
+            row.TicketNumber = int16_t(r);
+            for (int c = 1; c <= FareColumnCount; ++c)
+                row.Fares[size_t(c)] = int16_t(r * 10 + c);
+            data.push_back(row);
+        }
+        ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("3.hy3")), data));
+    }
+};
+
+struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* control;
+};
+
+// Every key and the button whose click it stands for.
+const KeyCase Cases[] = {
+    {Qt::Key_0, {}, "CommandButton1(0)"},
+    {Qt::Key_7, {}, "CommandButton1(7)"},
+    {Qt::Key_9, Qt::KeypadModifier, "CommandButton1(9)"},
+    {Qt::Key_R, {}, "CommandButton1(10)"},
+    {Qt::Key_S, Qt::ShiftModifier, "CommandButton1(11)"},
+    {Qt::Key_Return, {}, "Command1(1)"},
+    {Qt::Key_Enter, Qt::KeypadModifier, "Command1(1)"},
+    {Qt::Key_Right, {}, "Command2(1)"},
+    {Qt::Key_Plus, Qt::KeypadModifier, "Command2(1)"},
+    {Qt::Key_Left, {}, "Command2(0)"},
+    {Qt::Key_Minus, {}, "Command2(0)"},
+    {Qt::Key_PageDown, {}, "cmdTapeNext"},
+    {Qt::Key_PageUp, {}, "cmdTapeBack"},
+    {Qt::Key_Escape, {}, "cmdTapeStop"},
+    {Qt::Key_Period, {}, "cmdTapeStop"},
+    {Qt::Key_N, {}, "Check2"},
+    {Qt::Key_Delete, {}, "Check1"},
+    {Qt::Key_F1, {}, "Option4(0)"},
+    {Qt::Key_F2, {}, "Option4(1)"},
+    {Qt::Key_F3, {}, "Option4(2)"},
+};
+
+TEST_F(ConsoleKeysTest, EveryKeyClicksItsButtonOnlyWhileItIsEnabled) {
+    for (const KeyCase& c : Cases) {
+        SCOPED_TRACE(c.control);
+        QAbstractButton* b = button(QLatin1String(c.control));
+        ASSERT_NE(b, nullptr);
+        enable(b);
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        // From either window.
+        QTest::keyClick(&console, c.key, c.modifiers);
+        EXPECT_EQ(clicked.count(), 1);
+        QTest::keyClick(&panel, c.key, c.modifiers);
+        EXPECT_EQ(clicked.count(), 2);
+        b->setEnabled(false);
+        QTest::keyClick(&console, c.key, c.modifiers);
+        EXPECT_EQ(clicked.count(), 2);
+        // The tool tip names the key.
+        EXPECT_TRUE(b->toolTip().startsWith(QStringLiteral("キー: "))) << b->toolTip().toStdString();
+    }
+}
+
+TEST_F(ConsoleKeysTest, TheKeysDriveARouteAsTheButtonsDo) {
+    writeRoute(6);
+    for (Qt::Key k : {Qt::Key_R, Qt::Key_3, Qt::Key_S, Qt::Key_2, Qt::Key_Return})
+        QTest::keyClick(&console, k);
+    ASSERT_TRUE(messages.shown.empty());
+    EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("3"));
+    EXPECT_EQ(row(), 2);
+    QTest::keyClick(&panel, Qt::Key_Right);
+    QTest::keyClick(&console, Qt::Key_Plus);
+    EXPECT_EQ(row(), 4);
+    QTest::keyClick(&console, Qt::Key_Minus);
+    EXPECT_EQ(row(), 3);
+    // Ctrl with a key is not ours.
+    QTest::keyClick(&console, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(row(), 3);
+    // Cleared, the step buttons are disabled and their keys do nothing.
+    QTest::keyClick(&console, Qt::Key_Delete);
+    QTest::keyClick(&console, Qt::Key_Right);
+    EXPECT_EQ(row(), 3);
+    QTest::keyClick(&console, Qt::Key_Delete);
+    QTest::keyClick(&console, Qt::Key_Right);
+    EXPECT_EQ(row(), 4);
+}
+
+TEST_F(ConsoleKeysTest, SpaceOnAFocusedButtonKeepsItsMeaningAndReturnIsReset) {
+    QAbstractButton* eight = button(QStringLiteral("CommandButton1(8)"));
+    QAbstractButton* reset = button(QStringLiteral("Command1(1)"));
+    QSignalSpy eights(eight, &QAbstractButton::clicked);
+    QSignalSpy resets(reset, &QAbstractButton::clicked);
+    eight->setFocus();
+    QTest::keyClick(eight, Qt::Key_Space);
+    EXPECT_EQ(eights.count(), 1);
+    QTest::keyClick(eight, Qt::Key_Return);
+    EXPECT_EQ(eights.count(), 1);
+    EXPECT_EQ(resets.count(), 1);
+}
+
+TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
+    console.Frame1_DblClick(1);
+    console.EnsureLists();
+    auto* list = ctl<QListWidget>("List2", 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisibleTo(&console));
+    QSignalSpy keypad(button(QStringLiteral("CommandButton1(4)")), &QAbstractButton::clicked);
+    QSignalSpy forward(button(QStringLiteral("Command2(1)")), &QAbstractButton::clicked);
+    enable(button(QStringLiteral("Command2(1)")));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_4);
+    EXPECT_EQ(keypad.count(), 0);
+    EXPECT_EQ(list->currentRow(), 4);
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(forward.count(), 0);
+    // Return is no key a list needs: it resets from the frame in front.
+    QSignalSpy listReset(button(QStringLiteral("Command1(0)")), &QAbstractButton::clicked);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(listReset.count(), 1);
+}
+
+} // namespace
