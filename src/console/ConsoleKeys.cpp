@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QWidget>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -136,16 +137,16 @@ bool ConsoleKeys::eventFilter(QObject* watched, QEvent* event) {
     if (window != &m_console && window != &m_panel) {
         return false;
     }
-    return handle(static_cast<QKeyEvent*>(event));
+    return handle(static_cast<QKeyEvent*>(event), window->focusWidget());
 }
 
-bool ConsoleKeys::handle(QKeyEvent* e) {
+bool ConsoleKeys::handle(QKeyEvent* e, const QWidget* focused) {
     // Combinations with Ctrl, Alt or Meta belong to the toolkit and other shortcuts.
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
     }
     const int key = e->key();
-    const FocusKind focus = KindOf(QApplication::focusWidget());
+    const FocusKind focus = KindOf(focused);
     if (focus == FocusKind::Text && !IsFunctionKey(key)) {
         return false;
     }

@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool handle(QKeyEvent* e);
+    bool handle(QKeyEvent* e, const QWidget* focused);
 
     QWidget& m_console;
     QWidget& m_panel;
