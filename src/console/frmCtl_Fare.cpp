@@ -152,6 +152,12 @@ fare::DisplayContext frmCtl::displayContext() const {
 }
 
 void frmCtl::DispData(int16_t n) {
+    // A plug-in edited while the program runs shows whole at the next stop;
+    // the company chosen stays chosen while the new list still has it.
+    const int chosen = Combo1->currentIndex();
+    if (m_options.ReloadChangedPlugin(m_options.options().TicketPluginPath)) {
+        Combo1->setCurrentIndex(chosen < Combo1->count() ? chosen : -1);
+    }
     // Every stop starts on its first page.
     m_page = 0;
     m_pageTimer->stop();

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
+#include <QDateTime>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -86,6 +87,12 @@ public:
     // box, if they are still waiting; start-up calls it once the windows are
     // on the screen, and building the pages does too.
     void TakePluginNotes();
+    // Takes the plug-in SetPlgin last took again when its file has changed
+    // since: the capability lines, the notes, the preview size and the
+    // company names; true when it did. Any other path, or a file that is now
+    // no plug-in, changes nothing here. The console asks before every ticket
+    // it draws.
+    bool ReloadChangedPlugin(const QString& path);
 
     // The folder picker; empty when cancelled.
     QString GetPathString();
@@ -181,6 +188,10 @@ private:
     QPlainTextEdit* m_heldNotes = nullptr;
     // The plug-in whose notes are still to be written into the box.
     QString m_notesPending;
+    // The file SetPlgin last took, as it was then.
+    QString m_pluginPath;
+    qint64 m_pluginSize = -1;
+    QDateTime m_pluginModified;
     // Once built: the control of each binding.
     std::vector<QWidget*> m_controls;
 

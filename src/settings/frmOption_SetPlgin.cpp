@@ -8,6 +8,7 @@
 #include "reslib/ZelkRes.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -46,6 +47,10 @@ int32_t frmOption::SetPlgin(const QString& path) {
         m_notesPending = path;
         m_pluginLines = ZelkRes::PluginPropertyLines(info);
     }
+    const QFileInfo file(path);
+    m_pluginPath = path;
+    m_pluginSize = file.size();
+    m_pluginModified = file.lastModified();
     if (m_console) {
         m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
         // A plug-in without company names leaves the list as it was.
@@ -54,6 +59,30 @@ int32_t frmOption::SetPlgin(const QString& path) {
         }
     }
     return 1;
+}
+
+bool frmOption::ReloadChangedPlugin(const QString& path) {
+    if (path.isEmpty() || path != m_pluginPath) {
+        return false;
+    }
+    const QFileInfo file(path);
+    if (file.size() == m_pluginSize && file.lastModified() == m_pluginModified) {
+        return false;
+    }
+    ZelkRes::TicketPluginInfo info{};
+    if (ZelkRes::ZKF_GetPlgInfo(path, info) == 0) {
+        // Broken while being edited: the preview draws nothing until the
+        // file is a plug-in again, and then all of it is taken.
+        m_pluginSize = file.size();
+        m_pluginModified = file.lastModified();
+        return false;
+    }
+    if (m_console) {
+        // The names were this plug-in's own; a version without any has none.
+        m_console->SetCompanies({});
+    }
+    SetPlgin(path);
+    return true;
 }
 
 void frmOption::TakePluginNotes() {

@@ -4,6 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <functional>
 
@@ -134,6 +138,61 @@ TEST_F(DisplayUpdateTest, ASamplePluginDrawsTheTicketOfEveryStop) {
     // Each stop's ticket carries its own number.
     EXPECT_NE(tickets[0], tickets[1]);
     EXPECT_NE(tickets[1], tickets[2]);
+}
+
+// An author edits the plug-in while the program runs: at the next stop the
+// console and the options show the file as it is now, not only its drawing.
+TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
+    const QString path = dir.filePath(QStringLiteral("edited.4SP"));
+    auto write = [&](int width, int canPrintDate, const char* companies, const char* note,
+                     int age) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral(R"({"format": "kobrela-ticket-plugin", "version": 1,
+            "info": {"PreviewWidth": %1, "PreviewHeight": 50, "CanPrintDate": %2,
+                     "CanPrintTime": 0, "CanPrintRoute": 0, "CanPrintStop": 0,
+                     "CanPrintBarcode": 0, "BarcodeCount": 0, "RouteRangeMax": 0,
+                     "BarcodeRouteMode": 0, "StopRangeFrom": 0, "StopRangeTo": 0,
+                     "CompanySwitch": 1},
+            "notes": "%4", "companies": [%3],
+            "ticket": {"elements": [{"type": "text", "x": 0, "y": 0, "width": %1,
+                                     "height": 50, "text": "{company}"}]}})")
+                    .arg(width)
+                    .arg(canPrintDate)
+                    .arg(QString::fromUtf8(companies), QString::fromUtf8(note))
+                    .toUtf8());
+        f.close();
+        // Apart in time as two saves in an editor are.
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(age),
+                                  QFileDevice::FileModificationTime));
+    };
+    write(100, 0, R"("東社", "西社")", "初版", -60);
+    options.EnsureBuilt();
+    options.SetConsole(&console);
+    opt().UseTicketPreview = 1;
+    opt().TicketPluginPath = path;
+    ASSERT_NE(options.SetPlgin(path), 0);
+    resetRoute(3, 1);
+    auto* companies = ctl<QComboBox>(QStringLiteral("Combo1"));
+    ASSERT_EQ(companies->count(), 2);
+    companies->setCurrentIndex(1);
+    forward();
+    const QImage before = preview()->Image();
+
+    write(150, 1, R"("北社", "南社", "中社")", "改訂版", 0);
+    forward();
+    EXPECT_EQ(preview()->Image().size(), QSize(150, 50));
+    ASSERT_EQ(companies->count(), 3);
+    EXPECT_EQ(companies->itemText(0), QStringLiteral("北社"));
+    EXPECT_EQ(companies->currentIndex(), 1);
+    auto* lines = testing_support::Ctl<QListWidget>(options, QStringLiteral("List1"));
+    ASSERT_GT(lines->count(), 0);
+    EXPECT_EQ(lines->item(0)->text(), QStringLiteral("日付の印字 ---> 可能"));
+    EXPECT_EQ(testing_support::Ctl<QPlainTextEdit>(options, QStringLiteral("txtPlginComment"))
+                  ->toPlainText(),
+              QStringLiteral("改訂版"));
+    EXPECT_NE(preview()->Image(), before);
 }
 
 TEST_F(DisplayUpdateTest, AStepAtAnEndRedrawsNothing) {
