@@ -11,6 +11,7 @@ KOBRELA_PACKAGES=(
   libzip-dev
   libgtest-dev libzbar-dev
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev file openbox xdotool
   fonts-morisawa-bizud-gothic
 )
 

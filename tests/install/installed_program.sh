@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and starts the installed program
+# as the menu entry does: from another folder, with a fresh home, on a
+# display with a window manager. The prefix cannot be written, so the
+# settings go to the configuration folder; the next start reads them back.
+#
+#   installed_program.sh BUILD_DIR
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+id=io.github.kobrela.Kobrela
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/kobrela bin/routecsv bin/sndplay bin/ticketplug bin/kobrela-get-voice \
+    share/kobrela/1.hy3 share/kobrela/1tp.csv share/kobrela/sound/route_set.wav \
+    share/kobrela/plugins/dated.4SP share/kobrela/panels/on1.png \
+    share/doc/kobrela/ticket-plugins.md \
+    share/man/man1/kobrela.1 share/man/man1/routecsv.1 share/man/man1/sndplay.1 \
+    share/man/man1/kobrela-get-voice.1 \
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+    share/icons/hicolor/256x256/apps/$id.png; do
+  [ -e "$prefix/$f" ] || fail "the installation lacks $f"
+done
+for f in bin/samplesettings bin/panelpicture; do
+  [ ! -e "$prefix/$f" ] || fail "$f, which only makes the samples, was installed"
+done
+[ -z "$(find "$prefix/share/kobrela" -name '*.py' -o -name '.git*')" ] ||
+  fail "the samples folder holds scripts or git files"
+"$here/validate.sh" "$prefix/share/applications/$id.desktop" \
+  "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null
+
+home=$work/home
+mkdir -p "$home/elsewhere"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  # Root may write anywhere; an ordinary user may not write the prefix.
+  chown -R nobody:nogroup "$home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  chmod a-w "$prefix/bin"
+fi
+command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")
+"${as_user[@]}" env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR \
+  -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" PATH="$prefix/bin:$PATH" \
+  LANG=C.UTF-8 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+  xvfb-run -a -s "-screen 0 1280x800x24" "$here/installed_session.sh" "$command" "$prefix"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# On the display: two runs of the installed program, each ended through the
+# console's close box and its exit question, as a user ends it.
+#
+#   installed_session.sh COMMAND PREFIX
+set -euo pipefail
+command=$1 prefix=$2
+settings=$HOME/.config/kobrela/kobrela.in4
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+openbox >/dev/null 2>&1 &
+sleep 1
+
+run=0
+start() {
+  run=$((run + 1))
+  cd "$HOME/elsewhere"
+  $command >"$HOME/run$run.log" 2>&1 &
+  pid=$!
+  console=$(timeout 60 xdotool search --sync --onlyvisible --name '^集中操作盤$' | head -n1) ||
+    fail "run $run: no console window ($(cat "$HOME/run$run.log"))"
+  panel=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kobrela - 型番:kobrela$' | head -n1) ||
+    fail "run $run: no panel window"
+  sleep 1
+}
+# The panel has no frame, so where it is drawn is where it stands.
+place() { xdotool getwindowgeometry "$panel" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+finish() {
+  xdotool windowactivate --sync "$console"
+  xdotool key --clearmodifiers alt+F4
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kobrelaの終了確認$' | head -n1) ||
+    fail "run $run: no exit question"
+  xdotool windowactivate --sync "$box"
+  xdotool key --clearmodifiers Return
+  local status=0
+  timeout 30 tail --pid="$pid" -f /dev/null || fail "run $run: did not end"
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "run $run ended with $status ($(cat "$HOME/run$run.log"))"
+}
+
+start
+xdotool windowmove --sync "$panel" 200 150 || true
+sleep 1
+moved=$(place)
+[ "$moved" = "200,150" ] || fail "the panel could not be moved (it stands at $moved)"
+finish
+[ -s "$settings" ] || fail "no settings in the configuration folder"
+[ ! -e "$prefix/bin/kobrela.in4" ] || fail "settings written beside the installed program"
+grep -aqF "$prefix/share/kobrela" "$settings" ||
+  fail "the first run did not choose the installed samples"
+
+start
+[ "$(place)" = "$moved" ] || fail "the panel came back at $(place), not at $moved"
+finish

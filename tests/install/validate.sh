@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# desktop-file-validate and appstreamcli validate on a desktop entry and a
+# metainfo file. The metadata is checked offline: its screenshot's address
+# is not fetched.
+set -euo pipefail
+desktop=$1 metainfo=$2
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
