@@ -107,9 +107,10 @@ int main(int argc, char* argv[]) {
     Settle();
 
     const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples");
-    Options& opt = kobrela.option().options();
+    Options opt = kobrela.option().options();
     opt.FareDataFolder = samples;
     opt.BroadcastDataFolder = samples;
+    kobrela.option().SetOptionInfo(opt);
 
     // Route 25 from its first stop, entered on the keypad.
     frmCtl& console = *kobrela.console();

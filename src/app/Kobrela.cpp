@@ -52,11 +52,7 @@ public:
     void SetStripStyle(const StopNameStyleSetting& style) override {
         m_app.panel().SetStopNameStyle(style);
     }
-    void SetOptionInfo(const Options& options) override {
-        frmOption& dialog = m_app.option();
-        dialog.options() = options;
-        dialog.SetOptionInfo();
-    }
+    void SetOptionInfo(const Options& options) override { m_app.option().SetOptionInfo(options); }
     void SetCtrlDataInfo(const ConsoleState& state) override {
         m_app.console()->SetCtrlDataInfo(state);
     }
@@ -140,9 +136,8 @@ void Kobrela::Form1_Load() {
         panel.SetDegitValue(k, 0);
     }
 
-    Options& opt = option().options();
-    opt.AutoTicketNumbers = 1;
-    opt.TicketNumberColor = {0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
+    // The options' record starts with automatic ticket numbers, white with
+    // the backlight off and pale green with it on, which SetProp shows below.
     // The built-in picture may still be being drawn: the window and the
     // holders take it when it is first needed, at the latest when the panel
     // paints. Each holder keeps a copy of its own; the pixels are shared

@@ -54,7 +54,6 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
     // The controls start as a first run ends up: the record's defaults and
     // today's fixed date. The preview digit has its own design colours.
     m_options.TicketFixedDate = platform::DateYyyyMmDd();
-    m_shown = m_options;
     const DegitProperties preview;
     m_previewColors = {preview.BackColor, preview.BaseForeColor, preview.DegitForeColor};
 }
@@ -84,9 +83,8 @@ void frmOption::EnsureBuilt() {
 
     // From here on the controls are the store the record mirrors.
     m_built = true;
-    Options shown = m_shown;
     for (size_t i = 0; i < Bindings().size(); ++i) {
-        writeControl(i, shown);
+        writeControl(i, m_options);
     }
     Q_Degit1->setBackColor(m_previewColors[0]);
     Q_Degit1->setBaseForeColor(m_previewColors[1]);
@@ -294,8 +292,8 @@ void frmOption::Command8_Click(int i) {
 
 void frmOption::ShowPreviewColors() {
     if (!m_built) {
-        m_previewColors = {m_shown.DigitBackColor, m_shown.DigitBaseForeColor,
-                           m_shown.DigitForeColor};
+        m_previewColors = {m_options.DigitBackColor, m_options.DigitBaseForeColor,
+                           m_options.DigitForeColor};
         return;
     }
     Q_Degit1->setBackColor(Command8[0]->FaceColor());

@@ -2,21 +2,22 @@
 // The options dialog: six pages of settings behind a column of page buttons,
 // created hidden at start-up and shown modally from the console.
 //
-// The record options() is the store of the settings during the run. Each
-// control mirrors one field: an edit writes its field at once, SetOptionInfo
-// shows the record in the controls and GetOptionInfo reads them back.
+// The record options() is the store of the settings during the run, and
+// the only one. Each control mirrors one field: an edit writes its field at
+// once, and SetOptionInfo puts a loaded record into the controls, the record
+// following each control as it takes its value.
 //
 // The pages are built when the dialog is first shown, or when EnsureBuilt
-// asks for them. Until then what the controls would hold is kept in a record
-// of its own, so that the transfer, its refusals and its side effects run
-// the same either way, and the pages show it once they are built.
+// asks for them. Until then the record stands in for the controls, taking
+// each value as its control would, so that the transfer, its refusals and
+// its side effects run the same either way; the pages show it once built.
 
 #include "platform/VbButton.h"
 #include "platform/VbFrame.h"
 #include "platform/VbLabel.h"
+#include "records/Records.h"
 #include "settings/OptionConsole.h"
 #include "settings/OptionControls.h"
-#include "records/Records.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -49,9 +50,7 @@ public:
     ~frmOption() override;
 
     // The settings as they stand now; the other windows read them at the
-    // moment of use. A field written here from outside reaches the controls
-    // only through SetOptionInfo.
-    Options& options() { return m_options; }
+    // moment of use, and change them only through SetOptionInfo.
     const Options& options() const { return m_options; }
 
     // The settings module's custom colours, offered to the colour dialog at
@@ -71,12 +70,12 @@ public:
 
     // Reads every control into the record.
     void GetOptionInfo();
-    // Writes every field of the record into its control, with the enabling
-    // rules, the console's backlight and the preview digit's colours on the
-    // way and the ticket plug-in at the end. A value a control does not take
-    // throws RefusedValue; the controls written before it keep their values
-    // and the record is left as the controls hold it.
-    void SetOptionInfo();
+    // Writes every field of a loaded record into its control, with the
+    // enabling rules, the console's backlight and the preview digit's colours
+    // on the way and the ticket plug-in at the end. A value a control does
+    // not take throws RefusedValue; the controls written before it keep
+    // their new values, and the record is left as the controls hold it.
+    void SetOptionInfo(Options loaded);
     // Applies the settings to the panel.
     void SetProp();
     // Loads a ticket plug-in and shows what it can do; 0 when the path names
@@ -129,10 +128,11 @@ private:
     // The bindings in the transfer order.
     static const std::vector<Binding>& Bindings();
 
-    // The field of `from` into control i; a value the control does not take
-    // throws RefusedValue.
+    // The field of `from` into control i, or into the record while the
+    // pages are not built; a value the control does not take throws
+    // RefusedValue.
     void writeControl(size_t i, Options& from);
-    // Control i into the live record.
+    // Control i into the record.
     void readControl(size_t i);
     // Once the pages stand: the controls of the bindings, their groups, and
     // the signals that keep the record in step with them.
@@ -180,9 +180,8 @@ private:
     OptionConsole* m_console = nullptr;
 
     bool m_built = false;
-    // Before the pages are built: what their controls hold, the preview
-    // digit's three colours, and the plug-in box's lines and notes.
-    Options m_shown;
+    // Before the pages are built: the preview digit's three colours, and the
+    // plug-in box's lines and notes.
     std::array<uint32_t, 3> m_previewColors{};
     QStringList m_pluginLines;
     QPlainTextEdit* m_heldNotes = nullptr;

@@ -1,6 +1,6 @@
 // The transfer between the options record and the dialog's controls. Each
 // control is bound to one field; the bindings stand in the transfer order.
-// Before the pages are built, the record m_shown stands in for the controls
+// Before the pages are built, the record itself stands in for the controls
 // and takes each value as the control would.
 
 #include "settings/RefusedValue.h"
@@ -160,14 +160,14 @@ void frmOption::writeControl(size_t i, Options& from) {
         if (control) {
             static_cast<QLineEdit*>(control)->setText(b.text(from));
         } else {
-            b.text(m_shown) = b.text(from).left(LineEditMaxLength);
+            b.text(m_options) = b.text(from).left(LineEditMaxLength);
         }
         break;
     case Binding::Kind::Caption:
         if (control) {
             static_cast<QLabel*>(control)->setText(b.text(from));
         } else {
-            b.text(m_shown) = b.text(from);
+            b.text(m_options) = b.text(from);
         }
         break;
     case Binding::Kind::Check: {
@@ -178,7 +178,7 @@ void frmOption::writeControl(size_t i, Options& from) {
         if (control) {
             static_cast<QCheckBox*>(control)->setChecked(v == 1);
         } else {
-            b.value(m_shown) = v;
+            b.value(m_options) = v;
         }
         break;
     }
@@ -191,11 +191,11 @@ void frmOption::writeControl(size_t i, Options& from) {
         if (chosen) {
             for (const Binding& other : Bindings()) {
                 if (other.kind == Binding::Kind::Choice && other.group == b.group) {
-                    other.value(m_shown) = NotChosen;
+                    other.value(m_options) = NotChosen;
                 }
             }
         }
-        b.value(m_shown) = chosen ? Chosen : NotChosen;
+        b.value(m_options) = chosen ? Chosen : NotChosen;
         break;
     }
     case Binding::Kind::List: {
@@ -208,7 +208,7 @@ void frmOption::writeControl(size_t i, Options& from) {
         if (control) {
             static_cast<QComboBox*>(control)->setCurrentIndex(index);
         } else {
-            b.value(m_shown) = ListIndex(index);
+            b.value(m_options) = ListIndex(index);
         }
         break;
     }
@@ -216,38 +216,18 @@ void frmOption::writeControl(size_t i, Options& from) {
         if (control) {
             static_cast<ColorButton*>(control)->setFaceColor(b.color(from));
         } else {
-            b.color(m_shown) = b.color(from);
+            b.color(m_options) = b.color(from);
         }
         break;
     }
 }
 
 void frmOption::readControl(size_t i) {
-    const Binding& b = Bindings()[i];
+    // Until the pages stand, the record is what the controls would hold.
     if (!m_built) {
-        switch (b.kind) {
-        case Binding::Kind::Text:
-        case Binding::Kind::Caption:
-            b.text(m_options) = b.text(m_shown);
-            break;
-        case Binding::Kind::Choice:
-            // Choosing one un-chose the others of its group.
-            for (const Binding& other : Bindings()) {
-                if (other.kind == Binding::Kind::Choice && other.group == b.group) {
-                    other.value(m_options) = other.value(m_shown);
-                }
-            }
-            break;
-        case Binding::Kind::Check:
-        case Binding::Kind::List:
-            b.value(m_options) = b.value(m_shown);
-            break;
-        case Binding::Kind::Color:
-            b.color(m_options) = b.color(m_shown);
-            break;
-        }
         return;
     }
+    const Binding& b = Bindings()[i];
     QWidget* control = m_controls[i];
     switch (b.kind) {
     case Binding::Kind::Text:
@@ -325,25 +305,20 @@ void frmOption::GetOptionInfo() {
     }
 }
 
-void frmOption::SetOptionInfo() {
-    // The controls take the record as it stands now; while they do, their
-    // own edits keep the live record in step with them.
-    Options loaded = m_options;
-    try {
-        for (size_t i = 0; i < Bindings().size(); ++i) {
-            writeControl(i, loaded);
-            readControl(i);
-            const After after = Bindings()[i].after;
-            if (after == After::Backlight && m_console) {
-                m_console->Option4_Click(m_console->BacklightIndex());
-            } else if (after == After::PreviewColors) {
-                ShowPreviewColors();
-            }
+void frmOption::SetOptionInfo(Options loaded) {
+    // The controls take the loaded record in order; as each takes its value,
+    // the record follows it.
+    for (size_t i = 0; i < Bindings().size(); ++i) {
+        // A refused value leaves the controls written before it with their
+        // new values, and the rest, and so the record, as they were.
+        writeControl(i, loaded);
+        readControl(i);
+        const After after = Bindings()[i].after;
+        if (after == After::Backlight && m_console) {
+            m_console->Option4_Click(m_console->BacklightIndex());
+        } else if (after == After::PreviewColors) {
+            ShowPreviewColors();
         }
-    } catch (const RefusedValue&) {
-        // What was not written keeps the value in force before the load.
-        GetOptionInfo();
-        throw;
     }
-    SetPlgin(m_built ? txtSeiriPlgDir->text() : m_shown.TicketPluginPath);
+    SetPlgin(m_options.TicketPluginPath);
 }

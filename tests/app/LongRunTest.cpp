@@ -111,7 +111,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
     app.panel().show();
     app.console()->show();
 
-    Options& o = app.option().options();
+    Options o = app.option().options();
     o.FareDataFolder = dir.path();
     o.BroadcastDataFolder = dir.path();
     o.RouteSetSound = chime;
@@ -120,7 +120,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
     o.PreBroadcastSound.Sync = 0;
     o.PreBroadcastSound.Async = -1;
     o.StopNameStyle.TsugiwaMode = 1;
-    app.option().SetOptionInfo();
+    app.option().SetOptionInfo(o);
 
     // Chimes are mixed, not kept: the run is long.
     audio.output.setKeeping(false);

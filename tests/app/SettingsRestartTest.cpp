@@ -92,7 +92,7 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
     Options stored;
     {
         auto app = start();
-        Options& o = app->option().options();
+        Options o = app->option().options();
         o.DigitBackColor = 0x102030;
         o.DigitBaseForeColor = 0x405060;
         o.DigitForeColor = 0x708090;
@@ -101,8 +101,8 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         o.StopNameStyle.ForeColor = 0x00FF00;
         o.FareDataFolder = QStringLiteral("/データ/運賃");
         // The dialog's controls hold the options; the record reaches them here.
-        app->option().SetOptionInfo();
-        stored = o;
+        app->option().SetOptionInfo(o);
+        stored = app->option().options();
         for (int k = 1; k <= 24; ++k) {
             app->panel().SetDegitFormat(k, format);
         }
@@ -160,9 +160,12 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
         const Options& o = app->option().options();
         EXPECT_EQ(QDir::cleanPath(o.FareDataFolder), samples);
         EXPECT_EQ(QDir::cleanPath(o.BroadcastDataFolder), samples);
-        EXPECT_EQ(QDir::cleanPath(o.TicketPluginPath), samples + QStringLiteral("/plugins/dated.4SP"));
-        EXPECT_EQ(QDir::cleanPath(o.RouteSetSound), samples + QStringLiteral("/sound/route_set.wav"));
-        EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->BackColor(), 0x101010u);
+        EXPECT_EQ(QDir::cleanPath(o.TicketPluginPath),
+                  samples + QStringLiteral("/plugins/dated.4SP"));
+        EXPECT_EQ(QDir::cleanPath(o.RouteSetSound),
+                  samples + QStringLiteral("/sound/route_set.wav"));
+        EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->BackColor(),
+                  0x101010u);
         app->console()->move(300, 200);
         exit(*app);
     }
@@ -170,15 +173,15 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
     EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin")));
     const QByteArray bytes = testing_support::ReadFile(saved);
     ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_EQ(settings_file::Read(bytes).options.FareDataFolder,
-              QDir::toNativeSeparators(samples));
+    EXPECT_EQ(settings_file::Read(bytes).options.FareDataFolder, QDir::toNativeSeparators(samples));
 
     // A later run reads the file back, and the samples do not override it.
     {
         auto app = start();
         EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
-        app->option().options().FareDataFolder = QStringLiteral("/mine");
-        app->option().SetOptionInfo();
+        Options o = app->option().options();
+        o.FareDataFolder = QStringLiteral("/mine");
+        app->option().SetOptionInfo(o);
         exit(*app);
     }
     auto app = start();
@@ -191,8 +194,9 @@ TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
     const QString plugin = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/barcode.4SP");
     {
         auto app = start();
-        app->option().options().TicketPluginPath = plugin;
-        app->option().SetOptionInfo();
+        Options o = app->option().options();
+        o.TicketPluginPath = plugin;
+        app->option().SetOptionInfo(o);
         exit(*app);
     }
     QPlainTextEdit expected;
@@ -263,8 +267,9 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
     testing_support::VirtualPause pause;
     Kobrela app;
     app.Form1_Load();
-    app.option().options().FareDataFolder = path;
-    app.option().SetOptionInfo();
+    Options o = app.option().options();
+    o.FareDataFolder = path;
+    app.option().SetOptionInfo(o);
     FareRow row;
     row.StopName = QStringLiteral("中央公園");
     ASSERT_TRUE(WriteRouteFile(path + QStringLiteral("/1.hy3"), {row, row}));

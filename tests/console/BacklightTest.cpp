@@ -47,13 +47,15 @@ protected:
         for (int s = 0; s < 3; ++s)
             panel.setImgRes(s, QPixmap::fromImage(Plain(544, 282, builtIn[s])));
         panel.setPicture(panel.imgRes(0));
-        opt().TicketNumberColor = {0xFFFFFF, 0x0000FF, 0x00FF00};
+        setOptions([](Options& o) { o.TicketNumberColor = {0xFFFFFF, 0x0000FF, 0x00FF00}; });
     }
     void press(int s) { QTest::mouseClick(ctl<QPushButton>("Option4", s), Qt::LeftButton); }
     void userPicture(int s, const QString& path) {
-        opt().PanelAssignAuto = NotChosen;
-        opt().PanelAssignIndividual = Chosen;
-        opt().PanelImage[size_t(s)] = {NotChosen, Chosen, path};
+        setOptions([&](Options& o) {
+            o.PanelAssignAuto = NotChosen;
+            o.PanelAssignIndividual = Chosen;
+            o.PanelImage[size_t(s)] = {NotChosen, Chosen, path};
+        });
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     QColor shownAt(int x, int y) { return panel.grab().toImage().pixelColor(x, y); }
@@ -70,8 +72,10 @@ TEST_F(BacklightTest, AutomaticAssignmentShowsEachStatesBuiltInPicture) {
         EXPECT_EQ(panel.SeiriNumColor(), opt().TicketNumberColor[size_t(s)]) << s;
     }
     // An individual choice of the built-in picture takes it as well.
-    opt().PanelAssignIndividual = Chosen;
-    opt().PanelImage[2].Path = file(QStringLiteral("unused.png"));
+    setOptions([&](Options& o) {
+        o.PanelAssignIndividual = Chosen;
+        o.PanelImage[2].Path = file(QStringLiteral("unused.png"));
+    });
     press(2);
     EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(2)));
     EXPECT_TRUE(messages.shown.empty());
@@ -207,7 +211,9 @@ TEST_F(BacklightTest, StateOutsideTheSwitchTouchesNoPictureAndBlackensTheLabels)
 TEST_F(BacklightTest, SampleBackLitPicturesShowOnTheirStates) {
     const QDir samples(QStringLiteral(KOBRELA_SOURCE_DIR "/samples/panels"));
     userPicture(1, samples.filePath(QStringLiteral("on1.png")));
-    opt().PanelImage[2] = {NotChosen, Chosen, samples.filePath(QStringLiteral("on2.png"))};
+    setOptions([&](Options& o) {
+        o.PanelImage[2] = {NotChosen, Chosen, samples.filePath(QStringLiteral("on2.png"))};
+    });
     QImage seen[3];
     for (int s : {1, 2}) {
         press(s);

@@ -15,11 +15,12 @@ constexpr double ResetLevel = 0.5;
 class ChimeTest : public ConsoleFixture {
 protected:
     ChimeTest() {
-        Options& o = opt();
-        o.RouteSetSound = dir.filePath(QStringLiteral("route_set.wav"));
-        o.ResetSound = dir.filePath(QStringLiteral("reset.wav"));
-        testing_support::WriteFile(o.RouteSetSound, LevelWav(RouteSetLevel, 5000));
-        testing_support::WriteFile(o.ResetSound, LevelWav(ResetLevel, 5000));
+        setOptions([&](Options& o) {
+            o.RouteSetSound = dir.filePath(QStringLiteral("route_set.wav"));
+            o.ResetSound = dir.filePath(QStringLiteral("reset.wav"));
+        });
+        testing_support::WriteFile(opt().RouteSetSound, LevelWav(RouteSetLevel, 5000));
+        testing_support::WriteFile(opt().ResetSound, LevelWav(ResetLevel, 5000));
 
         std::vector<FareRow> rows(3);
         WriteRouteFile(dir.filePath(QStringLiteral("1.hy3")), rows);
@@ -70,18 +71,19 @@ constexpr int DataColumn = 30;
 class StepChimeTest : public ChimeTest {
 protected:
     StepChimeTest() {
-        Options& o = opt();
-        o.RouteSetSound.clear();
-        o.ResetSound.clear();
-        StepSoundSetting& s = o.StepSound;
-        s.File = dir.filePath(QStringLiteral("step.wav"));
-        testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 50));
-        QString* files[3] = {&s.File1, &s.File2, &s.File3};
-        for (int i = 0; i < 3; ++i) {
-            *files[i] = dir.filePath(QStringLiteral("step%1.wav").arg(i + 1));
-            testing_support::WriteFile(*files[i], LevelWav(StepLevels[i], 50));
-        }
-        s.Column = DataColumn - 1;
+        setOptions([&](Options& o) {
+            o.RouteSetSound.clear();
+            o.ResetSound.clear();
+            StepSoundSetting& s = o.StepSound;
+            s.File = dir.filePath(QStringLiteral("step.wav"));
+            testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 50));
+            QString* files[3] = {&s.File1, &s.File2, &s.File3};
+            for (int i = 0; i < 3; ++i) {
+                *files[i] = dir.filePath(QStringLiteral("step%1.wav").arg(i + 1));
+                testing_support::WriteFile(*files[i], LevelWav(StepLevels[i], 50));
+            }
+            s.Column = DataColumn - 1;
+        });
 
         const int16_t column[] = {0, 1, 2, 3, 4, 1};
         std::vector<FareRow> rows(6);
@@ -111,9 +113,10 @@ TEST_F(StepChimeTest, FixedChimeOnEveryStepButNoneAtTheEnds) {
 }
 
 TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
-    StepSoundSetting& s = opt().StepSound;
-    s.Always = 0;
-    s.ByColumn = -1;
+    setOptions([](Options& o) {
+        o.StepSound.Always = 0;
+        o.StepSound.ByColumn = -1;
+    });
     // Rows 2 to 6 hold 1, 2, 3, 4 and 1.
     const double expected[] = {StepLevels[0], StepLevels[1], StepLevels[2], 0.0, StepLevels[0]};
     for (double level : expected) {
@@ -129,10 +132,11 @@ TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
 }
 
 TEST_F(StepChimeTest, SynchronousChimeChangesTheStopAfterItHasPlayed) {
-    StepSoundSetting& s = opt().StepSound;
-    s.Sync = -1;
-    s.Async = 0;
-    testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 500));
+    setOptions([](Options& o) {
+        o.StepSound.Sync = -1;
+        o.StepSound.Async = 0;
+    });
+    testing_support::WriteFile(opt().StepSound.File, LevelWav(FixedStepLevel, 500));
     platform::Sleep(100);
     QStringList shownDuringChime;
     pause.onSleep = [&](int) { shownDuringChime << panel.StopName(); };

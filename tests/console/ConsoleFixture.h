@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
 class ConsoleFixture : public ::testing::Test {
 protected:
-    ConsoleFixture() : console(panel, options) { opt().FareDataFolder = dir.path(); }
+    ConsoleFixture() : console(panel, options) {
+        setOptions([&](Options& o) { o.FareDataFolder = dir.path(); });
+    }
 
     template <class T = QWidget> T* ctl(const QString& name) const {
         return testing_support::Ctl<T>(console, name);
@@ -25,7 +28,13 @@ protected:
     template <class T = QWidget> T* ctl(const char* name, int index) const {
         return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
     }
-    Options& opt() { return options.options(); }
+    const Options& opt() const { return options.options(); }
+    // The options changed as a load of the settings changes them.
+    void setOptions(const std::function<void(Options&)>& change) {
+        Options o = options.options();
+        change(o);
+        options.SetOptionInfo(o);
+    }
 
     // Keypad keys, pressed where a key's rounded face shows.
     void keys(const std::vector<int>& ks) {

@@ -88,15 +88,17 @@ TEST_F(DisplayUpdateTest, TheRowsFaresReachTheDigitsFromTheSectionOn) {
 
 TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     RecordingHost host;
-    opt().UseTicketPreview = 0;
+    setOptions([](Options& o) { o.UseTicketPreview = 0; });
     resetRoute(5, 2, Coded, QStringLiteral("0042"));
     EXPECT_TRUE(host.requests.empty());
     QPainter(&preview()->Image()).fillRect(0, 0, 5, 5, Qt::red);
     forward();
     EXPECT_TRUE(IsBlank(preview()->Image()));
 
-    opt().UseTicketPreview = 1;
-    opt().TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
+    setOptions([](Options& o) {
+        o.UseTicketPreview = 1;
+        o.TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
+    });
     auto* companies = ctl<QComboBox>(QStringLiteral("Combo1"));
     console.SetCompanies({QStringLiteral("A"), QStringLiteral("B")});
     // Filled, the list chooses no company until the operator does.
@@ -124,8 +126,10 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
 
 TEST_F(DisplayUpdateTest, ASamplePluginDrawsTheTicketOfEveryStop) {
     options.SetConsole(&console);
-    opt().UseTicketPreview = 1;
-    opt().TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/plain.4SP");
+    setOptions([](Options& o) {
+        o.UseTicketPreview = 1;
+        o.TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/plain.4SP");
+    });
     ASSERT_NE(options.SetPlgin(opt().TicketPluginPath), 0);
     resetRoute(3, 1);
     std::vector<QImage> tickets{preview()->Image()};
@@ -270,7 +274,7 @@ bool ShowsPrefix(const ChimeiCtl_DX& strip) {
 } // namespace
 
 TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) {
-    opt().StopNameStyle.TsugiwaMode = 1;
+    setOptions([](Options& o) { o.StopNameStyle.TsugiwaMode = 1; });
     ChimeiCtl_DX& strip = *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
     strip.setTsugiwaColor(0x0000FF);
     strip.setForeColor(0x00FF00);

@@ -114,7 +114,7 @@ TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
     panel.SetStopNamePrefixMode(1);
-    options.options().StopNameStyle.TsugiwaMode = 1;
+    setOptions([](Options& o) { o.StopNameStyle.TsugiwaMode = 1; });
     bool checked = false;
     pause.onSleep = [&](int ms) {
         EXPECT_EQ(ms, 3000);

@@ -11,7 +11,7 @@ namespace {
 class TapeButtonsTest : public ConsoleFixture {
 protected:
     TapeButtonsTest() {
-        opt().BroadcastDataFolder = dir.path();
+        setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
         console.SetTapeAvailable(mdlQ_Tape::TapeInit(QString()));
         std::vector<FareRow> rows(3);
         for (size_t r = 0; r < rows.size(); ++r)

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -60,7 +61,13 @@ protected:
         return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-    Options& opt() { return dialog.options(); }
+    const Options& opt() const { return dialog.options(); }
+    // The record as it stands, changed, loaded into the dialog.
+    void load(const std::function<void(Options&)>& change) {
+        Options o = dialog.options();
+        change(o);
+        dialog.SetOptionInfo(o);
+    }
 
     testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     testing_support::ScriptedDialogs dialogs;

@@ -99,8 +99,7 @@ protected:
 
 TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
     const Options loaded = Loaded();
-    opt() = loaded;
-    dialog.SetOptionInfo();
+    dialog.SetOptionInfo(loaded);
 
     const std::pair<const char*, QString> texts[] = {
         {"Text2(0)", loaded.FareDataFolder},
@@ -138,21 +137,21 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
                              "Option2(0)", "Option7(0)", "Option4(0)"})
         EXPECT_FALSE(on(QLatin1String(name))) << name;
 
-    opt() = Options();
+    // The record followed the controls, and reading them keeps it.
+    EXPECT_TRUE(opt() == loaded);
     dialog.GetOptionInfo();
     EXPECT_TRUE(opt() == loaded);
 }
 
 TEST_F(OptionTransferTest, GetThenSetLeavesEveryControlAsItWas) {
-    opt() = Loaded();
-    dialog.SetOptionInfo();
+    dialog.SetOptionInfo(Loaded());
     dialog.EnsureBuilt();
     const QStringList before = Snapshot(dialog);
     console.switches.clear();
     dialog.plugins.clear();
 
     dialog.GetOptionInfo();
-    dialog.SetOptionInfo();
+    dialog.SetOptionInfo(opt());
     EXPECT_EQ(Snapshot(dialog), before);
     EXPECT_EQ(console.switches.size(), 1u);
     EXPECT_EQ(dialog.plugins, std::vector<QString>{QStringLiteral("/plug/bus.4SP")});
@@ -162,14 +161,15 @@ TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
     // A list chosen by the operator loses its selection to a stored -1.
     ctl<QComboBox>(QStringLiteral("Combo3"))->setCurrentIndex(2);
     ctl<QComboBox>(QStringLiteral("Combo6"))->setCurrentIndex(1);
-    opt().AutoTicketNumbers = 0;
-    opt().InfoDigits.ShowDataColumn = 1;
-    opt().PanelAssignAuto = NotChosen;
-    opt().PanelAssignIndividual = Chosen;
-    opt().UseTicketPreview = 1;
-    opt().StopNameStyle.FontMode = -1;
-    opt().StopNameStyle.TsugiwaMode = -1;
-    dialog.SetOptionInfo();
+    load([](Options& o) {
+        o.AutoTicketNumbers = 0;
+        o.InfoDigits.ShowDataColumn = 1;
+        o.PanelAssignAuto = NotChosen;
+        o.PanelAssignIndividual = Chosen;
+        o.UseTicketPreview = 1;
+        o.StopNameStyle.FontMode = -1;
+        o.StopNameStyle.TsugiwaMode = -1;
+    });
 
     EXPECT_FALSE(ctl(QStringLiteral("Frame3"))->isEnabled());
     EXPECT_TRUE(ctl("Combo4", 3)->isEnabled());
@@ -186,8 +186,7 @@ TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
     EXPECT_EQ(opt().StopNameStyle.FontMode, -1);
 
     // Loading the defaults back switches every rule back.
-    opt() = Options();
-    dialog.SetOptionInfo();
+    dialog.SetOptionInfo(Options());
     EXPECT_TRUE(ctl(QStringLiteral("Frame3"))->isEnabled());
     EXPECT_FALSE(ctl("Combo4", 3)->isEnabled());
     EXPECT_TRUE(ctl("Frame6", 0)->isHidden());
@@ -218,8 +217,7 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     };
     dialog.SetConsole(&spy);
 
-    opt() = Loaded();
-    dialog.SetOptionInfo();
+    dialog.SetOptionInfo(Loaded());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(spy.switches, std::vector<int>{2});
     // Right after the last panel picture: the panel settings are in, the
@@ -253,10 +251,9 @@ TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
         fresh.SetConsole(&console);
         Options loaded = Loaded();
         c.spoil(loaded);
-        fresh.options() = loaded;
         bool refused = false;
         try {
-            fresh.SetOptionInfo();
+            fresh.SetOptionInfo(loaded);
         } catch (const RefusedValue& e) {
             refused = true;
             EXPECT_EQ(e.Number, 380);
@@ -281,12 +278,13 @@ TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
 
 TEST_F(OptionTransferTest, AChoiceSetToNotChosenLeavesItsGroupAsItIs) {
     // Neither flag of a group chosen: neither choice is.
-    opt().PanelAssignAuto = NotChosen;
-    opt().PanelAssignIndividual = NotChosen;
-    // Both chosen: the later one wins and the record follows the controls.
-    opt().StepSound.Always = Chosen;
-    opt().StepSound.ByColumn = Chosen;
-    dialog.SetOptionInfo();
+    load([](Options& o) {
+        o.PanelAssignAuto = NotChosen;
+        o.PanelAssignIndividual = NotChosen;
+        // Both chosen: the later one wins and the record follows the controls.
+        o.StepSound.Always = Chosen;
+        o.StepSound.ByColumn = Chosen;
+    });
     EXPECT_FALSE(on(QStringLiteral("Option3(0)")));
     EXPECT_FALSE(on(QStringLiteral("Option3(1)")));
     EXPECT_EQ(opt().PanelAssignAuto, NotChosen);
@@ -356,10 +354,9 @@ Outcome LoadInTurn(const std::vector<Options>& loads, bool buildFirst) {
         dialog.EnsureBuilt();
     Outcome out;
     for (const Options& stored : loads) {
-        dialog.options() = stored;
         bool refused = false;
         try {
-            dialog.SetOptionInfo();
+            dialog.SetOptionInfo(stored);
         } catch (const RefusedValue&) {
             refused = true;
         }
@@ -378,8 +375,8 @@ Outcome LoadInTurn(const std::vector<Options>& loads, bool buildFirst) {
     const auto* list = testing_support::Ctl<QListWidget>(dialog, QStringLiteral("List1"));
     for (int i = 0; i < list->count(); ++i)
         out.pluginLines << list->item(i)->text();
-    out.notes =
-        testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))->toPlainText();
+    out.notes = testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))
+                    ->toPlainText();
     const auto* digit = testing_support::Ctl<Q_Degit>(dialog, QStringLiteral("Q_Degit1"));
     out.preview = {digit->BackColor(), digit->BaseForeColor(), digit->DegitForeColor()};
     return out;

@@ -26,6 +26,12 @@ protected:
         dialog.SetPanel(&panel);
         dialog.SetConsole(&console);
     }
+    // The record loaded into the dialog, then applied.
+    void apply() {
+        dialog.SetOptionInfo(o);
+        console.clicks.clear();
+        dialog.SetProp();
+    }
     Q_Degit* digit(const QString& name) const { return testing_support::Ctl<Q_Degit>(panel, name); }
     bool labelShown(int k) const {
         return !testing_support::Ctl(panel, QStringLiteral("lblSeiriNum(%1)").arg(k))->isHidden();
@@ -35,7 +41,7 @@ protected:
     Form1 panel;
     frmOption dialog;
     FakeConsole console;
-    Options& o = dialog.options();
+    Options o = dialog.options();
 };
 
 } // namespace
@@ -78,7 +84,7 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
     o.DigitForeColor = 0x030303;
     o.StopNameStyle = {0x0A0A0A, 0x0B0B0B, 3, 1, 2, 0x0C0C0C, 1, 1};
     console.backlight = 2;
-    dialog.SetProp();
+    apply();
 
     // Hidden, but numbered all the same.
     EXPECT_FALSE(labelShown(1));
@@ -103,7 +109,7 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
 
     o.AutoTicketNumbers = 1;
     console.backlight = 1;
-    dialog.SetProp();
+    apply();
     EXPECT_TRUE(labelShown(1));
     EXPECT_EQ(panel.SeiriNumColor(), 0x222222u);
 }
