@@ -55,6 +55,9 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     if (created) {
         created(kobrela);
     }
+    if (!options.rideRoute.isEmpty()) {
+        kobrela.RideAtStart(options.rideRoute, int(options.rideSpeed.value_or(1)));
+    }
     kobrela.Form1_Load();
     kobrela.panel().show();
     return QApplication::exec();

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 struct ValueOption {
@@ -53,12 +55,19 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
         if (match->key) {
             options.runValues.append({QLatin1String(match->key), value});
         } else if (name == QLatin1String("--ride")) {
+            // A route as the console takes it: one to five digits.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+            if (!digits.match(value).hasMatch()) {
+                options.error = QStringLiteral("--ride needs a route of 1 to 5 digits, not ") + value;
+                return options;
+            }
             options.rideRoute = value;
         } else {
+            // Only the speeds the ride window offers.
             bool ok = false;
-            const double speed = value.toDouble(&ok);
-            if (!ok || speed <= 0) {
-                options.error = QStringLiteral("--speed needs a positive number, not ") + value;
+            const int speed = value.toInt(&ok);
+            if (!ok || !QList<int>{1, 2, 5, 10, 30, 60}.contains(speed)) {
+                options.error = QStringLiteral("--speed needs 1, 2, 5, 10, 30 or 60, not ") + value;
                 return options;
             }
             options.rideSpeed = speed;

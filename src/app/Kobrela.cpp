@@ -1,7 +1,9 @@
 #include "app/Kobrela.h"
 
 #include "audio/LibraryLoading.h"
+#include "console/ConsoleKeys.h"
 #include "console/frmCtl.h"
+#include "console/frmRide.h"
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -13,6 +15,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMenu>
 #include <QSet>
 #include <QTimer>
 #include <cstdio>
@@ -112,6 +115,10 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
         m_console->close();
     });
+    QAction* rideEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("運行(&T)..."));
+    rideEntry->setObjectName(QStringLiteral("mnuRide"));
+    QObject::connect(rideEntry, &QAction::triggered, m_console.get(), [this] { ShowRide(); });
+    m_console->Keys().AddKey(Qt::Key_T, QStringLiteral("T"), [this] { ShowRide(); });
     m_firstPaint = std::make_unique<FirstPaintWatch>(
         std::initializer_list<QWidget*>{m_panel.get(), m_console.get()},
         [this] { afterFirstPaint(); });
@@ -125,6 +132,37 @@ frmOption& Kobrela::option() {
         m_option->hide();
     }
     return *m_option;
+}
+
+frmRide& Kobrela::ride() {
+    if (!m_ride) {
+        m_ride = std::make_unique<frmRide>(*m_console, option());
+    }
+    return *m_ride;
+}
+
+void Kobrela::ShowRide() {
+    const bool first = !m_ride;
+    frmRide& r = ride();
+    const QString route = m_console->Fare().CurrentRoute;
+    if (r.RideState() != frmRide::State::Running && r.RideState() != frmRide::State::Paused &&
+        !route.isEmpty()) {
+        r.SetRoute(route);
+    }
+    if (first) {
+        // Above the console's left end, clear of the panel's top-left corner.
+        r.adjustSize();
+        const QRect c = m_console->frameGeometry();
+        r.move(c.left(), std::max(0, c.top() - r.frameGeometry().height() - 40));
+    }
+    r.show();
+    r.raise();
+    r.activateWindow();
+}
+
+void Kobrela::RideAtStart(const QString& route, int speed) {
+    m_rideAtStart = std::make_unique<QString>(route);
+    m_rideSpeed = speed;
 }
 
 void Kobrela::Form1_Load() {
@@ -179,6 +217,14 @@ void Kobrela::afterFirstPaint() {
     m_console->EnsureLists();
     audio::ReleaseLibraryLoading();
     option().TakePluginNotes();
+    if (m_rideAtStart) {
+        const QString route = *m_rideAtStart;
+        m_rideAtStart.reset();
+        ShowRide();
+        ride().SetRoute(route);
+        ride().SetSpeed(m_rideSpeed);
+        ride().cmdStart_Click();
+    }
 }
 
 void Kobrela::frmCtl_Load() {

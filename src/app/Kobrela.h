@@ -8,6 +8,8 @@ class Form1;
 class QObject;
 class frmCtl;
 class frmOption;
+class frmRide;
+class QString;
 
 class Kobrela {
 public:
@@ -25,6 +27,12 @@ public:
     // Created on first use, hidden, as touching the dialog's settings does.
     frmOption& option();
     frmCtl* console() { return m_console.get(); }
+    // "運行", made on first use.
+    frmRide& ride();
+    // Brings the ride window up; a ride not under way takes the console's route.
+    void ShowRide();
+    // A ride that starts once both windows have painted.
+    void RideAtStart(const QString& route, int speed);
 
     // Ends the process at once, once everything is saved; tests replace it.
     std::function<void()> Terminate;
@@ -39,4 +47,7 @@ private:
     std::unique_ptr<frmCtl> m_console;
     bool m_consoleLoaded = false;
     std::unique_ptr<QObject> m_firstPaint;
+    std::unique_ptr<frmRide> m_ride;
+    std::unique_ptr<QString> m_rideAtStart;
+    int m_rideSpeed = 1;
 };

@@ -126,6 +126,21 @@ public:
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;
 
+    // A ride by the timetable drives the console through its own controls, as
+    // the operator would, so that a control the console has disabled does
+    // nothing. Releases a display clear, keys the route and section 1 in on
+    // the keypad and presses its "リセット"; true when the route was set.
+    bool RideReset(const QString& route);
+    // Whether the tape's "送り" can be pressed now.
+    bool RideTapeUsable() const;
+    // The tape's "送り"; "データ送り".
+    void RidePressTapeNext();
+    void RidePressDataNext();
+
+signals:
+    // The operator stepped or reset by hand, not through a ride.
+    void DrivenByHand();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -203,4 +218,8 @@ private:
     // Turns the pages of ticket columns while the row shown has more than one.
     QTimer* m_pageTimer = nullptr;
     int m_page = 0;
+    // Set while a ride presses a control, so that the press is not the operator's.
+    bool m_ridePress = false;
+    // Whether the last "リセット" set its route.
+    bool m_resetDone = false;
 };

@@ -73,6 +73,10 @@ void frmCtl::List3_Click(int) {
 }
 
 void frmCtl::Command1_Click(int i) {
+    if (!m_ridePress) {
+        emit DrivenByHand();
+    }
+    m_resetDone = false;
     const Options& opt = m_options.options();
     const QString fareFolder = platform::WithTrailingSeparator(opt.FareDataFolder);
     const QString broadcastFolder = platform::WithTrailingSeparator(opt.BroadcastDataFolder);
@@ -105,6 +109,7 @@ void frmCtl::Command1_Click(int i) {
 
     try {
         showRouteSelection();
+        m_resetDone = true;
     } catch (const std::exception& e) {
         platform::MsgBox(QString::fromUtf8(e.what()));
     }
@@ -210,6 +215,9 @@ void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
 }
 
 void frmCtl::Command2_Click(int k) {
+    if (!m_ridePress) {
+        emit DrivenByHand();
+    }
     if (!m_fare.Move(k)) {
         return;
     }

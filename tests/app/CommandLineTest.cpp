@@ -29,5 +29,9 @@ TEST(CommandLine, AMissingOrBadValueIsAnError) {
     EXPECT_FALSE(ParseCommandLine(Args({"--scale"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "fast"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "-1"})).error.isEmpty());
+    // The ride offers only its own speeds, and a route is what the console takes.
+    EXPECT_FALSE(ParseCommandLine(Args({"--speed", "3"})).error.isEmpty());
+    EXPECT_FALSE(ParseCommandLine(Args({"--ride", "123456"})).error.isEmpty());
+    EXPECT_FALSE(ParseCommandLine(Args({"--ride", "1a"})).error.isEmpty());
     EXPECT_TRUE(ParseCommandLine(Args({"--help"})).help);
 }

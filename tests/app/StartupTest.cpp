@@ -1,4 +1,5 @@
 #include "app/Kobrela.h"
+#include "console/frmRide.h"
 #include "console/frmCtl.h"
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
@@ -7,7 +8,11 @@
 #include "support/Fakes.h"
 
 #include <QGuiApplication>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using platform::MsgButtons;
@@ -114,4 +119,30 @@ TEST_F(StartupTest, ClosingThePanelAsksTheSameQuestion) {
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Kobrelaを終了しますか？"));
     EXPECT_TRUE(app.panel().isVisible());
     EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(StartupTest, TheKeyTOnEitherWindowBringsUpTheRide) {
+    for (QWidget* window : std::initializer_list<QWidget*>{app.console(), &app.panel()}) {
+        app.ride().hide();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_T);
+        EXPECT_TRUE(app.ride().isVisible());
+        EXPECT_EQ(app.ride().windowTitle(), QStringLiteral("運行"));
+    }
+}
+
+TEST_F(StartupTest, TheConsolesMenuOffersTheRide) {
+    frmCtl& console = *app.console();
+    auto* menu = testing_support::Ctl<QMenu>(console, QStringLiteral("ConsoleMenu"));
+    QContextMenuEvent onBackground(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                   console.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&console, &onBackground);
+    ASSERT_TRUE(menu->isVisible());
+    QAction* entry = testing_support::Ctl<QAction>(console, QStringLiteral("mnuRide"));
+    EXPECT_EQ(entry->text(), QStringLiteral("運行(&T)..."));
+    EXPECT_TRUE(menu->actions().contains(entry));
+    menu->hide();
+    entry->trigger();
+    EXPECT_TRUE(app.ride().isVisible());
 }

@@ -1,0 +1,208 @@
+// A ride by the timetable on a virtual clock: the console's controls that it
+// presses, and when.
+
+#include "ConsoleFixture.h"
+#include "console/frmRide.h"
+#include "platform/Cp932.h"
+#include "sound/mdlQ_Tape.h"
+#include "support/FakeSpeech.h"
+#include "support/SoundFiles.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr qint64 Hms(int h, int m, int s) {
+    return (qint64(h) * 3600 + m * 60 + s) * 1000;
+}
+
+const QString Welcome = QStringLiteral("ご乗車ありがとうございます。このバスは、北町行きです。");
+const QString Terminus = QStringLiteral("終点、北町です。");
+
+// What the voice is given for an entry's text.
+QString Said(const QString& text) {
+    return mdlQ_Tape::SpeechText(text);
+}
+
+class RideTest : public ConsoleFixture {
+protected:
+    RideTest() {
+        opt().BroadcastDataFolder = dir.path();
+        console.SetTapeAvailable(mdlQ_Tape::TapeInit(QString()));
+        std::vector<FareRow> rows(4);
+        const char* names[] = {"駅前", "中町", "本町", "北町"};
+        for (size_t r = 0; r < rows.size(); ++r)
+            rows[r].StopName = QString::fromUtf8(names[r]);
+        EXPECT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("4.hy3")), rows));
+        EXPECT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("4dia.csv")),
+                                               "# stop,arrival,departure\n"
+                                               "駅前,,7:00:00\n"
+                                               "中町,7:02:00,7:03:00\n"
+                                               "本町,,7:06:00\n"
+                                               "北町,7:09:00,\n"));
+        ride.SetRoute(QStringLiteral("4"));
+    }
+    ~RideTest() override { mdlQ_Tape::TapeRelease(); }
+
+    void writeTape() {
+        EXPECT_TRUE(testing_support::WriteFile(
+            dir.filePath(QStringLiteral("4tp.csv")),
+            platform::cp932::encode(Welcome + QStringLiteral(",0,0\r\n"
+                                                             "次は、中町です。,1,1\r\n"
+                                                             "次は、本町です。,1,1\r\n"
+                                                             "次は、終点、北町です。,1,1\r\n") +
+                                    Terminus + QStringLiteral(",0,3\r\n"))));
+    }
+    void click(const char* name) {
+        QTest::mouseClick(testing_support::Ctl<QPushButton>(ride, QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    }
+    QString text(const char* name) const {
+        return testing_support::Ctl<QLabel>(ride, QString::fromLatin1(name))->text();
+    }
+    // Lets real time pass on the virtual clock until the trip's clock reaches
+    // `trip`, then lets the ride look at it.
+    void runTo(qint64 trip) {
+        const qint64 speed = ride.Speed();
+        const qint64 real = (trip - ride.TripClockMs() + speed - 1) / speed;
+        clock.at = clock.at.addMSecs(real);
+        ride.Tick();
+    }
+
+    testing_support::FakeSpeech speech;
+    frmRide ride{console, options};
+};
+
+class RideAtSpeed : public RideTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
+    writeTape();
+    ride.SetSpeed(GetParam());
+    click("cmdStart");
+    ASSERT_TRUE(messages.shown.empty());
+    EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("4"));
+    EXPECT_EQ(console.Fare().CurrentSection, 1);
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(speech.spoken(), QStringList{Said(Welcome)});
+    EXPECT_EQ(ride.RideState(), frmRide::State::Running);
+    EXPECT_EQ(text("lblClock"), QStringLiteral("6:59:45"));
+    EXPECT_EQ(text("lblNext"), QStringLiteral("駅前"));
+    EXPECT_EQ(text("lblNextTime"), QStringLiteral("7:00:00 発"));
+
+    const struct {
+        qint64 departure;
+        QString said;
+    } legs[] = {
+        {Hms(7, 0, 0), QStringLiteral("次は、中町です。")},
+        {Hms(7, 3, 0), QStringLiteral("次は、本町です。")},
+        // A stop without times lies half-way between its neighbours.
+        {Hms(7, 6, 0), QStringLiteral("次は、終点、北町です。")},
+    };
+    int shown = 1;
+    for (const auto& leg : legs) {
+        runTo(leg.departure - GetParam());
+        EXPECT_EQ(row(), shown) << "a step before the departure at " << leg.departure;
+        runTo(leg.departure);
+        EXPECT_EQ(row(), ++shown);
+        EXPECT_EQ(speech.spoken().last(), Said(leg.said));
+    }
+    EXPECT_EQ(text("lblNext"), QStringLiteral("北町"));
+    EXPECT_EQ(text("lblNextTime"), QStringLiteral("7:09:00 着"));
+
+    runTo(Hms(7, 9, 0) - GetParam());
+    EXPECT_EQ(ride.RideState(), frmRide::State::Running);
+    runTo(Hms(7, 9, 0));
+    EXPECT_EQ(ride.RideState(), frmRide::State::Ended);
+    EXPECT_EQ(speech.spoken().last(), Said(Terminus));
+    EXPECT_EQ(speech.spoken().size(), 5);
+    EXPECT_EQ(text("lblState"), QStringLiteral("終点に着きました"));
+    EXPECT_TRUE(testing_support::Ctl(ride, QStringLiteral("cmdStart"))->isEnabled());
+    runTo(Hms(8, 0, 0));
+    EXPECT_EQ(speech.spoken().size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, RideAtSpeed, ::testing::Values(1, 60));
+
+TEST_F(RideTest, APauseStopsTheTripClock) {
+    writeTape();
+    click("cmdStart");
+    runTo(Hms(6, 59, 50));
+    click("cmdPause");
+    EXPECT_EQ(ride.RideState(), frmRide::State::Paused);
+    clock.at = clock.at.addSecs(600);
+    ride.Tick();
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 50));
+
+    click("cmdStart");
+    EXPECT_EQ(ride.RideState(), frmRide::State::Running);
+    clock.at = clock.at.addMSecs(9999);
+    ride.Tick();
+    EXPECT_EQ(row(), 1);
+    clock.at = clock.at.addMSecs(1);
+    ride.Tick();
+    EXPECT_EQ(row(), 2);
+}
+
+TEST_F(RideTest, AStepByHandPausesTheRide) {
+    writeTape();
+    for (const char* button : {"Command2(1)", "cmdTapeNext", "Command2(0)"}) {
+        click("cmdStart");
+        ASSERT_EQ(ride.RideState(), frmRide::State::Running) << button;
+        const int before = row();
+        QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
+        EXPECT_EQ(ride.RideState(), frmRide::State::Paused) << button;
+        EXPECT_EQ(text("lblState"), QStringLiteral("手動の操作で一時停止しました"));
+        EXPECT_NE(row(), before) << "the operator's step itself works";
+        const int after = row();
+        runTo(ride.TripClockMs() + Hms(1, 0, 0));
+        EXPECT_EQ(row(), after) << button;
+    }
+}
+
+TEST_F(RideTest, WithoutATapeItPressesDataForward) {
+    click("cmdStart");
+    ASSERT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(console.RideTapeUsable());
+    runTo(Hms(7, 0, 0));
+    EXPECT_EQ(row(), 2);
+    runTo(Hms(7, 3, 0));
+    EXPECT_EQ(row(), 3);
+    runTo(Hms(7, 6, 0));
+    EXPECT_EQ(row(), 4);
+    runTo(Hms(7, 9, 0));
+    EXPECT_EQ(ride.RideState(), frmRide::State::Ended);
+    EXPECT_TRUE(speech.spoken().isEmpty());
+}
+
+TEST_F(RideTest, ATimetableThatDoesNotFitLeavesTheConsoleAlone) {
+    const QString dia = dir.filePath(QStringLiteral("4dia.csv"));
+    const struct {
+        QString route;
+        QByteArray file;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("4"), "駅前,,7:00:00\n北町,7:09:00,\n",
+         QStringLiteral("時刻表の停留所の数（2）が系統 4 の停留所の数（4）と合いません。")},
+        {QStringLiteral("4"), "駅前,,7:00:00\n北町,6:09:00,\n",
+         QStringLiteral("時刻表ファイルの 2 行目: 時刻が前の停留所より早くなっています。\r\n") +
+             QDir::toNativeSeparators(dia)},
+        {QStringLiteral("5"), QByteArray(),
+         QStringLiteral("時刻表ファイルがありません。\r\n") +
+             QDir::toNativeSeparators(dir.filePath(QStringLiteral("5dia.csv")))},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        if (!c.file.isEmpty()) {
+            ASSERT_TRUE(testing_support::WriteFile(dia, c.file));
+        }
+        ride.SetRoute(c.route);
+        click("cmdStart");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_EQ(ride.RideState(), frmRide::State::Idle);
+        EXPECT_EQ(console.Fare().Data.RowCount, 0) << "no reset was made";
+    }
+}
