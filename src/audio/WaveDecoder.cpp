@@ -65,8 +65,26 @@ struct WaveLayout {
     uint16_t bits = 0;
     qint64 dataOffset = -1;
     qint64 dataSize = 0;
-    bool known = false; // the format chunk was read
+    bool known = false;    // the format chunk was read
+    bool streamed = false; // the data chunk's size is StreamedSize
 };
+
+// The data size a recorder writes before it knows the length.
+constexpr qint64 StreamedSize = 0xFFFFFFFF;
+
+// The file with the sizes a streamed file leaves open written in, so that the
+// library's loader reads it as any other.
+QByteArray WithSizesWritten(const QByteArray& bytes, const WaveLayout& w) {
+    QByteArray out = bytes.left(w.dataOffset + w.dataSize);
+    const auto put = [&out](qint64 at, qint64 value) {
+        for (int i = 0; i < 4; ++i) {
+            out[at + i] = char(value >> (8 * i) & 0xFF);
+        }
+    };
+    put(4, out.size() - 8);
+    put(w.dataOffset - 4, w.dataSize);
+    return out;
+}
 
 // The chunks are read as the library's loader reads them: the first "fmt "
 // chunk is the header it decodes with, and the first "data" chunk after it
@@ -115,12 +133,23 @@ WaveLayout ScanWave(const QByteArray& bytes) {
                 w.problem = QStringLiteral("sound data before the format chunk");
                 return w;
             }
-            if (body + length > size) {
+            qint64 dataLength = length;
+            if (length == StreamedSize) {
+                // Written while recording: the sound runs to the end of the
+                // file, in whole blocks.
+                dataLength = (size - body) / std::max<qint64>(w.blockAlign, 1) *
+                             std::max<qint64>(w.blockAlign, 1);
+                w.streamed = true;
+            } else if (body + length > size) {
                 w.problem = QStringLiteral("truncated sound data");
                 return w;
             }
             w.dataOffset = body;
-            w.dataSize = length;
+            w.dataSize = dataLength;
+            if (w.streamed) {
+                pos = size;
+                break;
+            }
         }
         pos = body + length + (length & 1);
     }
@@ -266,7 +295,8 @@ DecodedWave DecodeWave(const QByteArray& bytes, int outputRate) {
         SDL_AudioSpec spec{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        SDL_RWops* rw = Sdl().SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
+        const QByteArray file = w.streamed ? WithSizesWritten(bytes, w) : bytes;
+        SDL_RWops* rw = Sdl().SDL_RWFromConstMem(file.constData(), int(file.size()));
         if (rw && Sdl().SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
             // The limits were checked on the header scanned above; what the
             // loader gave must be that header's sound and no longer.

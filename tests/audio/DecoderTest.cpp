@@ -117,6 +117,43 @@ INSTANTIATE_TEST_SUITE_P(AudioDecode, EveryLayout,
                                            LayoutCase{"MsAdpcm", HalfMsAdpcm, 3 * 66}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// As a recorder leaves a file while it records: both sizes 0xFFFFFFFF.
+QByteArray Streamed(QByteArray file) {
+    const qsizetype data = file.indexOf("data", 12);
+    file.replace(4, 4, QByteArray(4, char(0xFF)));
+    file.replace(data + 4, 4, QByteArray(4, char(0xFF)));
+    return file;
+}
+
+TEST_P(EveryLayout, PlaysToTheEndOfTheFileWhenStreamed) {
+    const auto wave = DecodeWave(Streamed(GetParam().file()), Rate);
+    ASSERT_TRUE(wave.info.playable) << wave.info.problem.toStdString();
+    ASSERT_EQ(wave.frames.size(), size_t(GetParam().frames) * 2);
+    for (float s : wave.frames) {
+        ASSERT_NEAR(s, 0.5f, 0.002f);
+    }
+}
+
+TEST(AudioDecode, AStreamedFileCutInAFrameEndsAtTheLastWholeOne) {
+    const auto wave = DecodeWave(Streamed(HalfPcm16()) + char(0x40), Rate);
+    ASSERT_TRUE(wave.info.playable) << wave.info.problem.toStdString();
+    EXPECT_EQ(wave.frames.size(), size_t(Frames) * 2);
+}
+
+TEST(AudioDecode, PlaysFromOneKilohertzTo384) {
+    for (int rate : {1000, 8000, 11025, 22050, 44100, 96000, 192000, 384000}) {
+        const auto wave = DecodeWave(testing_support::LevelWav(0.5, 500, rate), Rate);
+        ASSERT_TRUE(wave.info.playable) << rate << ": " << wave.info.problem.toStdString();
+        EXPECT_NEAR(wave.info.seconds, 0.5, 0.01) << rate;
+        EXPECT_NEAR(wave.frames[wave.frames.size() / 2], 0.5f, 0.01f) << rate;
+    }
+    for (int rate : {500, 999, 384001, 400000}) {
+        const auto wave = DecodeWave(testing_support::LevelWav(0.5, 500, rate), Rate);
+        EXPECT_FALSE(wave.info.playable) << rate;
+        EXPECT_EQ(wave.info.problem, QStringLiteral("unsupported sample rate %1").arg(rate));
+    }
+}
+
 TEST(AudioDecode, StereoKeepsItsSides) {
     const auto wave = DecodeWave(Pcm16Wav(Rate, 2, {16384, -8192, 16384, -8192}), Rate);
     ASSERT_TRUE(wave.info.playable);
