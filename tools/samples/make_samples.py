@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the sample routes' CSV sources (samples/1.csv, samples/25.csv) and
-their timetables (samples/1dia.csv, samples/25dia.csv).
+"""Writes the sample routes' CSV sources (samples/1.csv, samples/25.csv,
+samples/30.csv) and the timetables of routes 1 and 25 (samples/1dia.csv,
+samples/25dia.csv).
 
 Stop names and distances are made up. Fares are distance based: 170 yen up to
 2 km, then 32 yen for each further started km, rounded up to 10 yen. Build the
@@ -8,6 +9,10 @@ route files afterwards with:
 
     routecsv build samples/1.csv samples/1.hy3
     routecsv build samples/25.csv samples/25.hy3
+    routecsv build samples/30.csv samples/30.hy3
+
+Route 30 is a long regional line: every stop its own fare section, more ticket
+numbers than the panel's 24 frames, and fares of four digits at its far end.
 """
 
 import math
@@ -18,9 +23,9 @@ BASE_KM = 2
 PER_KM = 32
 
 
-def fare(tenths):
+def fare(tenths, per_km=PER_KM):
     km = math.ceil(tenths / 10)
-    raw = BASE_FARE + PER_KM * max(0, km - BASE_KM)
+    raw = BASE_FARE + per_km * max(0, km - BASE_KM)
     return math.ceil(raw / 10) * 10
 
 
@@ -76,15 +81,56 @@ ROUTE_25 = [
 ]
 
 
-def rows_for(stops):
-    """stops: (name, km, ticket). Returns (name, ticket, columns 1..24)."""
+# Route 30: (name, km from the first stop). Regional fares: 40 yen a km past
+# the first 2 km.
+ROUTE_30_PER_KM = 40
+ROUTE_30 = [
+    ("中央バスターミナル", 0.0),
+    ("県庁前", 0.8),
+    ("大手町", 1.5),
+    ("城址公園", 2.4),
+    ("川端町", 3.6),
+    ("新川橋", 4.9),
+    ("東高校前", 6.1),
+    ("水道局前", 7.4),
+    ("平和台", 8.8),
+    ("田町", 10.3),
+    ("上田町", 11.7),
+    ("農協前", 13.2),
+    ("中野", 14.8),
+    ("中野小学校前", 16.1),
+    ("杉の沢入口", 17.9),
+    ("杉の沢", 19.4),
+    ("大沢口", 21.0),
+    ("大沢", 22.7),
+    ("ダム管理所前", 24.5),
+    ("湖畔公園", 26.2),
+    ("湖畔", 27.6),
+    ("峠下", 29.5),
+    ("峠", 31.8),
+    ("峠の茶屋", 33.0),
+    ("西沢", 34.9),
+    ("西沢分校前", 36.3),
+    ("山の上", 38.2),
+    ("林道入口", 39.9),
+    ("滝見橋", 41.4),
+    ("滝の上", 42.8),
+    ("温泉街入口", 44.1),
+    ("温泉郷", 45.3),
+]
+
+
+def rows_for(stops, per_km=PER_KM):
+    """stops: (name, km, ticket). Returns (name, ticket, columns 1..last ticket)."""
     section_km = {}
     for _, km, ticket in stops:
         section_km.setdefault(ticket, round(km * 10))
+    columns = max(24, max(ticket for _, _, ticket in stops))
     rows = []
     for name, _, ticket in stops:
         here = section_km[ticket]
-        cols = [fare(here - section_km[t]) if t < ticket else 0 for t in range(1, 25)]
+        cols = [fare(here - section_km[t], per_km) if t < ticket else 0
+                for t in range(1, columns + 1)]
         rows.append((name, ticket, cols))
     return rows
 
@@ -129,6 +175,9 @@ def main():
         (out / f"{number}.csv").write_text(to_csv(rows_for(stops)), encoding="utf-8", newline="\n")
         (out / f"{number}dia.csv").write_text(
             timetable(stops, FIRST_DEPARTURE[number]), encoding="utf-8", newline="\n")
+    route_30 = [(name, km, k + 1) for k, (name, km) in enumerate(ROUTE_30)]
+    (out / "30.csv").write_text(to_csv(rows_for(route_30, ROUTE_30_PER_KM)), encoding="utf-8",
+                                newline="\n")
 
 
 if __name__ == "__main__":
