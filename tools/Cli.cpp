@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <new>
 #include <ostream>
 
 namespace routecsv {
@@ -54,6 +56,12 @@ bool writeFile(const QString& path, const QByteArray& data, std::ostream& err) {
     return true;
 }
 
+void warnPanel(const QString& path, const std::vector<FareRow>& rows, std::ostream& err) {
+    for (const QString& w : PanelWarnings(rows)) {
+        err << path << ": warning: " << w << '\n';
+    }
+}
+
 int build(const QString& inPath, const QString& outPath, std::ostream& err) {
     QByteArray csv;
     bool cut = false;
@@ -65,9 +73,10 @@ int build(const QString& inPath, const QString& outPath, std::ostream& err) {
             << " bytes; a route CSV of 301 stops is far smaller\n";
         return 1;
     }
+    std::vector<FareRow> rows;
     QByteArray routeFile;
     Problem problem;
-    if (!BuildRouteFile(csv, routeFile, problem)) {
+    if (!ParseCsv(csv, rows, problem)) {
         err << inPath;
         if (problem.line > 0) {
             err << ':' << problem.line;
@@ -75,6 +84,11 @@ int build(const QString& inPath, const QString& outPath, std::ostream& err) {
         err << ": " << problem.message << '\n';
         return 1;
     }
+    if (!RouteFile::Serialize(rows, routeFile)) {
+        err << inPath << ": the rows cannot be written as a route file\n";
+        return 1;
+    }
+    warnPanel(inPath, rows, err);
     return writeFile(outPath, routeFile, err) ? 0 : 1;
 }
 
@@ -99,6 +113,7 @@ int dump(const QString& inPath, const QString& outPath, std::ostream& out, std::
     for (const QString& w : warnings) {
         err << inPath << ": warning: " << w << '\n';
     }
+    warnPanel(inPath, rows, err);
     const QByteArray csv = ToCsv(rows);
     if (outPath.isEmpty()) {
         out.write(csv.constData(), std::streamsize(csv.size()));
@@ -108,9 +123,7 @@ int dump(const QString& inPath, const QString& outPath, std::ostream& out, std::
     return writeFile(outPath, csv, err) ? 0 : 1;
 }
 
-} // namespace
-
-int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
+int runCommand(const QStringList& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help")) {
         out << Usage;
         return 0;
@@ -126,6 +139,60 @@ int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
     }
     err << Usage;
     return 2;
+}
+
+} // namespace
+
+QStringList PanelWarnings(const std::vector<FareRow>& rows) {
+    constexpr int Frames = 24;
+    QStringList warnings;
+    int highest = 0;
+    int longFares = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const FareRow& row = rows[r];
+        highest = std::max<int>(highest, row.TicketNumber);
+        QStringList tickets;
+        for (int k = 1; k <= FareColumnCount; ++k) {
+            const int yen = row.Fares[size_t(k)];
+            if (yen != 0) {
+                highest = std::max(highest, k);
+            }
+            if (yen > 999) {
+                tickets.append(QStringLiteral("ticket %1 %2 yen").arg(k).arg(yen));
+            }
+        }
+        if (!tickets.isEmpty()) {
+            longFares += int(tickets.size());
+            warnings.append(QStringLiteral("stop %1 \"%2\": %3")
+                                .arg(r + 1)
+                                .arg(row.StopName, tickets.join(QStringLiteral(", "))));
+        }
+    }
+    if (longFares > 0) {
+        warnings.append(QStringLiteral("%1 of more than three digits; the panel shows the last "
+                                       "three unless it runs with kobrela --fares 4")
+                            .arg(longFares == 1 ? QStringLiteral("this fare is")
+                                                : QStringLiteral("these %1 fares are").arg(longFares)));
+    }
+    if (highest > Frames) {
+        warnings.append(QStringLiteral("the route uses ticket numbers up to %1; the panel's %2 "
+                                       "frames show those above %2 only with kobrela --tickets "
+                                       "pages or --tickets latest")
+                            .arg(highest)
+                            .arg(Frames));
+    }
+    return warnings;
+}
+
+int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
+    // A feed or file may still ask for more than the machine gives; that is
+    // told, not an abort.
+    try {
+        return runCommand(args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "routecsv: out of memory\n";
+        return 1;
+    }
 }
 
 } // namespace routecsv

@@ -1,11 +1,13 @@
 #include "GtfsImport.h"
 
+#include "RouteCsv.h"
 #include "fare/RouteFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <array>
+#include <vector>
 #include <ostream>
 
 namespace routecsv::gtfs {
@@ -14,13 +16,45 @@ namespace {
 constexpr const char* Usage =
     "usage: routecsv gtfs routes <feed>                every route: id, names, trips\n"
     "       routecsv gtfs patterns <feed> <route_id>   its stop patterns, most trips first\n"
-    "       routecsv gtfs import <feed> <route_id> <number> <dir> [--pattern K]\n"
-    "                                                  writes <dir>/<number>.hy3 and "
-    "<dir>/<number>tp.csv\n"
+    "       routecsv gtfs import <feed> <route_id> <number> <dir> [--pattern K] [--trip ID]\n"
+    "                                                  writes <dir>/<number>.hy3, "
+    "<number>tp.csv,\n"
+    "                                                  <number>dia.csv (the times of the "
+    "pattern's\n"
+    "                                                  first trip, or of ID) and adds the "
+    "feed's\n"
+    "                                                  readings to <dir>/readings.csv\n"
     "A feed is a GTFS-JP folder or .zip file.\n";
 
 std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
+}
+
+// Feed text as a terminal shows it harmlessly: control characters, and the
+// marks that turn the direction of text, as escapes; the backslash doubled
+// so that an escape cannot be forged.
+std::string printable(const QString& text) {
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool direction = c == 0x061C || c == 0x200E || c == 0x200F ||
+                               (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (control) {
+            out += QStringLiteral("\\x") +
+                   QString::number(uint(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        } else if (direction) {
+            out += QStringLiteral("\\u") + QString::number(uint(c), 16).toUpper();
+        } else {
+            out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out.toStdString();
+}
+
+std::string printable(const QByteArray& utf8) {
+    return printable(QString::fromUtf8(utf8));
 }
 
 int usage(std::ostream& err, const char* why = nullptr) {
@@ -51,8 +85,9 @@ int routes(const QString& feedPath, std::ostream& out, std::ostream& err) {
         return 1;
     }
     for (const RouteSummary& r : list) {
-        out << QString::fromUtf8(r.route.id) << '\t' << r.route.shortName << '\t'
-            << r.route.longName << '\t' << r.trips << (r.trips == 1 ? " trip\n" : " trips\n");
+        out << printable(r.route.id) << '\t' << printable(r.route.shortName) << '\t'
+            << printable(r.route.longName) << '\t' << r.trips
+            << (r.trips == 1 ? " trip\n" : " trips\n");
     }
     return 0;
 }
@@ -72,26 +107,25 @@ int patterns(const QString& feedPath, const QString& routeId, std::ostream& out,
         const Pattern& p = result.patterns[k];
         const QString first = result.stops.value(p.stops.front()).name;
         const QString last = result.stops.value(p.stops.back()).name;
-        out << k + 1 << '\t' << p.trips << (p.trips == 1 ? " trip\t" : " trips\t") << first << " → "
-            << last << '\t' << p.stops.size() << (p.stops.size() == 1 ? " stop\n" : " stops\n");
+        out << k + 1 << '\t' << p.trips << (p.trips == 1 ? " trip\t" : " trips\t")
+            << printable(first) << " → " << printable(last) << '\t' << p.stops.size()
+            << (p.stops.size() == 1 ? " stop\n" : " stops\n");
     }
     return 0;
 }
 
-// Both files are written whole beside their targets before either is
-// renamed over its target, so a failure leaves the folder as it was.
-bool writeBoth(const std::array<QString, 2>& paths, const std::array<QByteArray, 2>& data,
-               std::ostream& err) {
-    std::array<std::unique_ptr<QSaveFile>, 2> files;
-    for (size_t i = 0; i < files.size(); ++i) {
-        files[i] = std::make_unique<QSaveFile>(paths[i]);
-        QSaveFile& f = *files[i];
+// Every file is written whole beside its target before any is renamed over
+// its target, so a failure leaves the folder as it was.
+bool writeAll(const std::vector<QString>& paths, const std::vector<QByteArray>& data,
+              std::ostream& err) {
+    std::vector<std::unique_ptr<QSaveFile>> files;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        files.push_back(std::make_unique<QSaveFile>(paths[i]));
+        QSaveFile& f = *files.back();
         if (!f.open(QIODevice::WriteOnly) || f.write(data[i]) != data[i].size() || !f.flush()) {
             err << paths[i] << ": cannot write: " << f.errorString() << '\n';
             for (auto& g : files) {
-                if (g) {
-                    g->cancelWriting();
-                }
+                g->cancelWriting();
             }
             return false;
         }
@@ -99,8 +133,8 @@ bool writeBoth(const std::array<QString, 2>& paths, const std::array<QByteArray,
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->commit()) {
             err << paths[i] << ": cannot write: " << files[i]->errorString() << '\n';
-            if (i > 0) {
-                err << paths[0] << " was written already\n";
+            for (size_t k = 0; k < i; ++k) {
+                err << paths[k] << " was written already\n";
             }
             return false;
         }
@@ -108,8 +142,12 @@ bool writeBoth(const std::array<QString, 2>& paths, const std::array<QByteArray,
     return true;
 }
 
+// The user's readings file, at most this large, is added to; a larger one is
+// left alone.
+constexpr qint64 MaxReadingsBytes = 16 * 1024 * 1024;
+
 int import(const QString& feedPath, const QString& routeId, int routeNumber, const QString& dir,
-           int pattern, std::ostream& out, std::ostream& err) {
+           int pattern, const QString& tripId, std::ostream& out, std::ostream& err) {
     if (!QFileInfo(dir).isDir()) {
         err << dir << ": no such folder\n";
         return 1;
@@ -123,7 +161,7 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
     ImportedRoute route;
     QString error;
     if (!ReadPatterns(*feed, id, found, error) ||
-        !ImportPattern(*feed, id, found, pattern, route, error)) {
+        !ImportPattern(*feed, id, found, pattern, route, error, tripId.toUtf8())) {
         err << error << '\n';
         return 1;
     }
@@ -137,9 +175,34 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
     }
     const QDir folder(dir);
     const QString name = QString::number(routeNumber);
-    const std::array<QString, 2> paths{folder.filePath(name + QStringLiteral(".hy3")),
-                                       folder.filePath(name + QStringLiteral("tp.csv"))};
-    if (!writeBoth(paths, {routeFile, route.announcements}, err)) {
+    std::vector<QString> paths{folder.filePath(name + QStringLiteral(".hy3")),
+                               folder.filePath(name + QStringLiteral("tp.csv")),
+                               folder.filePath(name + QStringLiteral("dia.csv"))};
+    std::vector<QByteArray> data{routeFile, route.announcements, route.timetable};
+    for (const QString& w : PanelWarnings(route.rows)) {
+        err << paths[0] << ": warning: " << w << '\n';
+    }
+
+    int added = 0;
+    const QString readingsPath = folder.filePath(QStringLiteral("readings.csv"));
+    if (!route.readings.empty()) {
+        QByteArray existing;
+        QFile file(readingsPath);
+        if (file.exists() && (file.size() > MaxReadingsBytes || !file.open(QIODevice::ReadOnly))) {
+            err << readingsPath << ": warning: cannot be read or is larger than "
+                << MaxReadingsBytes << " bytes; the feed's readings are not added\n";
+        } else {
+            if (file.isOpen()) {
+                existing = file.read(MaxReadingsBytes);
+            }
+            const QByteArray merged = MergeReadings(existing, route.readings, added);
+            if (added > 0) {
+                paths.push_back(readingsPath);
+                data.push_back(merged);
+            }
+        }
+    }
+    if (!writeAll(paths, data, err)) {
         return 1;
     }
     const Pattern& p = found.patterns[size_t(pattern - 1)];
@@ -147,7 +210,12 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
         << (route.ticketNumbers == 1 ? " ticket number" : " ticket numbers") << " (pattern "
         << pattern << " of " << found.patterns.size() << ", " << p.trips
         << (p.trips == 1 ? " trip)\n" : " trips)\n");
-    out << paths[1] << ": " << route.rows.size() - 1 << " announcements\n";
+    out << paths[1] << ": " << route.rows.size() << " announcements, the welcome first\n";
+    out << paths[2] << ": the times of the trip " << printable(route.tripId) << '\n';
+    if (added > 0) {
+        out << readingsPath << ": " << added << (added == 1 ? " reading" : " readings")
+            << " added\n";
+    }
     return 0;
 }
 
@@ -181,8 +249,14 @@ int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err) {
     QStringList positional;
     int pattern = 1;
     bool patternGiven = false;
+    QString trip;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--pattern") {
+        if (args[i] == u"--trip") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty() || !trip.isEmpty()) {
+                return usage(err, "--trip takes one trip_id");
+            }
+            trip = args[++i];
+        } else if (args[i] == u"--pattern") {
             bool ok = false;
             pattern = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
             if (!ok || pattern < 1 || patternGiven) {
@@ -201,7 +275,7 @@ int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err) {
     if (!parseRouteNumber(positional[2], number)) {
         return usage(err, "the route number is 1 to 5 digits");
     }
-    return import(positional[0], positional[1], number, positional[3], pattern, out, err);
+    return import(positional[0], positional[1], number, positional[3], pattern, trip, out, err);
 }
 
 } // namespace routecsv::gtfs

@@ -1,69 +1,84 @@
 #include "GtfsCsv.h"
 
 #include <QByteArrayView>
+#include <algorithm>
+#include <cstring>
 
 namespace routecsv::gtfs {
 namespace {
 
-// Walks the bytes record by record. Each field is handed out as a view into
-// the data, or into a scratch buffer when quotes had to be undone.
+class MemoryBytes : public ByteSource {
+public:
+    explicit MemoryBytes(const QByteArray& data) : m_data(data) {}
+
+    qint64 read(char* to, qint64 max, QString&) override {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        std::memcpy(to, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+
+private:
+    const QByteArray& m_data;
+    qint64 m_pos = 0;
+};
+
+// Walks the stream record by record through a buffer of one chunk. Each
+// field wanted is copied out; the others are only stepped over.
 class Scanner {
 public:
-    explicit Scanner(const QByteArray& data) : m_data(data) {
-        if (m_data.startsWith("\xEF\xBB\xBF")) {
-            m_pos = 3;
+    explicit Scanner(ByteSource& source) : m_source(source) {
+        m_buffer.resize(Chunk);
+        // A BOM is at most the first three bytes.
+        if (peek() == 0xEF && m_end - m_pos >= 3 &&
+            std::memcmp(m_buffer.constData() + m_pos, "\xEF\xBB\xBF", 3) == 0) {
+            m_pos += 3;
         }
     }
 
-    bool atEnd() const { return m_pos >= m_data.size(); }
+    bool atEnd() { return peek() < 0; }
     int line() const { return m_line; }
+    // Why the source stopped early; empty when it did not.
+    const QString& failure() const { return m_failure; }
 
     // Reads the next field. last tells whether it ended its record; keep
-    // tells whether the caller wants its text in field.
+    // tells whether the caller wants its text in field, at most limit bytes.
     bool field(bool keep, QByteArray& field, bool& last, QString& why) {
         field.resize(0);
-        const qsizetype n = m_data.size();
-        if (m_pos < n && m_data[m_pos] == '"') {
+        if (peek() == '"') {
             ++m_pos;
             while (true) {
-                const qsizetype quote = m_data.indexOf('"', m_pos);
-                if (quote < 0) {
+                if (!take(keep, field, true, why)) {
+                    return false;
+                }
+                if (peek() != '"') {
                     why = QStringLiteral("a quoted field is not closed before the end of the file");
                     return false;
                 }
-                countLines(m_pos, quote);
-                if (keep) {
-                    field.append(m_data.constData() + m_pos, quote - m_pos);
-                }
-                m_pos = quote + 1;
-                if (m_pos < n && m_data[m_pos] == '"') {
-                    if (keep) {
-                        field.append('"');
+                ++m_pos;
+                if (peek() == '"') {
+                    if (keep && !append(field, "\"", 1, why)) {
+                        return false;
                     }
                     ++m_pos;
                     continue;
                 }
                 break;
             }
-            if (m_pos < n && m_data[m_pos] != ',' && m_data[m_pos] != '\n' &&
-                m_data[m_pos] != '\r') {
+            const int c = peek();
+            if (c >= 0 && c != ',' && c != '\n' && c != '\r') {
                 why = QStringLiteral("text follows the closing quote of a field");
                 return false;
             }
         } else {
-            qsizetype end = m_pos;
-            while (end < n && m_data[end] != ',' && m_data[end] != '\n' && m_data[end] != '\r') {
-                if (m_data[end] == '"') {
-                    why = QStringLiteral("a quote inside an unquoted field (quote the whole field "
-                                         "and double the quote)");
-                    return false;
-                }
-                ++end;
+            if (!take(keep, field, false, why)) {
+                return false;
             }
-            if (keep) {
-                field.append(m_data.constData() + m_pos, end - m_pos);
+            if (peek() == '"') {
+                why = QStringLiteral(
+                    "a quote inside an unquoted field (quote the whole field and double the quote)");
+                return false;
             }
-            m_pos = end;
         }
         last = endField();
         return true;
@@ -71,7 +86,8 @@ public:
 
     // Whether the line holds nothing at all; if so it is passed over.
     bool skipBlankLine() {
-        if (m_pos < m_data.size() && (m_data[m_pos] == '\n' || m_data[m_pos] == '\r')) {
+        const int c = peek();
+        if (c == '\n' || c == '\r') {
             endField();
             return true;
         }
@@ -79,39 +95,111 @@ public:
     }
 
 private:
-    // Steps over the comma or the line end after a field; true at a record's end.
-    bool endField() {
-        const qsizetype n = m_data.size();
-        if (m_pos >= n) {
-            return true;
+    static constexpr qsizetype Chunk = 1 << 20;
+    static constexpr qsizetype Limit = MaxCsvFieldBytes;
+
+    int peek() {
+        if (m_pos < m_end || fill()) {
+            return uchar(m_buffer[m_pos]);
         }
-        if (m_data[m_pos] == ',') {
-            ++m_pos;
+        return -1;
+    }
+
+    bool fill() {
+        if (m_done) {
             return false;
         }
-        if (m_data[m_pos] == '\r') {
-            ++m_pos;
-            if (m_pos < n && m_data[m_pos] == '\n') {
-                ++m_pos;
+        const qint64 got = m_source.read(m_buffer.data(), Chunk, m_failure);
+        if (got <= 0) {
+            m_done = true;
+            if (got < 0 && m_failure.isEmpty()) {
+                m_failure = QStringLiteral("cannot read");
             }
-        } else {
+            return false;
+        }
+        m_pos = 0;
+        m_end = qsizetype(got);
+        return true;
+    }
+
+    bool append(QByteArray& field, const char* from, qsizetype n, QString& why) {
+        if (field.size() + n > Limit) {
+            why = QStringLiteral("a field is longer than %1 bytes").arg(Limit);
+            return false;
+        }
+        field.append(from, n);
+        return true;
+    }
+
+    // Takes bytes up to the closing quote (quoted) or to a comma, line end or
+    // quote, counting the line breaks inside a quoted field.
+    bool take(bool keep, QByteArray& field, bool quoted, QString& why) {
+        while (m_pos < m_end || fill()) {
+            const char* begin = m_buffer.constData() + m_pos;
+            const char* end = m_buffer.constData() + m_end;
+            const char* p = begin;
+            if (quoted) {
+                p = static_cast<const char*>(std::memchr(begin, '"', size_t(end - begin)));
+                p = p ? p : end;
+                countLines(begin, p);
+                // A CR that ends the text before the quote is a line end of its own.
+                if (p < end && m_carriage) {
+                    ++m_line;
+                    m_carriage = false;
+                }
+            } else {
+                while (p < end && *p != ',' && *p != '\n' && *p != '\r' && *p != '"') {
+                    ++p;
+                }
+            }
+            if (keep && !append(field, begin, p - begin, why)) {
+                return false;
+            }
+            m_pos += p - begin;
+            if (p < end) {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    // LF, CR LF and a lone CR are one line end each; a CR may end a chunk.
+    void countLines(const char* from, const char* to) {
+        for (const char* q = from; q < to; ++q) {
+            if (m_carriage && *q != '\n') {
+                ++m_line;
+            }
+            m_carriage = *q == '\r';
+            if (*q == '\n') {
+                ++m_line;
+            }
+        }
+    }
+
+    // Steps over the comma or the line end after a field; true at a record's end.
+    bool endField() {
+        const int c = peek();
+        if (c < 0) {
+            return true;
+        }
+        ++m_pos;
+        if (c == ',') {
+            return false;
+        }
+        if (c == '\r' && peek() == '\n') {
             ++m_pos;
         }
         ++m_line;
         return true;
     }
 
-    void countLines(qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            const char c = m_data[i];
-            if (c == '\n' || (c == '\r' && (i + 1 >= to || m_data[i + 1] != '\n'))) {
-                ++m_line;
-            }
-        }
-    }
-
-    const QByteArray& m_data;
+    ByteSource& m_source;
+    QByteArray m_buffer;
     qsizetype m_pos = 0;
+    qsizetype m_end = 0;
+    bool m_done = false;
+    bool m_carriage = false;
+    QString m_failure;
     int m_line = 1;
 };
 
@@ -122,10 +210,24 @@ QString located(const QString& file, int line, const QString& why) {
 
 } // namespace
 
-bool ParseCsvTable(const QByteArray& data, const QString& file, std::span<const CsvColumn> columns,
-                   const CsvVisitor& visit, QString& error) {
-    Scanner in(data);
+std::unique_ptr<ByteSource> MemorySource(const QByteArray& data) {
+    return std::make_unique<MemoryBytes>(data);
+}
+
+QByteArray Kept(const QByteArray& field) {
+    return QByteArray(field.constData(), field.size());
+}
+
+bool ParseCsvStream(ByteSource& source, const QString& file, std::span<const CsvColumn> columns,
+                    const CsvVisitor& visit, QString& error) {
+    Scanner in(source);
     QString why;
+    // A source that stops early explains itself, whatever the parse made of
+    // the bytes it had.
+    auto fail = [&](int line, const QString& reason) {
+        error = in.failure().isEmpty() ? located(file, line, reason) : located(file, 0, in.failure());
+        return false;
+    };
 
     // The header: which requested column each of its fields is, or -1.
     std::vector<int> slotOf;
@@ -135,30 +237,24 @@ bool ParseCsvTable(const QByteArray& data, const QString& file, std::span<const 
     while (!in.atEnd() && in.skipBlankLine()) {
     }
     if (in.atEnd()) {
-        error = located(file, 0, QStringLiteral("the file is empty; it needs a header line"));
-        return false;
+        return fail(0, QStringLiteral("the file is empty; it needs a header line"));
     }
     const int headerLine = in.line();
+    QByteArray name;
     for (bool last = false; !last;) {
-        QByteArray name;
         if (!in.field(true, name, last, why)) {
-            error = located(file, headerLine, why);
-            return false;
+            return fail(headerLine, why);
         }
         if (slotOf.size() == size_t(MaxCsvColumns)) {
-            error = located(file, headerLine,
-                            QStringLiteral("more than %1 columns").arg(MaxCsvColumns));
-            return false;
+            return fail(headerLine, QStringLiteral("more than %1 columns").arg(MaxCsvColumns));
         }
-        name = name.trimmed();
+        const QByteArray trimmed = name.trimmed();
         int slot = -1;
         for (size_t c = 0; c < columns.size(); ++c) {
-            if (name == columns[c].name) {
+            if (trimmed == columns[c].name) {
                 if (record.present[c]) {
-                    error = located(
-                        file, headerLine,
-                        QStringLiteral("the column %1 appears twice").arg(QString::fromUtf8(name)));
-                    return false;
+                    return fail(headerLine, QStringLiteral("the column %1 appears twice")
+                                                .arg(QString::fromUtf8(trimmed)));
                 }
                 record.present[c] = true;
                 slot = int(c);
@@ -168,9 +264,8 @@ bool ParseCsvTable(const QByteArray& data, const QString& file, std::span<const 
     }
     for (size_t c = 0; c < columns.size(); ++c) {
         if (columns[c].required && !record.present[c]) {
-            error = located(file, headerLine,
-                            QStringLiteral("no column %1").arg(QLatin1String(columns[c].name)));
-            return false;
+            return fail(headerLine,
+                        QStringLiteral("no column %1").arg(QLatin1String(columns[c].name)));
         }
     }
 
@@ -186,30 +281,42 @@ bool ParseCsvTable(const QByteArray& data, const QString& file, std::span<const 
         size_t index = 0;
         for (bool last = false; !last; ++index) {
             if (index == slotOf.size()) {
-                error =
-                    located(file, record.line,
+                return fail(record.line,
                             QStringLiteral("more fields than the header's %1").arg(slotOf.size()));
-                return false;
             }
             const int slot = slotOf[index];
             QByteArray& target = slot >= 0 ? record.fields[size_t(slot)] : skipped;
             if (!in.field(slot >= 0, target, last, why)) {
-                error = located(file, record.line, why);
-                return false;
+                if (slot >= 0 && target.size() > 0 && why.startsWith(u"a field is longer")) {
+                    why = QStringLiteral("the field %1 is longer than %2 bytes")
+                              .arg(QLatin1String(columns[size_t(slot)].name))
+                              .arg(MaxCsvFieldBytes);
+                }
+                return fail(record.line, why);
             }
             if (slot >= 0 && !QByteArrayView(target).isValidUtf8()) {
-                error = located(file, record.line,
-                                QStringLiteral("the field %1 is not valid UTF-8")
-                                    .arg(QLatin1String(columns[size_t(slot)].name)));
-                return false;
+                return fail(record.line, QStringLiteral("the field %1 is not valid UTF-8")
+                                             .arg(QLatin1String(columns[size_t(slot)].name)));
             }
+        }
+        if (!in.failure().isEmpty()) {
+            return fail(0, QString());
         }
         if (!visit(record, why)) {
             error = located(file, record.line, why);
             return false;
         }
     }
+    if (!in.failure().isEmpty()) {
+        return fail(0, QString());
+    }
     return true;
+}
+
+bool ParseCsvTable(const QByteArray& data, const QString& file, std::span<const CsvColumn> columns,
+                   const CsvVisitor& visit, QString& error) {
+    const std::unique_ptr<ByteSource> source = MemorySource(data);
+    return ParseCsvStream(*source, file, columns, visit, error);
 }
 
 } // namespace routecsv::gtfs

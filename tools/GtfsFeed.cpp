@@ -3,52 +3,93 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <zip.h>
 
 namespace routecsv::gtfs {
 namespace {
 
-QString tooLarge(const QString& where) {
-    return QStringLiteral("%1: larger than %2 bytes, more than a feed table is read")
-        .arg(where)
-        .arg(MaxTableBytes);
+QString tooLarge() {
+    return QStringLiteral("larger than %1 bytes, more than a feed table is read").arg(MaxTableBytes);
 }
+
+QString missing(const QString& where) {
+    return QStringLiteral("%1: no such file in the feed").arg(where);
+}
+
+// Stops a table that runs past the bound, whatever its container said of it.
+class BoundedSource : public ByteSource {
+public:
+    explicit BoundedSource(std::unique_ptr<ByteSource> inner) : m_inner(std::move(inner)) {}
+
+    qint64 read(char* to, qint64 max, QString& why) override {
+        const qint64 got = m_inner->read(to, max, why);
+        if (got > 0) {
+            m_total += got;
+            if (m_total > MaxTableBytes) {
+                why = tooLarge();
+                return -1;
+            }
+        }
+        return got;
+    }
+
+private:
+    std::unique_ptr<ByteSource> m_inner;
+    qint64 m_total = 0;
+};
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const QString& path) : m_file(path) {}
+
+    bool open(QString& why) {
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            why = QStringLiteral("cannot open: %1").arg(m_file.errorString());
+            return false;
+        }
+        return true;
+    }
+
+    qint64 read(char* to, qint64 max, QString& why) override {
+        const qint64 got = m_file.read(to, max);
+        if (got < 0) {
+            why = QStringLiteral("cannot read: %1").arg(m_file.errorString());
+        }
+        return got;
+    }
+
+private:
+    QFile m_file;
+};
 
 class FolderFeed : public FeedSource {
 public:
     explicit FolderFeed(const QString& path) : m_dir(path) {}
 
-    bool read(const QString& name, QByteArray& data, QString& error) override {
-        const QString path = m_dir.filePath(name);
-        const QFileInfo info(path);
+    std::unique_ptr<ByteSource> open(const QString& name, QString& error) override {
+        const QFileInfo info(m_dir.filePath(name));
         if (!info.isFile()) {
-            error = QStringLiteral("%1: no such file in the feed").arg(where(name));
-            return false;
+            error = missing(where(name));
+            return nullptr;
         }
+        // Refused before it is read; one that grows while it is read is
+        // stopped by the bound as well.
         if (info.size() > MaxTableBytes) {
-            error = tooLarge(where(name));
-            return false;
+            error = QStringLiteral("%1: %2").arg(where(name), tooLarge());
+            return nullptr;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("%1: cannot open: %2").arg(where(name), file.errorString());
-            return false;
+        auto file = std::make_unique<FileSource>(info.filePath());
+        QString why;
+        if (!file->open(why)) {
+            error = QStringLiteral("%1: %2").arg(where(name), why);
+            return nullptr;
         }
-        // A file may grow, or be a device that cannot say its size: one byte
-        // past the bound shows that it is longer.
-        data = file.read(MaxTableBytes + 1);
-        if (file.error() != QFileDevice::NoError) {
-            error = QStringLiteral("%1: cannot read: %2").arg(where(name), file.errorString());
-            return false;
-        }
-        if (data.size() > MaxTableBytes) {
-            data.clear();
-            error = tooLarge(where(name));
-            return false;
-        }
-        return true;
+        return file;
     }
+
+    bool contains(const QString& name) override { return QFileInfo(m_dir.filePath(name)).isFile(); }
 
     QString where(const QString& name) const override { return m_dir.filePath(name); }
 
@@ -63,13 +104,31 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+class MemberSource : public ByteSource {
+public:
+    explicit MemberSource(std::unique_ptr<zip_file_t, ZipFileCloser> file)
+        : m_file(std::move(file)) {}
+
+    qint64 read(char* to, qint64 max, QString& why) override {
+        const zip_int64_t got = zip_fread(m_file.get(), to, zip_uint64_t(max));
+        if (got < 0) {
+            why = QStringLiteral("cannot read: %1")
+                      .arg(QString::fromUtf8(zip_file_strerror(m_file.get())));
+        }
+        return got;
+    }
+
+private:
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+};
+
 class ZipFeed : public FeedSource {
 public:
     // The archive bytes, when there are any, must outlive the zip handle.
     ZipFeed(QString label, QByteArray archive)
         : m_label(std::move(label)), m_bytes(std::move(archive)) {}
 
-    bool open(zip_source_t* source, QString& error) {
+    bool openArchive(zip_source_t* source, QString& error) {
         zip_error_t why;
         zip_error_init(&why);
         m_zip.reset(zip_open_from_source(source, ZIP_RDONLY, &why));
@@ -81,68 +140,108 @@ public:
             return false;
         }
         zip_error_fini(&why);
-        return true;
+        return refuseTwice(error);
     }
 
     const QByteArray& bytes() const { return m_bytes; }
 
-    bool read(const QString& name, QByteArray& data, QString& error) override {
-        data.clear();
-        const QByteArray member = name.toUtf8();
-        const zip_int64_t index = zip_name_locate(m_zip.get(), member.constData(), 0);
+    // A member named twice would be read from one of them unseen.
+    bool refuseTwice(QString& error) {
+        const zip_int64_t n = zip_get_num_entries(m_zip.get(), 0);
+        QSet<QByteArray> names;
+        for (zip_int64_t i = 0; i < n; ++i) {
+            const char* name = zip_get_name(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            if (!name) {
+                continue;
+            }
+            const QByteArray member(name);
+            if (names.contains(member)) {
+                error = QStringLiteral("%1: the archive holds %2 more than once; which one is the "
+                                       "feed's cannot be told")
+                            .arg(m_label, QString::fromUtf8(member));
+                return false;
+            }
+            names.insert(member);
+        }
+        return true;
+    }
+
+    std::unique_ptr<ByteSource> open(const QString& name, QString& error) override {
+        const zip_int64_t index = locate(name);
         if (index < 0) {
-            error = QStringLiteral("%1: no such file in the feed").arg(where(name));
-            return false;
+            error = missing(where(name));
+            return nullptr;
         }
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &st) == 0 &&
             (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(MaxTableBytes)) {
-            error = tooLarge(where(name));
-            return false;
+            error = QStringLiteral("%1: %2").arg(where(name), tooLarge());
+            return nullptr;
         }
         std::unique_ptr<zip_file_t, ZipFileCloser> file(
             zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0));
         if (!file) {
             error = QStringLiteral("%1: cannot open: %2")
                         .arg(where(name), QString::fromUtf8(zip_strerror(m_zip.get())));
-            return false;
+            return nullptr;
         }
-        // The size in the archive's directory may lie: read no further than
-        // the bound whatever it says.
-        constexpr qsizetype chunk = 1 << 20;
-        while (true) {
-            const qsizetype have = data.size();
-            const qsizetype want = qsizetype(std::min<qint64>(chunk, MaxTableBytes + 1 - have));
-            data.resize(have + want);
-            const zip_int64_t got = zip_fread(file.get(), data.data() + have, zip_uint64_t(want));
-            if (got < 0) {
-                data.clear();
-                error = QStringLiteral("%1: cannot read: %2")
-                            .arg(where(name), QString::fromUtf8(zip_file_strerror(file.get())));
-                return false;
-            }
-            data.resize(have + qsizetype(got));
-            if (data.size() > MaxTableBytes) {
-                data.clear();
-                error = tooLarge(where(name));
-                return false;
-            }
-            if (got == 0) {
-                return true;
-            }
-        }
+        return std::make_unique<MemberSource>(std::move(file));
     }
+
+    bool contains(const QString& name) override { return locate(name) >= 0; }
 
     QString where(const QString& name) const override { return m_label + u'/' + name; }
 
 private:
+    zip_int64_t locate(const QString& name) const {
+        return zip_name_locate(m_zip.get(), name.toUtf8().constData(), 0);
+    }
+
     QString m_label;
     QByteArray m_bytes;
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
 
+class MemoryFeed : public FeedSource {
+public:
+    MemoryFeed(QHash<QString, QByteArray> tables, QString label)
+        : m_tables(std::move(tables)), m_label(std::move(label)) {}
+
+    std::unique_ptr<ByteSource> open(const QString& name, QString& error) override {
+        const auto found = m_tables.constFind(name);
+        if (found == m_tables.constEnd()) {
+            error = missing(where(name));
+            return nullptr;
+        }
+        return MemorySource(*found);
+    }
+
+    bool contains(const QString& name) override { return m_tables.contains(name); }
+
+    QString where(const QString& name) const override { return m_label + u'/' + name; }
+
+private:
+    const QHash<QString, QByteArray> m_tables;
+    QString m_label;
+};
+
 } // namespace
+
+std::unique_ptr<FeedSource> OpenMemoryFeed(QHash<QString, QByteArray> tables,
+                                           const QString& label) {
+    return std::make_unique<MemoryFeed>(std::move(tables), label);
+}
+
+bool ScanTable(FeedSource& feed, const QString& name, std::span<const CsvColumn> columns,
+               const CsvVisitor& visit, QString& error) {
+    std::unique_ptr<ByteSource> table = feed.open(name, error);
+    if (!table) {
+        return false;
+    }
+    BoundedSource bounded(std::move(table));
+    return ParseCsvStream(bounded, feed.where(name), columns, visit, error);
+}
 
 std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error) {
     const QFileInfo info(path);
@@ -174,7 +273,7 @@ std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error) {
         return nullptr;
     }
     zip_error_fini(&why);
-    if (!feed->open(source, error)) {
+    if (!feed->openArchive(source, error)) {
         return nullptr;
     }
     return feed;
@@ -199,7 +298,7 @@ std::unique_ptr<FeedSource> OpenZipFeed(const QByteArray& archive, const QString
         error = QStringLiteral("%1: cannot open as a zip archive").arg(label);
         return nullptr;
     }
-    if (!feed->open(source, error)) {
+    if (!feed->openArchive(source, error)) {
         return nullptr;
     }
     return feed;

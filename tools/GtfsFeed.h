@@ -3,7 +3,10 @@
 // archive holding them at its top level. Feeds come from outside, so every
 // read is bounded.
 
+#include "GtfsCsv.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -20,13 +23,20 @@ class FeedSource {
 public:
     virtual ~FeedSource() = default;
 
-    // The bytes of one table, at most MaxTableBytes. Fails with a message
-    // naming the file when it is missing, unreadable or too large.
-    virtual bool read(const QString& name, QByteArray& data, QString& error) = 0;
+    // The bytes of one table, as a stream. Fails with a message naming the
+    // file when it is missing or cannot be opened.
+    virtual std::unique_ptr<ByteSource> open(const QString& name, QString& error) = 0;
+
+    // Whether the feed has the table, for those it may leave out.
+    virtual bool contains(const QString& name) = 0;
 
     // How a table is named in messages: path/stops.txt, feed.zip/stops.txt.
     virtual QString where(const QString& name) const = 0;
 };
+
+// Parses one table of the feed as a stream, no more than MaxTableBytes of it.
+bool ScanTable(FeedSource& feed, const QString& name, std::span<const CsvColumn> columns,
+               const CsvVisitor& visit, QString& error);
 
 // A folder, or a file taken as a zip archive.
 std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error);
@@ -34,5 +44,9 @@ std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error);
 // A zip archive held in memory; label names it in messages.
 std::unique_ptr<FeedSource> OpenZipFeed(const QByteArray& archive, const QString& label,
                                         QString& error);
+
+// Tables held in memory, name -> bytes; label names the feed in messages.
+std::unique_ptr<FeedSource> OpenMemoryFeed(QHash<QString, QByteArray> tables,
+                                           const QString& label);
 
 } // namespace routecsv::gtfs

@@ -1,5 +1,7 @@
 #include "GtfsImport.h"
 
+#include "CharacterVariants.h"
+#include "GtfsCsv.h"
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
 
@@ -8,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -21,6 +24,7 @@ const QString StopsTxt = QStringLiteral("stops.txt");
 const QString StopTimesTxt = QStringLiteral("stop_times.txt");
 const QString FareAttributesTxt = QStringLiteral("fare_attributes.txt");
 const QString FareRulesTxt = QStringLiteral("fare_rules.txt");
+const QString TranslationsTxt = QStringLiteral("translations.txt");
 
 QString text(const QByteArray& utf8) {
     return QString::fromUtf8(utf8);
@@ -31,20 +35,10 @@ QString codePoint(char32_t c) {
            QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-bool readRoutes(FeedSource& feed, std::vector<Route>& routes, QString& error) {
-    QByteArray data;
-    return feed.read(RoutesTxt, data, error) &&
-           ReadRoutes(data, feed.where(RoutesTxt), routes, error);
-}
-
-bool readTrips(FeedSource& feed, std::vector<Trip>& trips, QString& error) {
-    QByteArray data;
-    return feed.read(TripsTxt, data, error) && ReadTrips(data, feed.where(TripsTxt), trips, error);
-}
-
 // The name with every character that code page 932 lacks (and every control
-// character, which no display can show) replaced; each one is listed.
-QString writableName(const QString& name, QStringList& replaced) {
+// character, which no display can show) replaced: by its standard form where
+// the table knows one, otherwise by the stand-in. Each one is listed.
+QString writableName(const QString& name, QStringList& replaced, QStringList& standard) {
     QString out;
     const QStringView view(name);
     for (qsizetype i = 0; i < view.size();) {
@@ -62,14 +56,39 @@ QString writableName(const QString& name, QStringList& replaced) {
             continue;
         }
         const QByteArray bytes = platform::cp932::encode(ch);
-        if (bytes.isEmpty() || (bytes == "?" && c != u'?')) {
-            replaced.append(QStringLiteral("\"%1\" (%2)").arg(ch, codePoint(c)));
-            out += QChar(Unwritable);
+        if (!bytes.isEmpty() && (bytes != "?" || c == u'?')) {
+            out += ch;
             continue;
         }
-        out += ch;
+        if (IsVariationSelector(c) && !out.isEmpty()) {
+            standard.append(QStringLiteral("the variation selector %1 (dropped)").arg(codePoint(c)));
+            continue;
+        }
+        if (const char32_t form = StandardForm(c)) {
+            const QString written = QString::fromUcs4(&form, 1);
+            standard.append(QStringLiteral("\"%1\" (%2) as \"%3\"").arg(ch, codePoint(c), written));
+            out += written;
+            continue;
+        }
+        replaced.append(QStringLiteral("\"%1\" (%2)").arg(ch, codePoint(c)));
+        out += QChar(Unwritable);
     }
     return out;
+}
+
+// A name and what became of its characters, as one warning.
+void noteWritten(const QString& what, const QStringList& replaced,
+                 const QStringList& standard, QStringList& warnings) {
+    if (!standard.isEmpty()) {
+        warnings.append(QStringLiteral("%1: code page 932 has no %2; written in its standard "
+                                       "form")
+                            .arg(what, standard.join(QStringLiteral(", "))));
+    }
+    if (!replaced.isEmpty()) {
+        warnings.append(QStringLiteral("%1: code page 932 has no %2; written as \"%3\"")
+                            .arg(what, replaced.join(QStringLiteral(", ")),
+                                 QString(QChar(Unwritable))));
+    }
 }
 
 // The lowest price of the rules that can match, by origin and destination
@@ -102,31 +121,59 @@ private:
     std::map<std::pair<QByteArray, QByteArray>, int> m_lowest;
 };
 
-bool readFares(FeedSource& feed, const QByteArray& routeId, FareIndex& index, int& containing,
-               QString& error) {
-    QByteArray data;
+// The lowest price between each pair of zones, from the rules that can
+// apply to the route between its zones: their fare ids first, then the
+// prices of those alone, then the rules again. What other routes and zones
+// hold is passed over unkept, and so are its faults.
+bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArray>& zones,
+               FareIndex& index, int& containing, QString& error) {
+    auto applies = [&](const FareRule& rule) {
+        return (rule.routeId.isEmpty() || rule.routeId == routeId) &&
+               (rule.originId.isEmpty() || zones.contains(rule.originId)) &&
+               (rule.destinationId.isEmpty() || zones.contains(rule.destinationId));
+    };
+    QHash<QByteArray, int> firstRule;
+    QSet<QByteArray> wanted;
+    const bool listed = ScanFareRules(
+        feed,
+        [&](const FareRule& rule, QString& why) {
+            if (!applies(rule) || firstRule.contains(rule.fareId)) {
+                return true;
+            }
+            if (firstRule.size() == MaxRouteFares) {
+                why = QStringLiteral("more than %1 fares could apply to the route; more than an "
+                                     "import keeps")
+                          .arg(MaxRouteFares);
+                return false;
+            }
+            const QByteArray id = Kept(rule.fareId);
+            firstRule.insert(id, rule.line);
+            wanted.insert(id);
+            return true;
+        },
+        error);
+    if (!listed) {
+        return false;
+    }
     QHash<QByteArray, FarePrice> prices;
-    if (!feed.read(FareAttributesTxt, data, error) ||
-        !ReadFareAttributes(data, feed.where(FareAttributesTxt), prices, error)) {
+    if (!ReadFareAttributes(feed, wanted, prices, error)) {
         return false;
     }
-    std::vector<FareRule> rules;
-    if (!feed.read(FareRulesTxt, data, error) ||
-        !ReadFareRules(data, feed.where(FareRulesTxt), rules, error)) {
-        return false;
+    // Faults are told in the order of the rules.
+    std::vector<std::pair<int, QByteArray>> order;
+    order.reserve(size_t(firstRule.size()));
+    for (auto it = firstRule.cbegin(); it != firstRule.cend(); ++it) {
+        order.emplace_back(it.value(), it.key());
     }
-    containing = 0;
-    for (const FareRule& rule : rules) {
-        // Rules of other routes are not read further: their faults are not this route's.
-        if (!rule.routeId.isEmpty() && rule.routeId != routeId) {
-            continue;
-        }
-        const auto price = prices.constFind(rule.fareId);
+    std::sort(order.begin(), order.end());
+    QHash<QByteArray, int> yenOf;
+    for (const auto& [line, id] : order) {
+        const auto price = prices.constFind(id);
         if (price == prices.constEnd()) {
             error = QStringLiteral("%1:%2: the fare_id %3 has no price in %4")
                         .arg(feed.where(FareRulesTxt))
-                        .arg(rule.line)
-                        .arg(text(rule.fareId), FareAttributesTxt);
+                        .arg(line)
+                        .arg(text(id), FareAttributesTxt);
             return false;
         }
         int yen = 0;
@@ -135,15 +182,22 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, FareIndex& index, in
             error = QStringLiteral("%1:%2: the fare_id %3: %4")
                         .arg(feed.where(FareAttributesTxt))
                         .arg(price->line)
-                        .arg(text(rule.fareId), why);
+                        .arg(text(id), why);
             return false;
         }
-        if (!rule.containsId.isEmpty()) {
-            ++containing;
-        }
-        index.add(rule.originId, rule.destinationId, yen);
+        yenOf.insert(id, yen);
     }
-    return true;
+    containing = 0;
+    return ScanFareRules(
+        feed,
+        [&](const FareRule& rule, QString&) {
+            if (applies(rule)) {
+                containing += rule.containsId.isEmpty() ? 0 : 1;
+                index.add(Kept(rule.originId), Kept(rule.destinationId), yenOf.value(rule.fareId));
+            }
+            return true;
+        },
+        error);
 }
 
 // Ticket numbers as operators give them: a stop shares the number of the
@@ -167,12 +221,192 @@ QString stopLabel(const Stop& stop, const QByteArray& id) {
 // One line of the announcement file. The text is quoted so that commas in a
 // name stay in it; the file has no escape for a quote, so a quote in a name
 // becomes its full-width form.
-QByteArray announcement(const QString& name) {
-    QString spoken = name;
-    spoken.replace(u'"', u'＂');
-    return '"' +
-           platform::cp932::encode(QStringLiteral("次は、") + spoken + QStringLiteral("です。")) +
-           "\",1,1\r\n";
+QByteArray announcement(const QString& spoken, int stepFlag) {
+    QString quoted = spoken;
+    quoted.replace(u'"', u'＂');
+    return '"' + platform::cp932::encode(quoted) + "\"," + QByteArray::number(stepFlag) +
+           ",1\r\n";
+}
+
+// Where the bus goes as a head sign says it, without a closing 行き that the
+// welcome adds.
+QString destination(QString headsign) {
+    headsign = headsign.trimmed();
+    for (const QString& end : {QStringLiteral("行き"), QStringLiteral("行")}) {
+        if (headsign.size() > end.size() && headsign.endsWith(end)) {
+            headsign.chop(end.size());
+            break;
+        }
+    }
+    return headsign;
+}
+
+// A time as the timetable writes it: H:MM:SS or HH:MM:SS, hours past 24
+// allowed; anything else is unknown.
+bool timetableTime(const QByteArray& field, QByteArray& time) {
+    time = field.trimmed();
+    if (time.isEmpty()) {
+        return true;
+    }
+    const qsizetype colon = time.indexOf(':');
+    auto digits = [&](qsizetype from, qsizetype n) {
+        for (qsizetype k = from; k < from + n; ++k) {
+            if (k >= time.size() || time[k] < '0' || time[k] > '9') {
+                return false;
+            }
+        }
+        return true;
+    };
+    if ((colon == 1 || colon == 2) && time.size() == colon + 6 && digits(0, colon) &&
+        digits(colon + 1, 2) && time[colon + 3] == ':' && digits(colon + 4, 2) &&
+        time[colon + 1] <= '5' && time[colon + 4] <= '5') {
+        return true;
+    }
+    time.clear();
+    return false;
+}
+
+QByteArray timetableField(const QString& name) {
+    QByteArray utf8 = name.toUtf8();
+    if (utf8.contains(',') || utf8.contains('"')) {
+        utf8.replace("\"", "\"\"");
+        utf8 = '"' + utf8 + '"';
+    }
+    return utf8;
+}
+
+// Kana a reading may be written in: hiragana, katakana with its long vowel
+// and middle dot, and the half-width forms.
+bool isKana(const QString& reading) {
+    if (reading.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : reading) {
+        const char16_t u = c.unicode();
+        const bool kana = (u >= 0x3041 && u <= 0x3096) || (u >= 0x309B && u <= 0x309F) ||
+                          (u >= 0x30A1 && u <= 0x30FF) || (u >= 0xFF65 && u <= 0xFF9F);
+        if (!kana) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Half-width katakana become full-width, with their sound marks joined.
+QString fullWidthKana(const QString& reading) {
+    QString out;
+    for (const QChar c : reading) {
+        if (c.unicode() >= 0xFF65 && c.unicode() <= 0xFF9F) {
+            out += QString(c).normalized(QString::NormalizationForm_KC);
+        } else {
+            out += c;
+        }
+    }
+    return out.normalized(QString::NormalizationForm_C);
+}
+
+struct NameReadings {
+    // A reading found for a stop by its id, or for a name by its text.
+    QHash<QByteArray, QString> byStop;
+    QHash<QString, QString> byText;
+    QString headsign;
+};
+
+// The ja-Hrkt readings of translations.txt, in either layout: the current
+// one names a table, a field and the record (by id or by the field's text);
+// the first edition keys each translation by the Japanese text itself.
+bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
+                      const QSet<QString>& stopNames, const QByteArray& tripId,
+                      const QString& headsign, NameReadings& readings, QStringList& warnings,
+                      QString& error) {
+    static constexpr std::array<CsvColumn, 8> columns{{
+        {"table_name", false},
+        {"field_name", false},
+        {"language", false},
+        {"translation", false},
+        {"record_id", false},
+        {"field_value", false},
+        {"trans_id", false},
+        {"lang", false},
+    }};
+    enum { Table, Field, Language, Translation, Record, Value, TransId, Lang };
+    bool known = true;
+    const bool read = ScanTable(
+        feed, TranslationsTxt, columns,
+        [&](const CsvRecord& r, QString&) {
+            const bool current = r.present[Table] && r.present[Translation] && r.present[Language];
+            const bool first = r.present[TransId] && r.present[Lang] && r.present[Translation];
+            if (!current && !first) {
+                known = false;
+                return false;
+            }
+            const QByteArray& language = current ? r.fields[Language] : r.fields[Lang];
+            if (language.trimmed() != "ja-Hrkt") {
+                return true;
+            }
+            const QString reading = text(r.fields[Translation]).trimmed();
+            QString* target = nullptr;
+            QString named;
+            if (current) {
+                const QByteArray& table = r.fields[Table];
+                const QByteArray& field = r.fields[Field];
+                const QByteArray& record = r.fields[Record];
+                const QString value = text(r.fields[Value]);
+                if (table == "stops" && (field == "stop_name" || field.isEmpty())) {
+                    if (!record.isEmpty() && stopIds.contains(record)) {
+                        if (readings.byStop.contains(record)) {
+                            return true;
+                        }
+                        target = &readings.byStop[Kept(record)];
+                        named = QStringLiteral("the stop %1").arg(text(record));
+                    } else if (record.isEmpty() && stopNames.contains(value)) {
+                        if (readings.byText.contains(value)) {
+                            return true;
+                        }
+                        target = &readings.byText[value];
+                        named = QStringLiteral("\"%1\"").arg(value);
+                    }
+                } else if (table == "trips" && field == "trip_headsign" && readings.headsign.isEmpty()) {
+                    if ((!record.isEmpty() && record == tripId) ||
+                        (record.isEmpty() && !headsign.isEmpty() && value == headsign)) {
+                        target = &readings.headsign;
+                        named = QStringLiteral("the head sign \"%1\"").arg(headsign);
+                    }
+                }
+            } else {
+                const QString key = text(r.fields[TransId]);
+                if (stopNames.contains(key) && !readings.byText.contains(key)) {
+                    target = &readings.byText[key];
+                    named = QStringLiteral("\"%1\"").arg(key);
+                } else if (!headsign.isEmpty() && key == headsign && readings.headsign.isEmpty()) {
+                    target = &readings.headsign;
+                    named = QStringLiteral("the head sign \"%1\"").arg(headsign);
+                }
+            }
+            if (!target) {
+                return true;
+            }
+            if (!isKana(reading)) {
+                warnings.append(
+                    QStringLiteral("%1:%2: the reading \"%3\" of %4 is not kana; not used")
+                        .arg(feed.where(TranslationsTxt))
+                        .arg(r.line)
+                        .arg(reading, named));
+                // Taken as seen, so that a later line does not stand in for it.
+                *target = QString();
+                return true;
+            }
+            *target = fullWidthKana(reading);
+            return true;
+        },
+        error);
+    if (!known) {
+        warnings.append(QStringLiteral("%1: neither table_name, language and translation nor "
+                                       "trans_id, lang and translation; no readings read")
+                            .arg(feed.where(TranslationsTxt)));
+        return true;
+    }
+    return read;
 }
 
 } // namespace
@@ -180,14 +414,18 @@ QByteArray announcement(const QString& name) {
 bool ListRoutes(FeedSource& feed, std::vector<RouteSummary>& routes, QString& error) {
     routes.clear();
     std::vector<Route> all;
-    std::vector<Trip> trips;
-    if (!readRoutes(feed, all, error) || !readTrips(feed, trips, error)) {
+    if (!ReadRoutes(feed, all, error)) {
         return false;
     }
     QHash<QByteArray, int> count;
-    for (const Trip& t : trips) {
-        ++count[t.routeId];
+    count.reserve(qsizetype(all.size()));
+    for (const Route& r : all) {
+        count.insert(r.id, 0);
     }
+    if (!CountTrips(feed, count, error)) {
+        return false;
+    }
+    routes.reserve(all.size());
     for (Route& r : all) {
         const int n = count.value(r.id);
         routes.push_back({std::move(r), n});
@@ -198,86 +436,92 @@ bool ListRoutes(FeedSource& feed, std::vector<RouteSummary>& routes, QString& er
 bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& result,
                   QString& error) {
     result = {};
-    std::vector<Route> routes;
-    if (!readRoutes(feed, routes, error)) {
+    bool found = false;
+    if (!FindRoute(feed, routeId, found, error)) {
         return false;
     }
-    if (std::none_of(routes.begin(), routes.end(),
-                     [&](const Route& r) { return r.id == routeId; })) {
+    if (!found) {
         error = QStringLiteral("%1: no route with the route_id %2")
                     .arg(feed.where(RoutesTxt), text(routeId));
         return false;
     }
     std::vector<Trip> trips;
-    if (!readTrips(feed, trips, error)) {
+    if (!ReadTrips(feed, routeId, trips, error)) {
         return false;
     }
-    std::vector<QByteArray> tripOrder;
-    QSet<QByteArray> tripIds;
-    for (const Trip& t : trips) {
-        if (t.routeId == routeId) {
-            tripOrder.push_back(t.id);
-            tripIds.insert(t.id);
-        }
-    }
-    if (tripOrder.empty()) {
+    if (trips.empty()) {
         error =
             QStringLiteral("%1: no trips of the route %2").arg(feed.where(TripsTxt), text(routeId));
         return false;
     }
-
-    QByteArray data;
-    if (!feed.read(StopsTxt, data, error) ||
-        !ReadStops(data, feed.where(StopsTxt), result.stops, error)) {
-        return false;
+    QHash<QByteArray, quint32> tripIndex;
+    tripIndex.reserve(qsizetype(trips.size()));
+    for (size_t t = 0; t < trips.size(); ++t) {
+        tripIndex.insert(trips[t].id, quint32(t));
     }
+
+    StopIds stopIds;
     std::vector<StopTime> stopTimes;
-    if (!feed.read(StopTimesTxt, data, error) ||
-        !ReadStopTimes(data, feed.where(StopTimesTxt), tripIds, stopTimes, error)) {
+    if (!ReadStopTimes(feed, tripIndex, stopIds, stopTimes, error)) {
         return false;
     }
-    data.clear();
-
-    QHash<QByteArray, std::vector<const StopTime*>> byTrip;
-    for (const StopTime& st : stopTimes) {
-        if (!result.stops.contains(st.stopId)) {
-            error = QStringLiteral("%1:%2: the stop_id %3 is not in %4")
-                        .arg(feed.where(StopTimesTxt))
-                        .arg(st.line)
-                        .arg(text(st.stopId), StopsTxt);
-            return false;
+    tripIndex = {};
+    const QSet<QByteArray> wanted(stopIds.ids.begin(), stopIds.ids.end());
+    if (!ReadStops(feed, wanted, result.stops, error)) {
+        return false;
+    }
+    // The first line of stop_times.txt that names a stop stops.txt lacks.
+    int unknownLine = 0;
+    QByteArray unknown;
+    for (size_t s = 0; s < stopIds.ids.size(); ++s) {
+        if (!result.stops.contains(stopIds.ids[s]) &&
+            (unknownLine == 0 || stopIds.firstLine[s] < unknownLine)) {
+            unknownLine = stopIds.firstLine[s];
+            unknown = stopIds.ids[s];
         }
-        byTrip[st.tripId].push_back(&st);
+    }
+    if (unknownLine > 0) {
+        error = QStringLiteral("%1:%2: the stop_id %3 is not in %4")
+                    .arg(feed.where(StopTimesTxt))
+                    .arg(unknownLine)
+                    .arg(text(unknown), StopsTxt);
+        return false;
     }
 
-    std::map<std::vector<QByteArray>, size_t> seen;
-    for (const QByteArray& tripId : tripOrder) {
-        auto found = byTrip.find(tripId);
-        if (found == byTrip.end()) {
-            continue;
-        }
-        std::vector<const StopTime*>& calls = *found;
-        std::stable_sort(calls.begin(), calls.end(), [](const StopTime* a, const StopTime* b) {
-            return a->sequence < b->sequence;
-        });
-        std::vector<QByteArray> sequence;
-        sequence.reserve(calls.size());
-        for (size_t i = 0; i < calls.size(); ++i) {
-            if (i > 0 && calls[i]->sequence == calls[i - 1]->sequence) {
+    // Trips in the order of trips.txt, each one's calls by their sequence.
+    std::stable_sort(stopTimes.begin(), stopTimes.end(), [](const StopTime& a, const StopTime& b) {
+        return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+    });
+    std::map<std::vector<quint32>, size_t> seen;
+    std::vector<quint32> sequence;
+    for (size_t i = 0; i < stopTimes.size();) {
+        const quint32 trip = stopTimes[i].trip;
+        sequence.clear();
+        size_t k = i;
+        for (; k < stopTimes.size() && stopTimes[k].trip == trip; ++k) {
+            if (k > i && stopTimes[k].sequence == stopTimes[k - 1].sequence) {
                 error = QStringLiteral("%1:%2: the trip %3 has the stop_sequence %4 twice")
                             .arg(feed.where(StopTimesTxt))
-                            .arg(std::max(calls[i]->line, calls[i - 1]->line))
-                            .arg(text(tripId))
-                            .arg(calls[i]->sequence);
+                            .arg(std::max(stopTimes[k].line, stopTimes[k - 1].line))
+                            .arg(text(trips[trip].id))
+                            .arg(stopTimes[k].sequence);
                 return false;
             }
-            sequence.push_back(calls[i]->stopId);
+            sequence.push_back(stopTimes[k].stop);
         }
+        i = k;
         auto [it, fresh] = seen.try_emplace(sequence, result.patterns.size());
         if (fresh) {
-            result.patterns.push_back({std::move(sequence), 0});
+            Pattern p;
+            p.stops.reserve(sequence.size());
+            for (const quint32 stop : sequence) {
+                p.stops.push_back(stopIds.ids[stop]);
+            }
+            result.patterns.push_back(std::move(p));
         }
-        ++result.patterns[it->second].trips;
+        Pattern& p = result.patterns[it->second];
+        ++p.trips;
+        p.runs.push_back(trips[trip]);
     }
     if (result.patterns.empty()) {
         error = QStringLiteral("%1: no stop times for the trips of the route %2")
@@ -290,7 +534,7 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
 }
 
 bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatterns& patterns,
-                   int number, ImportedRoute& result, QString& error) {
+                   int number, ImportedRoute& result, QString& error, const QByteArray& tripId) {
     result = {};
     if (number < 1 || size_t(number) > patterns.patterns.size()) {
         error = QStringLiteral("the route %1 has %2 stop patterns; there is no pattern %3")
@@ -299,7 +543,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                     .arg(number);
         return false;
     }
-    const std::vector<QByteArray>& ids = patterns.patterns[size_t(number - 1)].stops;
+    const Pattern& pattern = patterns.patterns[size_t(number - 1)];
+    const std::vector<QByteArray>& ids = pattern.stops;
     const int n = int(ids.size());
     if (n < 2) {
         error = QStringLiteral("pattern %1 of the route %2 has one stop; a route needs two or more")
@@ -316,7 +561,21 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                     .arg(FareTableRows);
         return false;
     }
+    const Trip* timed = pattern.runs.empty() ? nullptr : &pattern.runs.front();
+    if (!tripId.isEmpty()) {
+        const auto run = std::find_if(pattern.runs.begin(), pattern.runs.end(),
+                                      [&](const Trip& t) { return t.id == tripId; });
+        if (run == pattern.runs.end()) {
+            error = QStringLiteral("the trip %1 does not run pattern %2 of the route %3")
+                        .arg(text(tripId))
+                        .arg(number)
+                        .arg(text(routeId));
+            return false;
+        }
+        timed = &*run;
+    }
     std::vector<const Stop*> stops;
+    QSet<QByteArray> zones;
     for (const QByteArray& id : ids) {
         const auto stop = patterns.stops.constFind(id);
         if (stop == patterns.stops.constEnd()) {
@@ -325,11 +584,12 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
             return false;
         }
         stops.push_back(&*stop);
+        zones.insert(stop->zone);
     }
 
     FareIndex index;
     int containing = 0;
-    if (!readFares(feed, routeId, index, containing, error)) {
+    if (!readFares(feed, routeId, zones, index, containing, error)) {
         return false;
     }
     if (containing > 0) {
@@ -381,15 +641,13 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
     for (int r = 0; r < n; ++r) {
         const Stop& stop = *stops[size_t(r)];
         QStringList replaced;
+        QStringList standard;
         FareRow row;
-        row.StopName = writableName(stop.name, replaced);
-        if (!replaced.isEmpty() && !reported.contains(ids[size_t(r)])) {
+        row.StopName = writableName(stop.name, replaced, standard);
+        if (!reported.contains(ids[size_t(r)])) {
             reported.insert(ids[size_t(r)]);
-            result.warnings.append(QStringLiteral("stop %1: code page 932 has no %2; written as "
-                                                  "\"%3\"")
-                                       .arg(stopLabel(stop, ids[size_t(r)]),
-                                            replaced.join(QStringLiteral(", ")),
-                                            QString(QChar(Unwritable))));
+            noteWritten(QStringLiteral("stop ") + stopLabel(stop, ids[size_t(r)]), replaced,
+                        standard, result.warnings);
         }
         if (platform::cp932::byteLength(row.StopName) > 0xFFFF) {
             error = QStringLiteral("%1: the name of the stop %2 needs more than 65535 bytes")
@@ -403,12 +661,155 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                 row.Fares[size_t(k)] = int16_t(fare[size_t(from * n + r)]);
             }
         }
-        if (r > 0) {
-            result.announcements += announcement(row.StopName);
-        }
         result.rows.push_back(std::move(row));
     }
+
+    // The welcome names where the bus goes, as its head sign says or else as
+    // its last stop; the last call names the terminus.
+    QString going = result.rows.back().StopName;
+    const QString headsign = timed ? destination(text(timed->headsign)) : QString();
+    QString writtenHeadsign;
+    if (!headsign.isEmpty()) {
+        QStringList replaced;
+        QStringList standard;
+        writtenHeadsign = writableName(headsign, replaced, standard);
+        noteWritten(QStringLiteral("the head sign \"%1\"").arg(headsign), replaced, standard,
+                    result.warnings);
+        going = writtenHeadsign;
+    }
+    result.announcements +=
+        announcement(QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(going), 0);
+    for (int r = 1; r < n; ++r) {
+        const QString& name = result.rows[size_t(r)].StopName;
+        result.announcements +=
+            announcement(r == n - 1 ? QStringLiteral("次は、終点、%1です。").arg(name)
+                                    : QStringLiteral("次は、%1です。").arg(name),
+                         1);
+    }
+
+    // The stop times of the trip timed, row by row.
+    if (timed) {
+        result.tripId = timed->id;
+        std::vector<TripCall> calls;
+        if (!ReadTripCalls(feed, timed->id, calls, error)) {
+            return false;
+        }
+        std::stable_sort(calls.begin(), calls.end(), [](const TripCall& a, const TripCall& b) {
+            return a.sequence < b.sequence;
+        });
+        if (calls.size() != size_t(n)) {
+            error = QStringLiteral("%1: the trip %2 has %3 stop times where its pattern has %4 "
+                                   "stops")
+                        .arg(feed.where(StopTimesTxt), text(timed->id))
+                        .arg(calls.size())
+                        .arg(n);
+            return false;
+        }
+        result.timetable = "# " + timed->id + ": stop name,arrival,departure\n";
+        QStringList unknown;
+        for (int r = 0; r < n; ++r) {
+            QByteArray arrival;
+            QByteArray departure;
+            const TripCall& call = calls[size_t(r)];
+            if (!timetableTime(call.arrival, arrival) | !timetableTime(call.departure, departure)) {
+                unknown.append(stopLabel(*stops[size_t(r)], ids[size_t(r)]));
+            }
+            // A stop with one time leaves and arrives at it.
+            if (arrival.isEmpty()) {
+                arrival = departure;
+            }
+            if (departure.isEmpty()) {
+                departure = arrival;
+            }
+            result.timetable += timetableField(result.rows[size_t(r)].StopName) + ',' + arrival +
+                                ',' + departure + '\n';
+        }
+        if (!unknown.isEmpty()) {
+            result.warnings.append(QStringLiteral("%1: the trip %2 has times that are not "
+                                                  "H:MM:SS at %3; written as unknown")
+                                       .arg(feed.where(StopTimesTxt), text(timed->id),
+                                            unknown.join(QStringLiteral(", "))));
+        }
+    }
+
+    // Readings of the names said, when the feed has them.
+    if (feed.contains(TranslationsTxt)) {
+        QSet<QString> names;
+        for (const Stop* stop : stops) {
+            names.insert(stop->name);
+        }
+        const QSet<QByteArray> stopIds(ids.begin(), ids.end());
+        NameReadings found;
+        if (!readTranslations(feed, stopIds, names, timed ? timed->id : QByteArray(),
+                              timed ? text(timed->headsign).trimmed() : QString(), found,
+                              result.warnings, error)) {
+            return false;
+        }
+        QSet<QString> written;
+        auto add = [&](const QString& name, const QString& reading) {
+            if (reading.isEmpty() || written.contains(name) || name.contains(u',') ||
+                name.contains(u'"') || name.contains(QChar(Unwritable))) {
+                return;
+            }
+            written.insert(name);
+            result.readings.emplace_back(name, reading);
+        };
+        for (int r = 0; r < n; ++r) {
+            const QByteArray& id = ids[size_t(r)];
+            QString reading = found.byStop.value(id);
+            if (reading.isEmpty()) {
+                reading = found.byText.value(stops[size_t(r)]->name);
+            }
+            add(result.rows[size_t(r)].StopName, reading);
+        }
+        if (!writtenHeadsign.isEmpty()) {
+            // The reading of a head sign that ends in 行き loses it as the name did.
+            QString reading = found.headsign;
+            if (headsign != text(timed->headsign).trimmed()) {
+                for (const QString& end : {QStringLiteral("ゆき"), QStringLiteral("ユキ"),
+                                           QStringLiteral("いき"), QStringLiteral("イキ")}) {
+                    if (reading.size() > end.size() && reading.endsWith(end)) {
+                        reading.chop(end.size());
+                        break;
+                    }
+                }
+            }
+            add(writtenHeadsign, reading);
+        }
+    }
     return true;
+}
+
+QByteArray MergeReadings(const QByteArray& existing,
+                         const std::vector<std::pair<QString, QString>>& readings, int& added) {
+    added = 0;
+    QSet<QString> have;
+    for (const QByteArray& raw : existing.split('\n')) {
+        QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QChar(0xFEFF))) {
+            line = line.mid(1).trimmed();
+        }
+        if (line.isEmpty() || line.startsWith(u'#')) {
+            continue;
+        }
+        have.insert(line.section(u',', 0, 0).trimmed());
+    }
+    QByteArray out = existing;
+    for (const auto& [name, reading] : readings) {
+        if (have.contains(name)) {
+            continue;
+        }
+        if (!out.isEmpty() && !out.endsWith('\n')) {
+            out += '\n';
+        }
+        if (out.isEmpty()) {
+            out = "# 表記,よみ\n";
+        }
+        out += (name + u',' + reading).toUtf8() + '\n';
+        have.insert(name);
+        ++added;
+    }
+    return out;
 }
 
 } // namespace routecsv::gtfs

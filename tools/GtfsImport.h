@@ -31,6 +31,8 @@ bool ListRoutes(FeedSource& feed, std::vector<RouteSummary>& routes, QString& er
 struct Pattern {
     std::vector<QByteArray> stops;
     int trips = 0;
+    // The trips that run it, in the order of trips.txt.
+    std::vector<Trip> runs;
 };
 
 struct RoutePatterns {
@@ -48,14 +50,29 @@ struct ImportedRoute {
     int ticketNumbers = 0;
     // The announcement file: code page 932, CR LF.
     QByteArray announcements;
+    // The trip whose times the timetable holds, and its stop times: one
+    // line per row, "stop name,arrival,departure", UTF-8.
+    QByteArray tripId;
+    QByteArray timetable;
+    // Readings the feed gives for the names the tape says: the name as the
+    // route file writes it, and its reading in full-width kana.
+    std::vector<std::pair<QString, QString>> readings;
     // What the operator should know: names with characters replaced, pairs
     // of stops without a fare.
     QStringList warnings;
 };
 
 // Builds the rows of pattern number (1-based, as ReadPatterns orders them).
+// The timetable is of tripId, which must run the pattern; empty, of the
+// pattern's first trip.
 bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatterns& patterns,
-                   int number, ImportedRoute& result, QString& error);
+                   int number, ImportedRoute& result, QString& error,
+                   const QByteArray& tripId = {});
+
+// readings.csv with the readings added whose written form it lacks; a line
+// of its own, and every line it has, stays as it is. added tells how many.
+QByteArray MergeReadings(const QByteArray& existing,
+                         const std::vector<std::pair<QString, QString>>& readings, int& added);
 
 // The gtfs commands (args without "gtfs"); exit codes as Run's.
 int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err);

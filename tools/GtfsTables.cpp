@@ -29,7 +29,7 @@ public:
                       .arg(*found);
             return false;
         }
-        m_lines.insert(key, line);
+        m_lines.insert(Kept(key), line);
         return true;
     }
 
@@ -54,10 +54,21 @@ bool parseSequence(const QByteArray& field, qint64& value, QString& why) {
     return true;
 }
 
+const QString RoutesTxt = QStringLiteral("routes.txt");
+const QString TripsTxt = QStringLiteral("trips.txt");
+const QString StopsTxt = QStringLiteral("stops.txt");
+const QString StopTimesTxt = QStringLiteral("stop_times.txt");
+const QString FareAttributesTxt = QStringLiteral("fare_attributes.txt");
+const QString FareRulesTxt = QStringLiteral("fare_rules.txt");
+
+QString tooMany(int bound, const char* what) {
+    return QStringLiteral("more than %1 %2; more than an import keeps").arg(bound).arg(
+        QLatin1String(what));
+}
+
 } // namespace
 
-bool ReadRoutes(const QByteArray& data, const QString& where, std::vector<Route>& routes,
-                QString& error) {
+bool ReadRoutes(FeedSource& feed, std::vector<Route>& routes, QString& error) {
     static constexpr std::array<CsvColumn, 3> columns{{
         {"route_id", true},
         {"route_short_name", false},
@@ -65,39 +76,164 @@ bool ReadRoutes(const QByteArray& data, const QString& where, std::vector<Route>
     }};
     routes.clear();
     Keys keys("route_id");
-    return ParseCsvTable(
-        data, where, columns,
+    return ScanTable(
+        feed, RoutesTxt, columns,
         [&](const CsvRecord& r, QString& why) {
             if (!keys.add(r.fields[0], r.line, why)) {
                 return false;
             }
-            routes.push_back({r.fields[0], text(r.fields[1]), text(r.fields[2])});
+            if (routes.size() == size_t(MaxListedRoutes)) {
+                why = tooMany(MaxListedRoutes, "routes");
+                return false;
+            }
+            routes.push_back({Kept(r.fields[0]), Kept(r.fields[1]), Kept(r.fields[2])});
             return true;
         },
         error);
 }
 
-bool ReadTrips(const QByteArray& data, const QString& where, std::vector<Trip>& trips,
-               QString& error) {
+bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString& error) {
+    static constexpr std::array<CsvColumn, 1> columns{{{"route_id", true}}};
+    found = false;
+    int first = 0;
+    return ScanTable(
+        feed, RoutesTxt, columns,
+        [&](const CsvRecord& r, QString& why) {
+            if (r.fields[0] != routeId) {
+                return true;
+            }
+            if (found) {
+                why = QStringLiteral("the route_id %1 appears again (first on line %2)")
+                          .arg(text(routeId))
+                          .arg(first);
+                return false;
+            }
+            found = true;
+            first = r.line;
+            return true;
+        },
+        error);
+}
+
+bool CountTrips(FeedSource& feed, QHash<QByteArray, int>& counts, QString& error) {
     static constexpr std::array<CsvColumn, 2> columns{{
         {"route_id", true},
         {"trip_id", true},
     }};
-    trips.clear();
-    Keys keys("trip_id");
-    return ParseCsvTable(
-        data, where, columns,
-        [&](const CsvRecord& r, QString& why) {
-            if (!keys.add(r.fields[1], r.line, why)) {
-                return false;
+    return ScanTable(
+        feed, TripsTxt, columns,
+        [&](const CsvRecord& r, QString&) {
+            const auto it = counts.find(r.fields[0]);
+            if (it != counts.end()) {
+                ++*it;
             }
-            trips.push_back({r.fields[1], r.fields[0]});
             return true;
         },
         error);
 }
 
-bool ReadStops(const QByteArray& data, const QString& where, QHash<QByteArray, Stop>& stops,
+bool ReadTrips(FeedSource& feed, const QByteArray& routeId, std::vector<Trip>& trips,
+               QString& error) {
+    static constexpr std::array<CsvColumn, 3> columns{{
+        {"route_id", true},
+        {"trip_id", true},
+        {"trip_headsign", false},
+    }};
+    trips.clear();
+    Keys keys("trip_id");
+    return ScanTable(
+        feed, TripsTxt, columns,
+        [&](const CsvRecord& r, QString& why) {
+            if (r.fields[0] != routeId) {
+                return true;
+            }
+            if (!keys.add(r.fields[1], r.line, why)) {
+                return false;
+            }
+            if (trips.size() == size_t(MaxRouteTrips)) {
+                why = tooMany(MaxRouteTrips, "trips of the route");
+                return false;
+            }
+            trips.push_back({Kept(r.fields[1]), Kept(r.fields[2])});
+            return true;
+        },
+        error);
+}
+
+bool ReadStopTimes(FeedSource& feed, const QHash<QByteArray, quint32>& trips, StopIds& stops,
+                   std::vector<StopTime>& stopTimes, QString& error) {
+    static constexpr std::array<CsvColumn, 3> columns{{
+        {"trip_id", true},
+        {"stop_id", true},
+        {"stop_sequence", true},
+    }};
+    stopTimes.clear();
+    return ScanTable(
+        feed, StopTimesTxt, columns,
+        [&](const CsvRecord& r, QString& why) {
+            const auto trip = trips.constFind(r.fields[0]);
+            if (trip == trips.constEnd()) {
+                return true;
+            }
+            if (r.fields[1].isEmpty()) {
+                why = QStringLiteral("the stop_id is empty");
+                return false;
+            }
+            StopTime st;
+            if (!parseSequence(r.fields[2], st.sequence, why)) {
+                return false;
+            }
+            if (stopTimes.size() == size_t(MaxRouteStopTimes)) {
+                why = tooMany(MaxRouteStopTimes, "stop times of the route");
+                return false;
+            }
+            auto stop = stops.index.constFind(r.fields[1]);
+            if (stop == stops.index.constEnd()) {
+                const QByteArray id = Kept(r.fields[1]);
+                stop = stops.index.insert(id, quint32(stops.ids.size()));
+                stops.ids.push_back(id);
+                stops.firstLine.push_back(r.line);
+            }
+            st.trip = *trip;
+            st.stop = *stop;
+            st.line = r.line;
+            stopTimes.push_back(st);
+            return true;
+        },
+        error);
+}
+
+bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripCall>& calls,
+                   QString& error) {
+    static constexpr std::array<CsvColumn, 5> columns{{
+        {"trip_id", true},
+        {"stop_id", true},
+        {"stop_sequence", true},
+        {"arrival_time", false},
+        {"departure_time", false},
+    }};
+    calls.clear();
+    return ScanTable(
+        feed, StopTimesTxt, columns,
+        [&](const CsvRecord& r, QString& why) {
+            if (r.fields[0] != tripId) {
+                return true;
+            }
+            TripCall call{Kept(r.fields[1]), 0, Kept(r.fields[3]), Kept(r.fields[4])};
+            if (!parseSequence(r.fields[2], call.sequence, why)) {
+                return false;
+            }
+            if (calls.size() == size_t(MaxRouteStopTimes)) {
+                why = tooMany(MaxRouteStopTimes, "stop times of the trip");
+                return false;
+            }
+            calls.push_back(std::move(call));
+            return true;
+        },
+        error);
+}
+
+bool ReadStops(FeedSource& feed, const QSet<QByteArray>& keep, QHash<QByteArray, Stop>& stops,
                QString& error) {
     static constexpr std::array<CsvColumn, 3> columns{{
         {"stop_id", true},
@@ -106,47 +242,31 @@ bool ReadStops(const QByteArray& data, const QString& where, QHash<QByteArray, S
     }};
     stops.clear();
     Keys keys("stop_id");
-    return ParseCsvTable(
-        data, where, columns,
+    return ScanTable(
+        feed, StopsTxt, columns,
         [&](const CsvRecord& r, QString& why) {
-            if (!keys.add(r.fields[0], r.line, why)) {
-                return false;
-            }
-            stops.insert(r.fields[0], {text(r.fields[1]), r.fields[2]});
-            return true;
-        },
-        error);
-}
-
-bool ReadStopTimes(const QByteArray& data, const QString& where, const QSet<QByteArray>& keep,
-                   std::vector<StopTime>& stopTimes, QString& error) {
-    static constexpr std::array<CsvColumn, 3> columns{{
-        {"trip_id", true},
-        {"stop_id", true},
-        {"stop_sequence", true},
-    }};
-    stopTimes.clear();
-    return ParseCsvTable(
-        data, where, columns,
-        [&](const CsvRecord& r, QString& why) {
-            if (!keep.contains(r.fields[0])) {
-                return true;
-            }
-            StopTime st{r.fields[0], r.fields[1], 0, r.line};
-            if (st.stopId.isEmpty()) {
+            if (r.fields[0].isEmpty()) {
                 why = QStringLiteral("the stop_id is empty");
                 return false;
             }
-            if (!parseSequence(r.fields[2], st.sequence, why)) {
+            if (!keep.contains(r.fields[0])) {
+                return true;
+            }
+            if (!keys.add(r.fields[0], r.line, why)) {
                 return false;
             }
-            stopTimes.push_back(std::move(st));
+            if (r.fields[1].size() > MaxStopNameBytes) {
+                why = QStringLiteral("the name of the stop %1 needs more than 65535 bytes")
+                          .arg(text(r.fields[0]));
+                return false;
+            }
+            stops.insert(Kept(r.fields[0]), {text(r.fields[1]), Kept(r.fields[2])});
             return true;
         },
         error);
 }
 
-bool ReadFareAttributes(const QByteArray& data, const QString& where,
+bool ReadFareAttributes(FeedSource& feed, const QSet<QByteArray>& keep,
                         QHash<QByteArray, FarePrice>& fares, QString& error) {
     static constexpr std::array<CsvColumn, 2> columns{{
         {"fare_id", true},
@@ -154,19 +274,26 @@ bool ReadFareAttributes(const QByteArray& data, const QString& where,
     }};
     fares.clear();
     Keys keys("fare_id");
-    return ParseCsvTable(
-        data, where, columns,
+    return ScanTable(
+        feed, FareAttributesTxt, columns,
         [&](const CsvRecord& r, QString& why) {
+            if (r.fields[0].isEmpty()) {
+                why = QStringLiteral("the fare_id is empty");
+                return false;
+            }
+            if (!keep.contains(r.fields[0])) {
+                return true;
+            }
             if (!keys.add(r.fields[0], r.line, why)) {
                 return false;
             }
-            fares.insert(r.fields[0], {r.fields[1], r.line});
+            fares.insert(Kept(r.fields[0]), {Kept(r.fields[1]), r.line});
             return true;
         },
         error);
 }
 
-bool ReadFareRules(const QByteArray& data, const QString& where, std::vector<FareRule>& rules,
+bool ScanFareRules(FeedSource& feed, const std::function<bool(const FareRule&, QString&)>& see,
                    QString& error) {
     static constexpr std::array<CsvColumn, 5> columns{{
         {"fare_id", true},
@@ -175,17 +302,17 @@ bool ReadFareRules(const QByteArray& data, const QString& where, std::vector<Far
         {"destination_id", false},
         {"contains_id", false},
     }};
-    rules.clear();
-    return ParseCsvTable(
-        data, where, columns,
+    FareRule rule;
+    return ScanTable(
+        feed, FareRulesTxt, columns,
         [&](const CsvRecord& r, QString& why) {
             if (r.fields[0].isEmpty()) {
                 why = QStringLiteral("the fare_id is empty");
                 return false;
             }
-            rules.push_back(
-                {r.fields[0], r.fields[1], r.fields[2], r.fields[3], r.fields[4], r.line});
-            return true;
+            // Shares the record's buffers: see keeps what it needs.
+            rule = {r.fields[0], r.fields[1], r.fields[2], r.fields[3], r.fields[4], r.line};
+            return see(rule, why);
         },
         error);
 }

@@ -1,25 +1,40 @@
 #pragma once
-// The tables of a transit feed that a route import needs, each read from its
-// bytes. where names the table in messages ("feed/stops.txt"); a failure
-// reads "where:line: why". Only the columns used are kept.
+// The tables of a transit feed that a route import needs, each read as a
+// stream that keeps only the rows asked for. A failure reads
+// "where:line: why", where names the table ("feed/stops.txt").
+
+#include "GtfsFeed.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace routecsv::gtfs {
 
+// What one import keeps at most of a feed's rows. Far beyond any real
+// route, they keep what a hostile feed can make the import hold well within
+// the memory of a small machine; past them the feed is refused.
+inline constexpr int MaxListedRoutes = 500000;
+inline constexpr int MaxRouteTrips = 1000000;
+inline constexpr int MaxRouteStopTimes = 4000000;
+inline constexpr int MaxRouteFares = 1000000;
+// A stop name longer than this in UTF-8 needs more than a route file's 65535
+// bytes in code page 932, whatever it holds.
+inline constexpr qsizetype MaxStopNameBytes = 3 * 65535;
+
+// Text as the table holds it, UTF-8.
 struct Route {
     QByteArray id;
-    QString shortName;
-    QString longName;
+    QByteArray shortName;
+    QByteArray longName;
 };
 
 struct Trip {
     QByteArray id;
-    QByteArray routeId;
+    QByteArray headsign;
 };
 
 struct Stop {
@@ -27,11 +42,27 @@ struct Stop {
     QByteArray zone;
 };
 
+// Stop ids as small numbers, in the order they were first met.
+struct StopIds {
+    QHash<QByteArray, quint32> index;
+    std::vector<QByteArray> ids;
+    // The stop_times.txt line that first named each.
+    std::vector<int> firstLine;
+};
+
 struct StopTime {
-    QByteArray tripId;
+    quint32 trip = 0; // index into the trips read
+    quint32 stop = 0; // index into StopIds
+    int line = 0;
+    qint64 sequence = 0;
+};
+
+// One call of one trip, with its times as the table gives them.
+struct TripCall {
     QByteArray stopId;
     qint64 sequence = 0;
-    int line = 0;
+    QByteArray arrival;
+    QByteArray departure;
 };
 
 // A fare's price as the table has it; read as yen when a rule uses it.
@@ -49,19 +80,29 @@ struct FareRule {
     int line = 0;
 };
 
-// In file order; an id that appears twice is refused.
-bool ReadRoutes(const QByteArray& data, const QString& where, std::vector<Route>& routes,
-                QString& error);
-bool ReadTrips(const QByteArray& data, const QString& where, std::vector<Trip>& trips,
+// Every route, in file order; an id that appears twice is refused.
+bool ReadRoutes(FeedSource& feed, std::vector<Route>& routes, QString& error);
+// Whether routes.txt has the route; the route's id twice is refused.
+bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString& error);
+// Adds to each count the trips of its route.
+bool CountTrips(FeedSource& feed, QHash<QByteArray, int>& counts, QString& error);
+// The trips of one route, in file order; a trip id twice is refused.
+bool ReadTrips(FeedSource& feed, const QByteArray& routeId, std::vector<Trip>& trips,
                QString& error);
-bool ReadStops(const QByteArray& data, const QString& where, QHash<QByteArray, Stop>& stops,
-               QString& error);
-// Only the stop times of the trips named in keep.
-bool ReadStopTimes(const QByteArray& data, const QString& where, const QSet<QByteArray>& keep,
+// The stop times of the trips in trips (trip id to its index).
+bool ReadStopTimes(FeedSource& feed, const QHash<QByteArray, quint32>& trips, StopIds& stops,
                    std::vector<StopTime>& stopTimes, QString& error);
-bool ReadFareAttributes(const QByteArray& data, const QString& where,
+// The calls of one trip, in file order.
+bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripCall>& calls,
+                   QString& error);
+// The stops named in keep.
+bool ReadStops(FeedSource& feed, const QSet<QByteArray>& keep, QHash<QByteArray, Stop>& stops,
+               QString& error);
+// The prices of the fares named in keep.
+bool ReadFareAttributes(FeedSource& feed, const QSet<QByteArray>& keep,
                         QHash<QByteArray, FarePrice>& fares, QString& error);
-bool ReadFareRules(const QByteArray& data, const QString& where, std::vector<FareRule>& rules,
+// Hands each rule to see, which returns false and says why to stop.
+bool ScanFareRules(FeedSource& feed, const std::function<bool(const FareRule&, QString&)>& see,
                    QString& error);
 
 // A price in whole yen that a route file can hold (0 to 32767); "170" and

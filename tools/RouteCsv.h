@@ -44,6 +44,11 @@ bool ReadRouteFile(const QByteArray& data, std::vector<FareRow>& rows, QString& 
 // the last column that is non-zero in any row.
 QByteArray ToCsv(const std::vector<FareRow>& rows);
 
+// What the panel cannot show of rows as it is laid out by default: every
+// stop and ticket number whose fare has more than three digits, and ticket
+// numbers above the 24 frames. Empty when it shows everything.
+QStringList PanelWarnings(const std::vector<FareRow>& rows);
+
 // The command line without the program name. Returns the exit code: 0 done,
 // 1 bad input or a file that cannot be read or written, 2 bad arguments.
 int Run(const QStringList& args, std::ostream& out, std::ostream& err);

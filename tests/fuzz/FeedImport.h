@@ -20,15 +20,16 @@ class MemoryFeed : public routecsv::gtfs::FeedSource {
 public:
     QHash<QString, QByteArray> tables;
 
-    bool read(const QString& name, QByteArray& data, QString& error) override {
+    std::unique_ptr<routecsv::gtfs::ByteSource> open(const QString& name,
+                                                     QString& error) override {
         const auto found = tables.constFind(name);
         if (found == tables.constEnd()) {
             error = QStringLiteral("%1: no such file in the feed").arg(where(name));
-            return false;
+            return nullptr;
         }
-        data = *found;
-        return true;
+        return routecsv::gtfs::MemorySource(*found);
     }
+    bool contains(const QString& name) override { return tables.contains(name); }
     QString where(const QString& name) const override { return QStringLiteral("feed/") + name; }
 };
 
@@ -86,6 +87,11 @@ inline void ImportFeed(routecsv::gtfs::FeedSource& feed) {
                 continue;
             }
             CheckImported(imported, patterns.patterns[size_t(number - 1)].stops.size());
+            // One timetable line per row, after its comment.
+            FUZZ_CHECK(imported.timetable.count('\n') == qsizetype(imported.rows.size()) + 1);
+            for (const auto& [name, reading] : imported.readings) {
+                FUZZ_CHECK(!name.isEmpty() && !reading.isEmpty());
+            }
         }
     }
 }

@@ -37,73 +37,85 @@ void ParseBare(const QByteArray& table) {
     FUZZ_CHECK(ok || error.startsWith(Where + u':'));
 }
 
-template <typename Keyed> void CheckKeys(const Keyed& items) {
-    QSet<QByteArray> ids;
-    for (const auto& item : items) {
-        FUZZ_CHECK(!item.id.isEmpty());
-        FUZZ_CHECK(!ids.contains(item.id));
-        ids.insert(item.id);
-    }
-}
-
 void Read(int reader, const QByteArray& table) {
+    static const char* const names[] = {"routes.txt", "trips.txt", "stops.txt",
+                                        "stop_times.txt", "fare_attributes.txt",
+                                        "fare_rules.txt"};
+    if (reader > 6) {
+        int yen = -1;
+        QString error;
+        const bool ok = ParseYen(table, yen, error);
+        FUZZ_CHECK(!ok || (yen >= 0 && yen <= 32767));
+        FUZZ_CHECK(ok || !error.isEmpty());
+        return;
+    }
+    const QString name = QLatin1String(names[reader - 1]);
+    const std::unique_ptr<FeedSource> feed =
+        OpenMemoryFeed({{name, table}}, QStringLiteral("feed"));
     QString error;
     bool ok = false;
     switch (reader) {
     case 1: {
         std::vector<Route> routes;
-        ok = ReadRoutes(table, Where, routes, error);
-        if (ok)
-            CheckKeys(routes);
+        ok = ReadRoutes(*feed, routes, error);
+        QSet<QByteArray> ids;
+        for (const Route& r : routes) {
+            FUZZ_CHECK(!r.id.isEmpty() && !ids.contains(r.id));
+            ids.insert(r.id);
+        }
         break;
     }
     case 2: {
         std::vector<Trip> trips;
-        ok = ReadTrips(table, Where, trips, error);
-        if (ok)
-            CheckKeys(trips);
+        ok = ReadTrips(*feed, "R1", trips, error);
+        QSet<QByteArray> ids;
+        for (const Trip& t : trips) {
+            FUZZ_CHECK(!t.id.isEmpty() && !ids.contains(t.id));
+            ids.insert(t.id);
+        }
         break;
     }
     case 3: {
+        static const QSet<QByteArray> keep{QByteArrayLiteral("S1"), QByteArrayLiteral("S2")};
         QHash<QByteArray, Stop> stops;
-        ok = ReadStops(table, Where, stops, error);
-        if (ok)
-            FUZZ_CHECK(!stops.contains(QByteArray()));
+        ok = ReadStops(*feed, keep, stops, error);
+        for (auto it = stops.cbegin(); it != stops.cend(); ++it) {
+            FUZZ_CHECK(keep.contains(it.key()));
+        }
         break;
     }
     case 4: {
-        static const QSet<QByteArray> keep{QByteArrayLiteral("T1"), QByteArrayLiteral("T2")};
+        static const QHash<QByteArray, quint32> trips{{QByteArrayLiteral("T1"), 0},
+                                                      {QByteArrayLiteral("T2"), 1}};
+        StopIds stopIds;
         std::vector<StopTime> times;
-        ok = ReadStopTimes(table, Where, keep, times, error);
+        ok = ReadStopTimes(*feed, trips, stopIds, times, error);
         for (const StopTime& t : times) {
-            FUZZ_CHECK(keep.contains(t.tripId) && !t.stopId.isEmpty());
+            FUZZ_CHECK(t.trip <= 1 && t.stop < stopIds.ids.size());
+            FUZZ_CHECK(!stopIds.ids[t.stop].isEmpty());
             FUZZ_CHECK(t.sequence >= 0 && t.sequence < 10000000000LL);
         }
         break;
     }
     case 5: {
+        static const QSet<QByteArray> keep{QByteArrayLiteral("F1")};
         QHash<QByteArray, FarePrice> fares;
-        ok = ReadFareAttributes(table, Where, fares, error);
-        if (ok)
-            FUZZ_CHECK(!fares.contains(QByteArray()));
-        break;
-    }
-    case 6: {
-        std::vector<FareRule> rules;
-        ok = ReadFareRules(table, Where, rules, error);
-        for (const FareRule& rule : rules)
-            FUZZ_CHECK(!rule.fareId.isEmpty());
+        ok = ReadFareAttributes(*feed, keep, fares, error);
+        FUZZ_CHECK(fares.size() <= 1);
         break;
     }
     default: {
-        int yen = -1;
-        ok = ParseYen(table, yen, error);
-        FUZZ_CHECK(!ok || (yen >= 0 && yen <= 32767));
-        FUZZ_CHECK(ok || !error.isEmpty());
-        return;
+        ok = ScanFareRules(
+            *feed,
+            [](const FareRule& rule, QString&) {
+                FUZZ_CHECK(!rule.fareId.isEmpty());
+                return true;
+            },
+            error);
+        break;
     }
     }
-    FUZZ_CHECK(ok || error.startsWith(Where + u':'));
+    FUZZ_CHECK(ok || error.startsWith(QStringLiteral("feed/") + name + u':'));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // A whole GTFS import from a feed held in memory. The input holds the tables
 // one after another, each ended by a NUL byte, in this order: routes, trips,
-// stops, stop times, fare attributes, fare rules; tables past the input's end
+// stops, stop times, fare attributes, fare rules, translations; tables past the input's end
 // are missing.
 
 #include "FeedImport.h"
@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::array<QString, 6> names{
+    static const std::array<QString, 7> names{
         QStringLiteral("routes.txt"),          QStringLiteral("trips.txt"),
         QStringLiteral("stops.txt"),           QStringLiteral("stop_times.txt"),
-        QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt")};
+        QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
+        QStringLiteral("translations.txt")};
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     fuzzing::MemoryFeed feed;
     qsizetype from = 0;

@@ -21,13 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const char* name : {"routes.txt", "trips.txt", "stops.txt", "stop_times.txt",
                              "fare_attributes.txt", "fare_rules.txt", "../routes.txt", ""}) {
-        QByteArray table;
-        if (feed->read(QString::fromLatin1(name), table, error)) {
-            FUZZ_CHECK(table.size() <= MaxTableBytes);
-        } else {
+        qint64 records = 0;
+        if (!ScanTable(
+                *feed, QString::fromLatin1(name), {},
+                [&](const CsvRecord&, QString&) {
+                    ++records;
+                    return true;
+                },
+                error)) {
             FUZZ_CHECK(!error.isEmpty());
-            FUZZ_CHECK(table.isEmpty());
         }
+        FUZZ_CHECK(records <= MaxTableBytes);
     }
     fuzzing::ImportFeed(*feed);
     return 0;

@@ -1,3 +1,4 @@
+#include "CharacterVariants.h"
 #include "GtfsImport.h"
 #include "GtfsCsv.h"
 #include "GtfsFeed.h"
@@ -87,23 +88,28 @@ Feed sampleFeed() {
                            "S2,\"市民会館,図書館前\",35.0,139.0,Z1,\n"
                            "S3,本町,35.0,139.0,Z2,\n"
                            "S4,\"\"\"川端\"\"\",35.0,139.0,Z2,\n"
-                           "S5,𠮷田,35.0,139.0,Z3,\n"
+                           "S5,𠮷田𩸽,35.0,139.0,Z3,\n"
                            "S6,終点,35.0,139.0,Z4,\n";
-    QByteArray times = "stop_sequence,trip_id,stop_id,arrival_time\n";
+    QByteArray times = "stop_sequence,trip_id,stop_id,arrival_time,departure_time\n";
     const char* forward[] = {"S1", "S2", "S3", "S4", "S5", "S6"};
     for (const char* trip : {"T1", "T2", "T3"}) {
-        // Out of order and with gaps: the sequence numbers decide.
+        // Out of order and with gaps: the sequence numbers decide. T2 runs
+        // past midnight, as the format writes it.
+        const QByteArray hour = trip == QByteArrayView("T2") ? "24" : "8";
         for (int i = 5; i >= 0; --i) {
-            times +=
-                QByteArray::number(10 * (i + 1)) + ',' + trip + ',' + forward[i] + ",08:00:00\n";
+            const QByteArray minute = QByteArray::number(10 + 5 * i);
+            times += QByteArray::number(10 * (i + 1)) + ',' + trip + ',' + forward[i] + ',' +
+                     (i == 0 ? "" : hour + ':' + minute + ":00") + ',' +
+                     (i == 5 ? "" : hour + ':' + minute + ":30") + '\n';
         }
     }
     for (const char* trip : {"B1", "B2"}) {
         for (int i = 0; i < 6; ++i) {
-            times += QByteArray::number(i + 1) + ',' + trip + ',' + forward[5 - i] + ",09:00:00\n";
+            times += QByteArray::number(i + 1) + ',' + trip + ',' + forward[5 - i] +
+                     ",09:00:00,09:00:00\n";
         }
     }
-    times += "1,X1,S4,10:00:00\n2,X1,S6,10:05:00\n";
+    times += "1,X1,S4,10:00:00,\n2,X1,S6,10:05:00,\n";
     f.files["stop_times.txt"] = times;
     f.files["fare_attributes.txt"] = "fare_id,price,currency_type,payment_method,transfers\n"
                                      "F170,170,JPY,0,0\n"
@@ -135,7 +141,7 @@ struct ExpectedRow {
 const ExpectedRow ForwardRows[] = {
     {"駅前", 1, {0, 0, 0, 0}},     {"市民会館,図書館前", 1, {170, 0, 0, 0}},
     {"本町", 2, {210, 0, 0, 0}},   {"\"川端\"", 2, {210, 0, 0, 0}},
-    {"〓田", 3, {250, 170, 0, 0}}, {"終点", 3, {290, 210, 330, 0}},
+    {"吉田〓", 3, {250, 170, 0, 0}}, {"終点", 3, {290, 210, 330, 0}},
 };
 
 std::vector<FareRow> readRoute(const QString& path) {
@@ -177,28 +183,67 @@ TEST(GtfsImportTest, ImportsRowsTicketNumbersFaresAndAnnouncements) {
 
     RunResult r = run({"gtfs", "import", feed, "R1", "0042", out});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(filesIn(out), QStringList({"42.hy3", "42tp.csv"}));
+    EXPECT_EQ(filesIn(out), QStringList({"42.hy3", "42dia.csv", "42tp.csv"}));
     EXPECT_TRUE(has(r.out, "42.hy3: 6 stops, 3 ticket numbers (pattern 1 of 2, 3 trips)")) << r.out;
     expectRows(readRoute(QDir(out).filePath("42.hy3")), ForwardRows);
 
-    // One pair without a fare, listed; the replaced character, named.
+    // One pair without a fare, listed; the characters the code page lacks,
+    // named: one in its standard form, one as the stand-in.
     EXPECT_TRUE(has(r.err, "warning: no fare from 本町 [S3] to \"川端\" [S4]; written as 0"))
         << r.err;
-    EXPECT_TRUE(has(r.err, "warning: stop 𠮷田 [S5]: code page 932 has no \"𠮷\" (U+20BB7); "
+    EXPECT_TRUE(has(r.err, "warning: stop 𠮷田𩸽 [S5]: code page 932 has no \"𠮷\" (U+20BB7) as "
+                           "\"吉\"; written in its standard form"))
+        << r.err;
+    EXPECT_TRUE(has(r.err, "warning: stop 𠮷田𩸽 [S5]: code page 932 has no \"𩸽\" (U+29E3D); "
                            "written as \"〓\""))
         << r.err;
     EXPECT_FALSE(has(r.err, "[S1] to")) << r.err;
 
-    // The stops after the first, in code page 932 with CR LF; the quote of a
-    // name becomes full-width, its comma stays inside the quoted text.
+    // A welcome to where the head sign says, each stop after the first, the
+    // last as the terminus; code page 932 with CR LF. The quote of a name
+    // becomes full-width, its comma stays inside the quoted text.
     const QByteArray tape = testing_support::ReadFile(QDir(out).filePath("42tp.csv"));
-    const QString expected = QStringLiteral("\"次は、市民会館,図書館前です。\",1,1\r\n"
-                                            "\"次は、本町です。\",1,1\r\n"
-                                            "\"次は、＂川端＂です。\",1,1\r\n"
-                                            "\"次は、〓田です。\",1,1\r\n"
-                                            "\"次は、終点です。\",1,1\r\n");
+    const QString expected =
+        QStringLiteral("\"ご乗車ありがとうございます。このバスは、終点行きです。\",0,1\r\n"
+                       "\"次は、市民会館,図書館前です。\",1,1\r\n"
+                       "\"次は、本町です。\",1,1\r\n"
+                       "\"次は、＂川端＂です。\",1,1\r\n"
+                       "\"次は、吉田〓です。\",1,1\r\n"
+                       "\"次は、終点、終点です。\",1,1\r\n");
+    EXPECT_EQ(platform::cp932::decode(tape), expected);
     EXPECT_EQ(tape, platform::cp932::encode(expected));
-    EXPECT_TRUE(tape.startsWith("\"\x8E\x9F\x82\xCD\x81\x41")) << "次は、 in code page 932";
+
+    // The first trip's times, one line per row; a stop with one time leaves at it.
+    EXPECT_EQ(testing_support::ReadFile(QDir(out).filePath("42dia.csv")).toStdString(),
+              "# T1: stop name,arrival,departure\n"
+              "駅前,8:10:30,8:10:30\n"
+              "\"市民会館,図書館前\",8:15:00,8:15:30\n"
+              "本町,8:20:00,8:20:30\n"
+              "\"\"\"川端\"\"\",8:25:00,8:25:30\n"
+              "吉田〓,8:30:00,8:30:30\n"
+              "終点,8:35:00,8:35:00\n");
+}
+
+TEST(GtfsImportTest, TimetableOfAChosenTrip) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    sampleFeed().writeFolder(tmp.filePath("feed"));
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", tmp.path(), "--trip", "T2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QByteArray dia = testing_support::ReadFile(tmp.filePath("7dia.csv"));
+    EXPECT_TRUE(dia.startsWith("# T2: stop name,arrival,departure\n駅前,24:10:30,24:10:30\n"))
+        << dia.toStdString();
+    EXPECT_TRUE(dia.endsWith("\n終点,24:35:00,24:35:00\n")) << dia.toStdString();
+
+    // A trip of another pattern, or of none, is refused before anything is written.
+    for (const char* trip : {"B1", "X1", "nothing"}) {
+        SCOPED_TRACE(trip);
+        QTemporaryDir out;
+        RunResult bad = run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", out.path(), "--trip", trip});
+        EXPECT_EQ(bad.code, 1);
+        EXPECT_TRUE(has(bad.err, (std::string("the trip ") + trip + " does not run pattern 1 of the route R1").c_str())) << bad.err;
+        EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    }
 }
 
 TEST(GtfsImportTest, ZipFeedReadsAsTheFolderDoes) {
@@ -218,7 +263,7 @@ TEST(GtfsImportTest, ZipFeedReadsAsTheFolderDoes) {
     ASSERT_EQ(run({"gtfs", "import", tmp.filePath("feed"), "R1", "5", tmp.filePath("a")}).code, 0);
     RunResult r = run({"gtfs", "import", zipPath, "R1", "5", tmp.filePath("b")});
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* name : {"5.hy3", "5tp.csv"}) {
+    for (const char* name : {"5.hy3", "5tp.csv", "5dia.csv"}) {
         SCOPED_TRACE(name);
         const QByteArray a = testing_support::ReadFile(QDir(tmp.filePath("a")).filePath(name));
         EXPECT_FALSE(a.isEmpty());
@@ -546,4 +591,159 @@ TEST(GtfsImportTest, BadArgumentsPrintUsage) {
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(has(r.err, "usage: routecsv gtfs routes")) << r.err;
     }
+}
+
+struct TranslationCase {
+    const char* layout;
+    QByteArray table;
+    const char* readings;
+    const char* added;
+};
+
+TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
+    // The same readings in the current layout (by record_id, by field_value)
+    // and in the first edition's (keyed by the text); hiragana, katakana and
+    // half-width katakana; an English line, a non-kana and an empty reading.
+    const TranslationCase cases[] = {
+        {"current",
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+         "stops,stop_name,ja-Hrkt,えきまえ,S1,,\n"
+         "stops,stop_name,en,Ekimae,S1,,\n"
+         "stops,stop_name,ja-Hrkt,ﾎﾝﾏﾁ,,,本町\n"
+         "stops,stop_name,ja-Hrkt,Shuten,S6,,\n"
+         "stops,stop_name,ja-Hrkt,,S2,,\n"
+         "stops,stop_name,ja-Hrkt,ヨシダ,S5,,\n"
+         "trips,trip_headsign,ja-Hrkt,しゅうてん,T1,,\n",
+         // The head sign's reading stands for the terminus of the same name.
+         "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n終点,しゅうてん\n", "3 readings added"},
+        {"first edition",
+         "trans_id,lang,translation\n"
+         "駅前,ja-Hrkt,えきまえ\n"
+         "駅前,en,Ekimae\n"
+         "本町,ja-Hrkt,ﾎﾝﾏﾁ\n"
+         "終点,ja-Hrkt,Shuten\n"
+         "\"市民会館,図書館前\",ja-Hrkt,\n"
+         "𠮷田𩸽,ja-Hrkt,ヨシダ\n",
+         "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n", "2 readings added"},
+    };
+    for (const TranslationCase& c : cases) {
+        SCOPED_TRACE(c.layout);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        Feed feed = sampleFeed();
+        feed.files["translations.txt"] = c.table;
+        feed.writeFolder(tmp.filePath("feed"));
+        RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        // The name with a comma, and the one holding the stand-in, cannot be
+        // given a reading.
+        EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")).toStdString(),
+                  c.readings);
+        EXPECT_TRUE(has(r.err, "translations.txt:5: the reading \"Shuten\" of ")) << r.err;
+        EXPECT_TRUE(has(r.err, "is not kana; not used")) << r.err;
+        EXPECT_TRUE(has(r.out, c.added)) << r.out;
+    }
+}
+
+TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Feed feed = sampleFeed();
+    feed.files["translations.txt"] = "trans_id,lang,translation\n"
+                                     "駅前,ja-Hrkt,えきまえ\n"
+                                     "本町,ja-Hrkt,ほんちょう\n"
+                                     "終点,ja-Hrkt,しゅうてん\n";
+    feed.writeFolder(tmp.filePath("feed"));
+    // The user's own line for 本町 wins; comments, a bad line and a missing
+    // last line end stay as they are.
+    const QByteArray mine = "# mine\n本町,ほんまち\nnot a line\n母恋,ぼこい";
+    testing_support::WriteFile(tmp.filePath("readings.csv"), mine);
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")),
+              mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
+
+    // A second import finds every name there and writes nothing.
+    r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(has(r.out, "readings.csv")) << r.out;
+    EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")),
+              mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
+}
+
+TEST(GtfsImportTest, ArchiveWithAMemberTwiceIsRefused) {
+    Feed feed = sampleFeed();
+    feed.files["routex.txt"] = feed.files["routes.txt"];
+    QByteArray archive = feed.zipped();
+    // The same length: the second name is rewritten in the local header and
+    // in the directory alike.
+    ASSERT_EQ(archive.count("routex.txt"), 2);
+    archive.replace("routex.txt", "routes.txt");
+    QString error;
+    EXPECT_EQ(routecsv::gtfs::OpenZipFeed(archive, QStringLiteral("feed.zip"), error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("feed.zip: the archive holds routes.txt more than once; "
+                                    "which one is the feed's cannot be told"));
+}
+
+TEST(GtfsImportTest, ListingsEscapeControlCharacters) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Feed feed = sampleFeed();
+    feed.files["routes.txt"] = "route_id,route_short_name,route_long_name\n"
+                               "R1,\"\x1B]0;title\x07\",\"\x1B[2J\\\xE2\x80\xAE\"\n";
+    QByteArray& stops = feed.files["stops.txt"];
+    stops.replace("S1,駅前", "S1,\"駅\x1B[31m前\"");
+    feed.writeFolder(tmp.filePath("feed"));
+    RunResult routes = run({"gtfs", "routes", tmp.filePath("feed")});
+    ASSERT_EQ(routes.code, 0) << routes.err;
+    EXPECT_EQ(routes.out, "R1\t\\x1B]0;title\\x07\t\\x1B[2J\\\\\\u202E\t5 trips\n");
+    RunResult patterns = run({"gtfs", "patterns", tmp.filePath("feed"), "R1"});
+    ASSERT_EQ(patterns.code, 0) << patterns.err;
+    EXPECT_TRUE(has(patterns.out, "\t駅\\x1B[31m前 → 終点\t")) << patterns.out;
+    EXPECT_EQ(patterns.out.find('\x1B'), std::string::npos);
+}
+
+TEST(GtfsImportTest, VariantsAreMissingFromTheCodePageAndTheirFormsAreNot) {
+    const auto variants = routecsv::gtfs::Cp932Variants();
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const auto [variant, standard] = variants[i];
+        const QString v = QString::fromUcs4(&variant, 1);
+        const QString s = QString::fromUcs4(&standard, 1);
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_EQ(platform::cp932::encode(v), "?");
+        EXPECT_NE(platform::cp932::encode(s), "?");
+        EXPECT_EQ(platform::cp932::decode(platform::cp932::encode(s)), s);
+        EXPECT_EQ(routecsv::gtfs::StandardForm(variant), standard);
+        if (i > 0) {
+            EXPECT_LT(variants[i - 1].variant, variant) << "sorted for the search";
+        }
+    }
+    EXPECT_EQ(routecsv::gtfs::StandardForm(U'吉'), 0u);
+}
+
+TEST(GtfsImportTest, VariationSelectorsGoAndTheCharacterStays) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Feed feed = sampleFeed();
+    // 葛 with an ideographic variation selector, and the stop's control character.
+    feed.files["stops.txt"].replace("S3,本町", "S3,\"葛\xF3\xA0\x84\x80飾\x07\"");
+    feed.writeFolder(tmp.filePath("feed"));
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "2", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readRoute(tmp.filePath("2.hy3"))[2].StopName, QStringLiteral("葛飾〓"));
+    EXPECT_TRUE(has(r.err, "the variation selector U+E0100 (dropped)")) << r.err;
+    EXPECT_TRUE(has(r.err, "the control character U+0007; written as \"〓\"")) << r.err;
+}
+
+TEST(GtfsImportTest, ImportWarnsOfWhatThePanelCannotShow) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Feed feed = lineFeed(30, true);
+    feed.files["fare_attributes.txt"].replace("F7,107", "F7,1070");
+    feed.writeFolder(tmp.filePath("feed"));
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "L", "3", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r.err, "3.hy3: warning: stop 8 \"停留所8\": ticket 7 1070 yen\n")) << r.err;
+    EXPECT_TRUE(has(r.err, "3.hy3: warning: the route uses ticket numbers up to 29;")) << r.err;
+    EXPECT_EQ(readRoute(tmp.filePath("3.hy3")).size(), 30u);
 }

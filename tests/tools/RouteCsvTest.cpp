@@ -91,7 +91,11 @@ TEST(RouteCsvTest, CsvRouteFileCsvRoundTrip) {
     RunResult dumped = run({"dump", hy3Path});
     ASSERT_EQ(dumped.code, 0) << dumped.err;
     EXPECT_EQ(dumped.out, expected);
-    EXPECT_EQ(dumped.err, "");
+    // The one fare of five digits is the panel's only fault.
+    const std::string warning = hy3Path.toStdString() + ": warning: ";
+    EXPECT_EQ(dumped.err, warning + "stop 4 \"終点\": ticket 2 32767 yen\n" + warning +
+                              "this fare is of more than three digits; the panel shows the last "
+                              "three unless it runs with kobrela --fares 4\n");
 
     const QString outCsv = dir.filePath("out.csv");
     ASSERT_EQ(run({"dump", hy3Path, outCsv}).code, 0);
@@ -325,11 +329,12 @@ TEST(RouteCsvTest, MissingInputIsAnError) {
 struct Sample {
     const char* route;
     size_t rows;
+    int tickets;
 };
 
 TEST(RouteCsvTest, CommittedSamplesMatchTheirSources) {
     const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/");
-    for (const Sample& s : {Sample{"1", 12}, Sample{"25", 30}}) {
+    for (const Sample& s : {Sample{"1", 12, 12}, Sample{"25", 30, 24}, Sample{"30", 32, 32}}) {
         SCOPED_TRACE(s.route);
         const QByteArray csv = testing_support::ReadFile(samples + s.route + ".csv");
         const QByteArray committed = testing_support::ReadFile(samples + s.route + ".hy3");
@@ -353,7 +358,7 @@ TEST(RouteCsvTest, CommittedSamplesMatchTheirSources) {
             scrolls = scrolls || row.StopName.size() > 8;
             // Ticket numbers run 1, 2, ... along the route; neighbours may share one.
             EXPECT_GE(row.TicketNumber, 1);
-            EXPECT_LE(row.TicketNumber, 24);
+            EXPECT_LE(row.TicketNumber, s.tickets);
             EXPECT_TRUE(row.TicketNumber == previous || row.TicketNumber == previous + 1);
             previous = row.TicketNumber;
             // Fares only under tickets issued earlier; boarding earlier never costs less.
@@ -369,6 +374,38 @@ TEST(RouteCsvTest, CommittedSamplesMatchTheirSources) {
             }
         }
         EXPECT_TRUE(scrolls);
-        EXPECT_EQ(previous, std::string(s.route) == "1" ? 12 : 24);
+        EXPECT_EQ(previous, s.tickets);
     }
+}
+
+TEST(RouteCsvTest, BuildAndDumpWarnOfWhatThePanelCannotShow) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/");
+    const QString hy3 = tmp.filePath("30.hy3");
+    const RunResult built = run({"build", samples + "30.csv", hy3});
+    const RunResult dumped = run({"dump", hy3, tmp.filePath("30.csv")});
+    for (const RunResult* r : {&built, &dumped}) {
+        // Warnings only: the files are written.
+        EXPECT_EQ(r->code, 0) << r->err;
+        EXPECT_NE(r->err.find(": warning: stop 18 \"大沢\": ticket 1 1010 yen\n"), std::string::npos)
+            << r->err;
+        EXPECT_NE(r->err.find(": warning: stop 32 \"温泉郷\": ticket 1 1930 yen, ticket 2 1890 yen,"),
+                  std::string::npos)
+            << r->err;
+        EXPECT_EQ(r->err.find("stop 17 "), std::string::npos) << "its fares have three digits";
+        EXPECT_NE(r->err.find("unless it runs with kobrela --fares 4"), std::string::npos);
+        EXPECT_NE(r->err.find("the route uses ticket numbers up to 32; the panel's 24 frames show "
+                              "those above 24 only with kobrela --tickets pages or --tickets latest"),
+                  std::string::npos)
+            << r->err;
+    }
+    EXPECT_EQ(testing_support::ReadFile(hy3), testing_support::ReadFile(samples + "30.hy3"));
+    EXPECT_EQ(testing_support::ReadFile(tmp.filePath("30.csv")),
+              testing_support::ReadFile(samples + "30.csv"));
+
+    // A route the panel shows whole is built without a word.
+    const RunResult quiet = run({"build", samples + "25.csv", tmp.filePath("25.hy3")});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, "");
 }

@@ -1,0 +1,182 @@
+// Peak memory of `routecsv gtfs` on hostile feeds within the byte bounds:
+// tables of millions of rows that the chosen route does not need, made small
+// by compression in a zip, or a folder. Each import runs as a child process;
+// its peak resident size is what the kernel reports for it.
+//
+// Usage: feed_memory [folder for the feeds, default a temporary one]
+// Prints "measure: value unit" lines; an import that fails prints its exit
+// code as a comment and makes the benchmark exit with 1.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+using Tables = std::map<QString, QByteArray>;
+
+// One route of three stops and one trip, with fares between its two zones.
+Tables routeFeed() {
+    return {
+        {"routes.txt", "route_id,route_short_name\nR1,1\n"},
+        {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,終点\n"},
+        {"stops.txt", "stop_id,stop_name,zone_id\nS1,駅前,Z1\nS2,本町,Z1\nS3,終点,Z2\n"},
+        {"stop_times.txt", "trip_id,stop_id,stop_sequence,arrival_time,departure_time\n"
+                           "T1,S1,1,8:00:00,8:00:00\nT1,S2,2,8:05:00,8:05:30\n"
+                           "T1,S3,3,8:10:00,8:10:00\n"},
+        {"fare_attributes.txt", "fare_id,price\nF1,170\nF2,210\n"},
+        {"fare_rules.txt", "fare_id,route_id,origin_id,destination_id\n"
+                           "F1,R1,Z1,Z1\nF2,R1,Z1,Z2\n"},
+    };
+}
+
+// Appends rows made by row(i) to the table until it holds about bytes.
+void grow(QByteArray& table, qint64 rows, qint64 bytes,
+          const std::function<QByteArray(qint64)>& row) {
+    for (qint64 i = 0; i < rows && table.size() < bytes; ++i) {
+        table += row(i);
+    }
+}
+
+bool writeZip(const QString& path, const Tables& tables) {
+    int why = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &why);
+    if (!z) {
+        return false;
+    }
+    for (const auto& [name, data] : tables) {
+        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!s || zip_file_add(z, name.toUtf8().constData(), s, 0) < 0) {
+            zip_source_free(s);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+bool writeFolder(const QString& path, const Tables& tables) {
+    QDir().mkpath(path);
+    for (const auto& [name, data] : tables) {
+        QFile f(QDir(path).filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Child {
+    int code = -1;
+    double peakMiB = 0;
+};
+
+// Runs routecsv with args, its address space limited to limitMiB when given.
+Child run(const QStringList& args, qint64 limitMiB = 0) {
+    std::vector<QByteArray> bytes{QByteArray(KOBRELA_ROUTECSV)};
+    for (const QString& a : args) {
+        bytes.push_back(QFile::encodeName(a));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) {
+        argv.push_back(b.data());
+    }
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (limitMiB > 0) {
+            const rlimit limit{rlim_t(limitMiB) << 20, rlim_t(limitMiB) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        freopen("/dev/null", "w", stdout);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Child c;
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        c.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        c.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    }
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir tmp;
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString out = QDir(root).filePath("out");
+    QDir().mkpath(out);
+    constexpr qint64 Table = 255LL * 1024 * 1024;
+
+    struct Case {
+        const char* measure;
+        const char* table;
+        qint64 rows;
+        qint64 bytes;
+        std::function<QByteArray(qint64)> row;
+    };
+    const Case cases[] = {
+        {"fare_rules.txt of 10^7 rows of another route", "fare_rules.txt", 10000000, Table,
+         [](qint64 i) { return "F" + QByteArray::number(i % 97) + ",R2,Z1,Z2\n"; }},
+        {"fare_rules.txt of 255 MiB of rows of another route", "fare_rules.txt", Table, Table,
+         [](qint64 i) { return "F" + QByteArray::number(i) + ",R2,Z" + QByteArray::number(i) + ",Z2\n"; }},
+        {"trips.txt of 10^7 trips of other routes", "trips.txt", 10000000, Table,
+         [](qint64 i) { return "R" + QByteArray::number(i) + ",X" + QByteArray::number(i) + ",行先\n"; }},
+        {"stop_times.txt of 255 MiB of other trips", "stop_times.txt", Table, Table,
+         [](qint64 i) { return "X" + QByteArray::number(i / 40) + ",S1," + QByteArray::number(i % 40) + ",8:00:00,8:00:00\n"; }},
+        {"stops.txt of 255 MiB of stops no trip calls at", "stops.txt", Table, Table,
+         [](qint64 i) { return "U" + QByteArray::number(i) + ",停留所" + QByteArray::number(i) + ",Z9\n"; }},
+        {"fare_attributes.txt of 10^7 fares no rule names", "fare_attributes.txt", 10000000, Table,
+         [](qint64 i) { return "G" + QByteArray::number(i) + ",1000\n"; }},
+    };
+    int failed = 0;
+    for (const Case& c : cases) {
+        Tables tables = routeFeed();
+        grow(tables[QString::fromLatin1(c.table)], c.rows, c.bytes, c.row);
+        const QString zip = QDir(root).filePath("feed.zip");
+        if (!writeZip(zip, tables)) {
+            std::printf("# %s: the zip cannot be written\n", c.measure);
+            return 1;
+        }
+        tables.clear();
+        for (const char* command : {"import", "patterns"}) {
+            const QStringList args = QByteArrayView(command) == "import"
+                                         ? QStringList{"gtfs", "import", zip, "R1", "1", out}
+                                         : QStringList{"gtfs", "patterns", zip, "R1"};
+            const Child child = run(args);
+            std::printf("%s peak memory, %s (%lld KiB zip): %.1f MiB\n", command, c.measure,
+                        QFile(zip).size() / 1024, child.peakMiB);
+            if (child.code != 0) {
+                std::printf("# %s exited with %d\n", command, child.code);
+                ++failed;
+            }
+        }
+        QFile::remove(zip);
+    }
+
+    // A small folder feed within a small address space: no table reserves
+    // the bound for itself.
+    const QString folder = QDir(root).filePath("folder");
+    writeFolder(folder, routeFeed());
+    const Child small = run({"gtfs", "import", folder, "R1", "1", out}, 700);
+    std::printf("import peak memory, small folder feed in 700 MiB of address space: %.1f MiB\n",
+                small.peakMiB);
+    if (small.code != 0) {
+        std::printf("# import exited with %d\n", small.code);
+        ++failed;
+    }
+    return failed == 0 ? 0 : 1;
+}
