@@ -132,13 +132,22 @@ int main(int argc, char** argv) {
         {"fare_rules.txt of 10^7 rows of another route", "fare_rules.txt", 10000000, Table,
          [](qint64 i) { return "F" + QByteArray::number(i % 97) + ",R2,Z1,Z2\n"; }},
         {"fare_rules.txt of 255 MiB of rows of another route", "fare_rules.txt", Table, Table,
-         [](qint64 i) { return "F" + QByteArray::number(i) + ",R2,Z" + QByteArray::number(i) + ",Z2\n"; }},
+         [](qint64 i) {
+             return "F" + QByteArray::number(i) + ",R2,Z" + QByteArray::number(i) + ",Z2\n";
+         }},
         {"trips.txt of 10^7 trips of other routes", "trips.txt", 10000000, Table,
-         [](qint64 i) { return "R" + QByteArray::number(i) + ",X" + QByteArray::number(i) + ",行先\n"; }},
+         [](qint64 i) {
+             return "R" + QByteArray::number(i) + ",X" + QByteArray::number(i) + ",行先\n";
+         }},
         {"stop_times.txt of 255 MiB of other trips", "stop_times.txt", Table, Table,
-         [](qint64 i) { return "X" + QByteArray::number(i / 40) + ",S1," + QByteArray::number(i % 40) + ",8:00:00,8:00:00\n"; }},
+         [](qint64 i) {
+             return "X" + QByteArray::number(i / 40) + ",S1," + QByteArray::number(i % 40) +
+                    ",8:00:00,8:00:00\n";
+         }},
         {"stops.txt of 255 MiB of stops no trip calls at", "stops.txt", Table, Table,
-         [](qint64 i) { return "U" + QByteArray::number(i) + ",停留所" + QByteArray::number(i) + ",Z9\n"; }},
+         [](qint64 i) {
+             return "U" + QByteArray::number(i) + ",停留所" + QByteArray::number(i) + ",Z9\n";
+         }},
         {"fare_attributes.txt of 10^7 fares no rule names", "fare_attributes.txt", 10000000, Table,
          [](qint64 i) { return "G" + QByteArray::number(i) + ",1000\n"; }},
     };

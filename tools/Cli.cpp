@@ -17,7 +17,9 @@ constexpr const char* Usage =
     "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n"
     "       routecsv gtfs routes|patterns|import ...  a route from a GTFS-JP feed (gtfs -h)\n";
 
-std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
 
 // Reads at most limit bytes; cut tells whether the file held more.
 bool readFile(const QString& path, qint64 limit, QByteArray& data, bool& cut, std::ostream& err) {
@@ -171,8 +173,9 @@ QStringList PanelWarnings(const std::vector<FareRow>& rows) {
     if (longFares > 0) {
         warnings.append(QStringLiteral("%1 of more than three digits; the panel shows the last "
                                        "three unless it runs with kobrela --fares 4")
-                            .arg(longFares == 1 ? QStringLiteral("this fare is")
-                                                : QStringLiteral("these %1 fares are").arg(longFares)));
+                            .arg(longFares == 1
+                                     ? QStringLiteral("this fare is")
+                                     : QStringLiteral("these %1 fares are").arg(longFares)));
     }
     if (highest > Frames) {
         warnings.append(QStringLiteral("the route uses ticket numbers up to %1; the panel's %2 "

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 namespace routecsv::gtfs {
 namespace {

@@ -75,8 +75,8 @@ public:
                 return false;
             }
             if (peek() == '"') {
-                why = QStringLiteral(
-                    "a quote inside an unquoted field (quote the whole field and double the quote)");
+                why = QStringLiteral("a quote inside an unquoted field (quote the whole field and "
+                                     "double the quote)");
                 return false;
             }
         }
@@ -225,7 +225,8 @@ bool ParseCsvStream(ByteSource& source, const QString& file, std::span<const Csv
     // A source that stops early explains itself, whatever the parse made of
     // the bytes it had.
     auto fail = [&](int line, const QString& reason) {
-        error = in.failure().isEmpty() ? located(file, line, reason) : located(file, 0, in.failure());
+        error =
+            in.failure().isEmpty() ? located(file, line, reason) : located(file, 0, in.failure());
         return false;
     };
 

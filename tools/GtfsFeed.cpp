@@ -11,7 +11,8 @@ namespace routecsv::gtfs {
 namespace {
 
 QString tooLarge() {
-    return QStringLiteral("larger than %1 bytes, more than a feed table is read").arg(MaxTableBytes);
+    return QStringLiteral("larger than %1 bytes, more than a feed table is read")
+        .arg(MaxTableBytes);
 }
 
 QString missing(const QString& where) {

@@ -46,7 +46,6 @@ std::unique_ptr<FeedSource> OpenZipFeed(const QByteArray& archive, const QString
                                         QString& error);
 
 // Tables held in memory, name -> bytes; label names the feed in messages.
-std::unique_ptr<FeedSource> OpenMemoryFeed(QHash<QString, QByteArray> tables,
-                                           const QString& label);
+std::unique_ptr<FeedSource> OpenMemoryFeed(QHash<QString, QByteArray> tables, const QString& label);
 
 } // namespace routecsv::gtfs

@@ -61,7 +61,8 @@ QString writableName(const QString& name, QStringList& replaced, QStringList& st
             continue;
         }
         if (IsVariationSelector(c) && !out.isEmpty()) {
-            standard.append(QStringLiteral("the variation selector %1 (dropped)").arg(codePoint(c)));
+            standard.append(
+                QStringLiteral("the variation selector %1 (dropped)").arg(codePoint(c)));
             continue;
         }
         if (const char32_t form = StandardForm(c)) {
@@ -77,17 +78,17 @@ QString writableName(const QString& name, QStringList& replaced, QStringList& st
 }
 
 // A name and what became of its characters, as one warning.
-void noteWritten(const QString& what, const QStringList& replaced,
-                 const QStringList& standard, QStringList& warnings) {
+void noteWritten(const QString& what, const QStringList& replaced, const QStringList& standard,
+                 QStringList& warnings) {
     if (!standard.isEmpty()) {
         warnings.append(QStringLiteral("%1: code page 932 has no %2; written in its standard "
                                        "form")
                             .arg(what, standard.join(QStringLiteral(", "))));
     }
     if (!replaced.isEmpty()) {
-        warnings.append(QStringLiteral("%1: code page 932 has no %2; written as \"%3\"")
-                            .arg(what, replaced.join(QStringLiteral(", ")),
-                                 QString(QChar(Unwritable))));
+        warnings.append(
+            QStringLiteral("%1: code page 932 has no %2; written as \"%3\"")
+                .arg(what, replaced.join(QStringLiteral(", ")), QString(QChar(Unwritable))));
     }
 }
 
@@ -224,8 +225,7 @@ QString stopLabel(const Stop& stop, const QByteArray& id) {
 QByteArray announcement(const QString& spoken, int stepFlag) {
     QString quoted = spoken;
     quoted.replace(u'"', u'＂');
-    return '"' + platform::cp932::encode(quoted) + "\"," + QByteArray::number(stepFlag) +
-           ",1\r\n";
+    return '"' + platform::cp932::encode(quoted) + "\"," + QByteArray::number(stepFlag) + ",1\r\n";
 }
 
 // Where the bus goes as a head sign says it, without a closing 行き that the
@@ -275,21 +275,54 @@ QByteArray timetableField(const QString& name) {
     return utf8;
 }
 
-// Kana a reading may be written in: hiragana, katakana with its long vowel
-// and middle dot, and the half-width forms.
+// Kana a reading may be written in, as the voice's readings file takes them:
+// hiragana, katakana with its long vowel and iteration marks, and the
+// half-width forms.
 bool isKana(const QString& reading) {
     if (reading.isEmpty()) {
         return false;
     }
     for (const QChar c : reading) {
         const char16_t u = c.unicode();
-        const bool kana = (u >= 0x3041 && u <= 0x3096) || (u >= 0x309B && u <= 0x309F) ||
-                          (u >= 0x30A1 && u <= 0x30FF) || (u >= 0xFF65 && u <= 0xFF9F);
+        const bool kana = (u >= 0x3041 && u <= 0x3096) || u == 0x309D || u == 0x309E ||
+                          (u >= 0x30A1 && u <= 0x30FA) || (u >= 0x30FC && u <= 0x30FE) ||
+                          (u >= 0xFF66 && u <= 0xFF9F);
         if (!kana) {
             return false;
         }
     }
     return true;
+}
+
+// A written form as a field of readings.csv: quoted where it holds a comma
+// or a quote.
+QString readingsField(const QString& name) {
+    if (!name.contains(u',') && !name.contains(u'"')) {
+        return name;
+    }
+    QString quoted = name;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The written form of a line of readings.csv, as readingsField writes it.
+QString writtenForm(const QString& line) {
+    if (!line.startsWith(u'"')) {
+        return line.section(u',', 0, 0).trimmed();
+    }
+    QString form;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] == u'"') {
+            if (i + 1 < line.size() && line[i + 1] == u'"') {
+                form += u'"';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        form += line[i];
+    }
+    return form;
 }
 
 // Half-width katakana become full-width, with their sound marks joined.
@@ -366,7 +399,8 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                         target = &readings.byText[value];
                         named = QStringLiteral("\"%1\"").arg(value);
                     }
-                } else if (table == "trips" && field == "trip_headsign" && readings.headsign.isEmpty()) {
+                } else if (table == "trips" && field == "trip_headsign" &&
+                           readings.headsign.isEmpty()) {
                     if ((!record.isEmpty() && record == tripId) ||
                         (record.isEmpty() && !headsign.isEmpty() && value == headsign)) {
                         target = &readings.headsign;
@@ -677,8 +711,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                     result.warnings);
         going = writtenHeadsign;
     }
-    result.announcements +=
-        announcement(QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(going), 0);
+    result.announcements += announcement(
+        QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(going), 0);
     for (int r = 1; r < n; ++r) {
         const QString& name = result.rows[size_t(r)].StopName;
         result.announcements +=
@@ -747,8 +781,9 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         }
         QSet<QString> written;
         auto add = [&](const QString& name, const QString& reading) {
-            if (reading.isEmpty() || written.contains(name) || name.contains(u',') ||
-                name.contains(u'"') || name.contains(QChar(Unwritable))) {
+            // The voice's readings take written forms of up to 100 characters.
+            if (reading.isEmpty() || written.contains(name) || name.size() > 100 ||
+                name.contains(QChar(Unwritable))) {
                 return;
             }
             written.insert(name);
@@ -792,7 +827,7 @@ QByteArray MergeReadings(const QByteArray& existing,
         if (line.isEmpty() || line.startsWith(u'#')) {
             continue;
         }
-        have.insert(line.section(u',', 0, 0).trimmed());
+        have.insert(writtenForm(line));
     }
     QByteArray out = existing;
     for (const auto& [name, reading] : readings) {
@@ -805,7 +840,7 @@ QByteArray MergeReadings(const QByteArray& existing,
         if (out.isEmpty()) {
             out = "# 表記,よみ\n";
         }
-        out += (name + u',' + reading).toUtf8() + '\n';
+        out += (readingsField(name) + u',' + reading).toUtf8() + '\n';
         have.insert(name);
         ++added;
     }

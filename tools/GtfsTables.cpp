@@ -62,8 +62,9 @@ const QString FareAttributesTxt = QStringLiteral("fare_attributes.txt");
 const QString FareRulesTxt = QStringLiteral("fare_rules.txt");
 
 QString tooMany(int bound, const char* what) {
-    return QStringLiteral("more than %1 %2; more than an import keeps").arg(bound).arg(
-        QLatin1String(what));
+    return QStringLiteral("more than %1 %2; more than an import keeps")
+        .arg(bound)
+        .arg(QLatin1String(what));
 }
 
 } // namespace

@@ -20,8 +20,7 @@ class MemoryFeed : public routecsv::gtfs::FeedSource {
 public:
     QHash<QString, QByteArray> tables;
 
-    std::unique_ptr<routecsv::gtfs::ByteSource> open(const QString& name,
-                                                     QString& error) override {
+    std::unique_ptr<routecsv::gtfs::ByteSource> open(const QString& name, QString& error) override {
         const auto found = tables.constFind(name);
         if (found == tables.constEnd()) {
             error = QStringLiteral("%1: no such file in the feed").arg(where(name));

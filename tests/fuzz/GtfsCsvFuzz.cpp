@@ -38,9 +38,8 @@ void ParseBare(const QByteArray& table) {
 }
 
 void Read(int reader, const QByteArray& table) {
-    static const char* const names[] = {"routes.txt", "trips.txt", "stops.txt",
-                                        "stop_times.txt", "fare_attributes.txt",
-                                        "fare_rules.txt"};
+    static const char* const names[] = {"routes.txt",     "trips.txt",           "stops.txt",
+                                        "stop_times.txt", "fare_attributes.txt", "fare_rules.txt"};
     if (reader > 6) {
         int yen = -1;
         QString error;

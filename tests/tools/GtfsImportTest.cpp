@@ -1,13 +1,15 @@
-#include "CharacterVariants.h"
 #include "GtfsImport.h"
+#include "CharacterVariants.h"
 #include "GtfsCsv.h"
 #include "GtfsFeed.h"
 #include "RouteCsv.h"
 
 #include "fare/DataIo.h"
+#include "fare/Timetable.h"
 #include "platform/Cp932.h"
-#include "support/ZipFiles.h"
+#include "speech/Readings.h"
 #include "support/SoundFiles.h"
+#include "support/ZipFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,8 +141,8 @@ struct ExpectedRow {
 // Tickets: S2 costs what S1 costs to every later stop, S3 differs (no fare to
 // S4), S4 matches S3 beyond it, S5 differs, the terminus shares its number.
 const ExpectedRow ForwardRows[] = {
-    {"駅前", 1, {0, 0, 0, 0}},     {"市民会館,図書館前", 1, {170, 0, 0, 0}},
-    {"本町", 2, {210, 0, 0, 0}},   {"\"川端\"", 2, {210, 0, 0, 0}},
+    {"駅前", 1, {0, 0, 0, 0}},       {"市民会館,図書館前", 1, {170, 0, 0, 0}},
+    {"本町", 2, {210, 0, 0, 0}},     {"\"川端\"", 2, {210, 0, 0, 0}},
     {"吉田〓", 3, {250, 170, 0, 0}}, {"終点", 3, {290, 210, 330, 0}},
 };
 
@@ -222,13 +224,23 @@ TEST(GtfsImportTest, ImportsRowsTicketNumbersFaresAndAnnouncements) {
               "\"\"\"川端\"\"\",8:25:00,8:25:30\n"
               "吉田〓,8:30:00,8:30:30\n"
               "終点,8:35:00,8:35:00\n");
+    // As the ride reads it.
+    fare::Timetable timetable;
+    QString error;
+    ASSERT_TRUE(fare::ParseTimetable(testing_support::ReadFile(QDir(out).filePath("42dia.csv")),
+                                     timetable, error))
+        << error.toStdString();
+    ASSERT_EQ(timetable.Stops.size(), 6u);
+    EXPECT_EQ(timetable.Stops[1].StopName, QStringLiteral("市民会館,図書館前"));
+    EXPECT_EQ(timetable.Stops[1].DepartAt, 8 * 3600 + 15 * 60 + 30);
 }
 
 TEST(GtfsImportTest, TimetableOfAChosenTrip) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     sampleFeed().writeFolder(tmp.filePath("feed"));
-    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", tmp.path(), "--trip", "T2"});
+    RunResult r =
+        run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", tmp.path(), "--trip", "T2"});
     ASSERT_EQ(r.code, 0) << r.err;
     const QByteArray dia = testing_support::ReadFile(tmp.filePath("7dia.csv"));
     EXPECT_TRUE(dia.startsWith("# T2: stop name,arrival,departure\n駅前,24:10:30,24:10:30\n"))
@@ -239,9 +251,13 @@ TEST(GtfsImportTest, TimetableOfAChosenTrip) {
     for (const char* trip : {"B1", "X1", "nothing"}) {
         SCOPED_TRACE(trip);
         QTemporaryDir out;
-        RunResult bad = run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", out.path(), "--trip", trip});
+        RunResult bad =
+            run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", out.path(), "--trip", trip});
         EXPECT_EQ(bad.code, 1);
-        EXPECT_TRUE(has(bad.err, (std::string("the trip ") + trip + " does not run pattern 1 of the route R1").c_str())) << bad.err;
+        EXPECT_TRUE(has(
+            bad.err,
+            (std::string("the trip ") + trip + " does not run pattern 1 of the route R1").c_str()))
+            << bad.err;
         EXPECT_TRUE(filesIn(out.path()).isEmpty());
     }
 }
@@ -612,10 +628,12 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
          "stops,stop_name,ja-Hrkt,ﾎﾝﾏﾁ,,,本町\n"
          "stops,stop_name,ja-Hrkt,Shuten,S6,,\n"
          "stops,stop_name,ja-Hrkt,,S2,,\n"
+         "stops,stop_name,ja-Hrkt,かわばた,S4,,\n"
          "stops,stop_name,ja-Hrkt,ヨシダ,S5,,\n"
          "trips,trip_headsign,ja-Hrkt,しゅうてん,T1,,\n",
          // The head sign's reading stands for the terminus of the same name.
-         "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n終点,しゅうてん\n", "3 readings added"},
+         "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n\"\"\"川端\"\"\",かわばた\n終点,しゅうてん\n",
+         "4 readings added"},
         {"first edition",
          "trans_id,lang,translation\n"
          "駅前,ja-Hrkt,えきまえ\n"
@@ -623,6 +641,7 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
          "本町,ja-Hrkt,ﾎﾝﾏﾁ\n"
          "終点,ja-Hrkt,Shuten\n"
          "\"市民会館,図書館前\",ja-Hrkt,\n"
+         "\"市民会館,図書館前\",ja-Hrkt,しみんかいかん・としょかんまえ\n"
          "𠮷田𩸽,ja-Hrkt,ヨシダ\n",
          "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n", "2 readings added"},
     };
@@ -635,13 +654,21 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
         feed.writeFolder(tmp.filePath("feed"));
         RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
         ASSERT_EQ(r.code, 0) << r.err;
-        // The name with a comma, and the one holding the stand-in, cannot be
-        // given a reading.
+        // A name with quotes is quoted; the one holding the stand-in gets no
+        // reading, and an empty reading stands for its name.
         EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")).toStdString(),
                   c.readings);
         EXPECT_TRUE(has(r.err, "translations.txt:5: the reading \"Shuten\" of ")) << r.err;
         EXPECT_TRUE(has(r.err, "is not kana; not used")) << r.err;
         EXPECT_TRUE(has(r.out, c.added)) << r.out;
+
+        // The voice takes every line written.
+        speech::ReadingTable voice;
+        QStringList problems;
+        voice.addFile(testing_support::ReadFile(tmp.filePath("readings.csv")), "readings.csv",
+                      &problems);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_EQ(voice.readingOf(QStringLiteral("本町")), QStringLiteral("ホンマチ"));
     }
 }
 

@@ -49,13 +49,12 @@ QByteArray record(const QByteArray& name, int ticket) {
 
 // BOM, CRLF, a blank line, quoting, characters that need the Microsoft
 // table, a marker cell and the ends of the value range.
-const QByteArray FixtureCsv =
-    "\xEF\xBB\xBF"
-    "駅前,1\r\n"
-    "\r\n"
-    "\"市民会館,図書館前\",2,170,-1\r\n"
-    "\"\"\"本町\"\" ～Ⅷ\",3,210,170,,0\r\n"
-    "終点,4,-32768,32767";
+const QByteArray FixtureCsv = "\xEF\xBB\xBF"
+                              "駅前,1\r\n"
+                              "\r\n"
+                              "\"市民会館,図書館前\",2,170,-1\r\n"
+                              "\"\"\"本町\"\" ～Ⅷ\",3,210,170,,0\r\n"
+                              "終点,4,-32768,32767";
 
 } // namespace
 
@@ -230,8 +229,7 @@ TEST(RouteCsvTest, DumpWarnsWhereBuildingAgainChangesTheBytes) {
 
     const QString rebuilt = dir.filePath("2.hy3");
     ASSERT_EQ(run({"build", csv, rebuilt}).code, 0);
-    EXPECT_TRUE(
-        testing_support::ReadFile(rebuilt).contains(QByteArray("A\xFA\x5C\x87\x54", 5)));
+    EXPECT_TRUE(testing_support::ReadFile(rebuilt).contains(QByteArray("A\xFA\x5C\x87\x54", 5)));
 }
 
 struct BadRouteFile {
@@ -309,8 +307,13 @@ TEST(RouteCsvTest, RandomBytesNeverCrash) {
 
 TEST(RouteCsvTest, BadArgumentsPrintUsage) {
     const QStringList cases[] = {
-        {}, {"build"}, {"build", "a.csv"}, {"build", "a", "b", "c"},
-        {"dump"}, {"dump", "a", "b", "c"}, {"convert", "a", "b"},
+        {},
+        {"build"},
+        {"build", "a.csv"},
+        {"build", "a", "b", "c"},
+        {"dump"},
+        {"dump", "a", "b", "c"},
+        {"convert", "a", "b"},
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -388,16 +391,19 @@ TEST(RouteCsvTest, BuildAndDumpWarnOfWhatThePanelCannotShow) {
     for (const RunResult* r : {&built, &dumped}) {
         // Warnings only: the files are written.
         EXPECT_EQ(r->code, 0) << r->err;
-        EXPECT_NE(r->err.find(": warning: stop 18 \"大沢\": ticket 1 1010 yen\n"), std::string::npos)
-            << r->err;
-        EXPECT_NE(r->err.find(": warning: stop 32 \"温泉郷\": ticket 1 1930 yen, ticket 2 1890 yen,"),
+        EXPECT_NE(r->err.find(": warning: stop 18 \"大沢\": ticket 1 1010 yen\n"),
                   std::string::npos)
+            << r->err;
+        EXPECT_NE(
+            r->err.find(": warning: stop 32 \"温泉郷\": ticket 1 1930 yen, ticket 2 1890 yen,"),
+            std::string::npos)
             << r->err;
         EXPECT_EQ(r->err.find("stop 17 "), std::string::npos) << "its fares have three digits";
         EXPECT_NE(r->err.find("unless it runs with kobrela --fares 4"), std::string::npos);
-        EXPECT_NE(r->err.find("the route uses ticket numbers up to 32; the panel's 24 frames show "
-                              "those above 24 only with kobrela --tickets pages or --tickets latest"),
-                  std::string::npos)
+        EXPECT_NE(
+            r->err.find("the route uses ticket numbers up to 32; the panel's 24 frames show "
+                        "those above 24 only with kobrela --tickets pages or --tickets latest"),
+            std::string::npos)
             << r->err;
     }
     EXPECT_EQ(testing_support::ReadFile(hy3), testing_support::ReadFile(samples + "30.hy3"));
