@@ -174,8 +174,10 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
     write(100, 0, R"("東社", "西社")", "初版", -60);
     options.EnsureBuilt();
     options.SetConsole(&console);
-    opt().UseTicketPreview = 1;
-    opt().TicketPluginPath = path;
+    setOptions([&](Options& o) {
+        o.UseTicketPreview = 1;
+        o.TicketPluginPath = path;
+    });
     ASSERT_NE(options.SetPlgin(path), 0);
     resetRoute(3, 1);
     auto* companies = ctl<QComboBox>(QStringLiteral("Combo1"));
