@@ -27,7 +27,7 @@ QString Said(const QString& text) {
 class RideTest : public ConsoleFixture {
 protected:
     RideTest() {
-        opt().BroadcastDataFolder = dir.path();
+        setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
         console.SetTapeAvailable(mdlQ_Tape::TapeInit(QString()));
         std::vector<FareRow> rows(4);
         const char* names[] = {"駅前", "中町", "本町", "北町"};
