@@ -8,6 +8,7 @@ command=$1 prefix=$2
 settings=$HOME/.config/kobrela/kobrela.in4
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 openbox >/dev/null 2>&1 &
 sleep 1
 
