@@ -146,9 +146,9 @@ TEST_F(RideTest, APauseStopsTheTripClock) {
     EXPECT_EQ(row(), 2);
 }
 
-TEST_F(RideTest, AStepByHandPausesTheRide) {
+TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
     writeTape();
-    for (const char* button : {"Command2(1)", "cmdTapeNext", "Command2(0)"}) {
+    for (const char* button : {"Command2(1)", "cmdTapeNext", "Command2(0)", "Command1(1)"}) {
         click("cmdStart");
         ASSERT_EQ(ride.RideState(), frmRide::State::Running) << button;
         const int before = row();
@@ -163,6 +163,8 @@ TEST_F(RideTest, AStepByHandPausesTheRide) {
 }
 
 TEST_F(RideTest, WithoutATapeItPressesDataForward) {
+    // The keypad does the reset also while the digit lists are in front.
+    console.Frame1_DblClick(1);
     click("cmdStart");
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_FALSE(console.RideTapeUsable());
