@@ -3,8 +3,8 @@
 // the picture between two painted frames against the ideal one (the distance
 // the strip moves in one refresh of the screen), the largest distance of a
 // painted frame from where the strip was due when it was painted, and the
-// processor time per second of scrolling against a loop that sleeps 1 ms and
-// repaints at every step. Also the time to draw a standing name.
+// processor time per second of scrolling. Also the time to draw a standing
+// name.
 //
 // Usage: strip_scroll [seconds per run, default 10]
 // Prints "measure: value unit" lines and "#" comment lines.
@@ -70,7 +70,7 @@ private:
     mutable long long m_marked = 0;
 };
 
-// Lets the loop below move the strip on its own.
+// A clock that never runs: the strip stands still.
 class IdleTimer final : public stopname::ScrollTimer {
 public:
     long long nowMs() const override { return 0; }
@@ -193,59 +193,6 @@ Figures runFrames(int16_t speed, int seconds) {
             watch.largestJump, watch.largestMiss};
 }
 
-// The scroll as a loop nested in the event queue: pump, step, sleep 1 ms,
-// repaint, pump; the strip a window of its own that moves inside the frame's
-// window, as the picture boxes of the classic design do.
-Figures runLoop(int16_t speed, int seconds) {
-    stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
-    ChimeiCtl_DX strip;
-    stopname::InstallScrollTimerFactory({});
-    strip.SetChimei(LongName);
-
-    QWidget host;
-    host.resize(strip.size());
-    platform::VbPictureBox frameBox(&host, strip.BackColor());
-    frameBox.resizeSurface(strip.Picture2->width(), strip.Picture2->height());
-    platform::VbPictureBox stripBox(&frameBox, strip.BackColor());
-    stripBox.resizeSurface(strip.Picture1->width(), strip.Picture1->height());
-    stripBox.Image() = strip.Picture1->Image();
-    stripBox.move(frameBox.width(), strip.Picture1->y());
-    host.show();
-    QCoreApplication::processEvents();
-
-    QWidget* surface = &stripBox;
-    const int frame = frameBox.width();
-    long long steps = 0;
-    QElapsedTimer wall;
-    const double cpu0 = cpuSeconds();
-    wall.start();
-    double p = frame;
-    QCoreApplication::processEvents();
-    while (wall.elapsed() < seconds * 1000LL) {
-        QCoreApplication::processEvents();
-        p -= speed / 200;
-        surface->move(int(std::lround(p)), surface->y());
-        if (p <= -surface->width()) {
-            p = frame;
-            surface->move(frame, surface->y());
-            QCoreApplication::processEvents();
-        } else {
-            QThread::msleep(1);
-            stripBox.repaint();
-            QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
-        p -= speed / 200.0;
-        ++steps;
-    }
-    const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
-    const double cpu = cpuSeconds() - cpu0;
-    Figures f;
-    f.cpuPerSecond = cpu / elapsed;
-    f.wakesPerSecond = double(steps) / elapsed;
-    return f;
-}
-
 double drawMicroseconds() {
     stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
     ChimeiCtl_DX strip;
@@ -278,7 +225,6 @@ int main(int argc, char** argv) {
                 qPrintable(QGuiApplication::platformName()), hz);
     for (int16_t speed : {int16_t(5), int16_t(40), int16_t(200)}) {
         const Figures frames = runFrames(speed, seconds);
-        const Figures loop = runLoop(speed, seconds);
         // Pixels a step moves, at one step a millisecond, over one refresh.
         const double perStep = speed / 200 + speed / 200.0;
         const double ideal = perStep * 1000.0 / hz;
@@ -295,8 +241,6 @@ int main(int argc, char** argv) {
         print("step distance", perStep, "px");
         print("processor time", frames.cpuPerSecond * 1e3, "ms/s");
         print("wake-ups", frames.wakesPerSecond, "/s");
-        print("loop processor time", loop.cpuPerSecond * 1e3, "ms/s");
-        print("loop steps", loop.wakesPerSecond, "/s");
     }
     return 0;
 }
