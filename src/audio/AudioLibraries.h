@@ -1,7 +1,7 @@
 #pragma once
 // SDL and FluidSynth, opened when first needed rather than by the loader
-// before main(): together with their own dependencies they are some forty
-// libraries, which cost a start-up more than building both windows.
+// before main(): with their own dependencies they are some forty libraries,
+// which a start-up need not wait for before its windows show.
 
 #include "audio/LibraryLoading.h"
 

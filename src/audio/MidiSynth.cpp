@@ -66,8 +66,8 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int rate, const QString& soundFont,
     const QByteArray path = QFile::encodeName(soundFont);
 #ifdef _OPENMP
     // The loader's parallel team leaves its threads spinning after the load,
-    // and one thread loads this size of SoundFont faster than the team. The
-    // setting is the calling thread's own.
+    // and a SoundFont of this size needs no team. The setting is the calling
+    // thread's own.
     omp_set_num_threads(1);
 #endif
     if (FluidSynth().fluid_synth_sfload(m.synth, path.constData(), 1) == FLUID_FAILED) {
