@@ -147,6 +147,17 @@ private:
     void buildPage4(platform::VbFrame* page);
     void buildSoundSubPage1(platform::VbFrame* sub);
     void buildSoundSubPage0(platform::VbFrame* sub);
+    // One sound's row of the sound pages: its caption Label1(label), where
+    // it has one (label -1 where a choice stands before the row), its file
+    // box txtSelectSound(sound) and its "..." button cmdSelectSound(sound).
+    struct SoundRow {
+        int label;
+        const char16_t* caption;
+        QRect labelAt;
+        int sound;
+        QRect textAt, buttonAt;
+    };
+    void buildSoundRow(QWidget* parent, const SoundRow& row);
     void buildPage5(platform::VbFrame* page);
     void connectHandlers();
     void Form_Load();

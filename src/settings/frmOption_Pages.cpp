@@ -396,16 +396,10 @@ void frmOption::buildPage3(VbFrame* page) {
 
 void frmOption::buildPage4(VbFrame* page) {
     const Place p{page};
-    Label1[0] = p.label("Label1", 0, QStringLiteral("系統設定時のサウンド："),
-                        TwipsRect(225, 315, 1815, 270));
-    txtSelectSound[0] = p.text("txtSelectSound", 0, TwipsRect(2070, 285, 5385, 285));
-    cmdSelectSound[0] =
-        p.button("cmdSelectSound", 0, QStringLiteral("..."), TwipsRect(7500, 270, 435, 330));
-    Label1[1] = p.label("Label1", 1, QStringLiteral("リセット時のサウンド："),
-                        TwipsRect(255, 720, 1815, 270));
-    txtSelectSound[1] = p.text("txtSelectSound", 1, TwipsRect(2070, 675, 5385, 285));
-    cmdSelectSound[1] =
-        p.button("cmdSelectSound", 1, QStringLiteral("..."), TwipsRect(7500, 660, 435, 330));
+    buildSoundRow(page, {0, u"系統設定時のサウンド：", TwipsRect(225, 315, 1815, 270), 0,
+                         TwipsRect(2070, 285, 5385, 285), TwipsRect(7500, 270, 435, 330)});
+    buildSoundRow(page, {1, u"リセット時のサウンド：", TwipsRect(255, 720, 1815, 270), 1,
+                         TwipsRect(2070, 675, 5385, 285), TwipsRect(7500, 660, 435, 330)});
 
     Option5[1] = p.button("Option5", 1, QStringLiteral("送り・戻し時のサウンド..."),
                           TwipsRect(210, 1080, 2655, 375));
@@ -446,9 +440,8 @@ void frmOption::buildSoundSubPage1(VbFrame* sub) {
 
     Option2[0] = p.choice("Option2", 0, QStringLiteral("常に右記のサウンドを鳴らす"),
                           TwipsRect(165, 1020, 2520, 210));
-    txtSelectSound[7] = p.text("txtSelectSound", 7, TwipsRect(2625, 945, 4575, 285));
-    cmdSelectSound[7] =
-        p.button("cmdSelectSound", 7, QStringLiteral("..."), TwipsRect(7230, 930, 435, 330));
+    buildSoundRow(sub, {-1, nullptr, {}, 7, TwipsRect(2625, 945, 4575, 285),
+                        TwipsRect(7230, 930, 435, 330)});
     Option2[1] =
         p.choice("Option2", 1,
                  QStringLiteral("運賃データ(*.hy3)"
@@ -467,26 +460,16 @@ void frmOption::buildSoundSubPage1(VbFrame* sub) {
     SetControlName(Label1[2], QStringLiteral("Label1"), 2);
     Combo1 = p.list("Combo1", -1, TwipsRect(240, 2115, 840, 300));
 
-    struct Row {
-        int label;
-        int sound;
-        QRect labelAt, textAt, buttonAt;
-        const char16_t* caption;
+    const SoundRow rows[3] = {
+        {3, u"「1」の場合", TwipsRect(1605, 1815, 870, 270), 8, TwipsRect(2505, 1770, 4635, 285),
+         TwipsRect(7185, 1755, 435, 330)},
+        {4, u"「2」の場合", TwipsRect(1605, 2190, 855, 270), 9, TwipsRect(2505, 2145, 4635, 285),
+         TwipsRect(7185, 2145, 435, 330)},
+        {5, u"「3」の場合", TwipsRect(1605, 2550, 885, 270), 10, TwipsRect(2520, 2520, 4620, 285),
+         TwipsRect(7185, 2520, 435, 330)},
     };
-    const Row rows[3] = {
-        {3, 8, TwipsRect(1605, 1815, 870, 270), TwipsRect(2505, 1770, 4635, 285),
-         TwipsRect(7185, 1755, 435, 330), u"「1」の場合"},
-        {4, 9, TwipsRect(1605, 2190, 855, 270), TwipsRect(2505, 2145, 4635, 285),
-         TwipsRect(7185, 2145, 435, 330), u"「2」の場合"},
-        {5, 10, TwipsRect(1605, 2550, 885, 270), TwipsRect(2520, 2520, 4620, 285),
-         TwipsRect(7185, 2520, 435, 330), u"「3」の場合"},
-    };
-    for (const Row& r : rows) {
-        Label1[size_t(r.label)] =
-            p.label("Label1", r.label, QString::fromUtf16(r.caption), r.labelAt);
-        txtSelectSound[size_t(r.sound)] = p.text("txtSelectSound", r.sound, r.textAt);
-        cmdSelectSound[size_t(r.sound)] =
-            p.button("cmdSelectSound", r.sound, QStringLiteral("..."), r.buttonAt);
+    for (const SoundRow& r : rows) {
+        buildSoundRow(sub, r);
     }
 }
 
@@ -504,9 +487,8 @@ void frmOption::buildSoundSubPage0(VbFrame* sub) {
 
     Option2[2] = p.choice("Option2", 2, QStringLiteral("常に右記のサウンドを鳴らす"),
                           TwipsRect(120, 1095, 2520, 210));
-    txtSelectSound[3] = p.text("txtSelectSound", 3, TwipsRect(2580, 1020, 4575, 285));
-    cmdSelectSound[3] =
-        p.button("cmdSelectSound", 3, QStringLiteral("..."), TwipsRect(7185, 1005, 435, 330));
+    buildSoundRow(sub, {-1, nullptr, {}, 3, TwipsRect(2580, 1020, 4575, 285),
+                        TwipsRect(7185, 1005, 435, 330)});
     Option2[3] = p.choice("Option2", 3,
                           QStringLiteral("放送データ(*.Tp.csv)"
                                          "内のフラグから判断して、以下の指定したサウンドを鳴らす（"
@@ -514,27 +496,28 @@ void frmOption::buildSoundSubPage0(VbFrame* sub) {
                           TwipsRect(120, 1395, 7410, 375));
     Option2[2]->setChecked(true);
 
-    struct Row {
-        int label;
-        int sound;
-        QRect labelAt, textAt, buttonAt;
-        const char16_t* caption;
+    const SoundRow rows[3] = {
+        {9, u"「1」の場合", TwipsRect(105, 1905, 915, 270), 4, TwipsRect(1005, 1845, 6135, 285),
+         TwipsRect(7185, 1800, 435, 330)},
+        {10, u"「2」の場合", TwipsRect(105, 2235, 855, 270), 5, TwipsRect(1005, 2175, 6135, 285),
+         TwipsRect(7185, 2145, 435, 330)},
+        {11, u"「3」の場合", TwipsRect(105, 2565, 885, 270), 6, TwipsRect(1005, 2520, 6135, 285),
+         TwipsRect(7185, 2490, 435, 330)},
     };
-    const Row rows[3] = {
-        {9, 4, TwipsRect(105, 1905, 915, 270), TwipsRect(1005, 1845, 6135, 285),
-         TwipsRect(7185, 1800, 435, 330), u"「1」の場合"},
-        {10, 5, TwipsRect(105, 2235, 855, 270), TwipsRect(1005, 2175, 6135, 285),
-         TwipsRect(7185, 2145, 435, 330), u"「2」の場合"},
-        {11, 6, TwipsRect(105, 2565, 885, 270), TwipsRect(1005, 2520, 6135, 285),
-         TwipsRect(7185, 2490, 435, 330), u"「3」の場合"},
-    };
-    for (const Row& r : rows) {
-        Label1[size_t(r.label)] =
-            p.label("Label1", r.label, QString::fromUtf16(r.caption), r.labelAt);
-        txtSelectSound[size_t(r.sound)] = p.text("txtSelectSound", r.sound, r.textAt);
-        cmdSelectSound[size_t(r.sound)] =
-            p.button("cmdSelectSound", r.sound, QStringLiteral("..."), r.buttonAt);
+    for (const SoundRow& r : rows) {
+        buildSoundRow(sub, r);
     }
+}
+
+void frmOption::buildSoundRow(QWidget* parent, const SoundRow& row) {
+    const Place p{parent};
+    if (row.label >= 0) {
+        Label1[size_t(row.label)] =
+            p.label("Label1", row.label, QString::fromUtf16(row.caption), row.labelAt);
+    }
+    txtSelectSound[size_t(row.sound)] = p.text("txtSelectSound", row.sound, row.textAt);
+    cmdSelectSound[size_t(row.sound)] =
+        p.button("cmdSelectSound", row.sound, QStringLiteral("..."), row.buttonAt);
 }
 
 void frmOption::buildPage5(VbFrame* page) {
