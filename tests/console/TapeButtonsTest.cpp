@@ -6,6 +6,9 @@
 #include "support/FakeSpeech.h"
 #include "support/SoundFiles.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 class TapeButtonsTest : public ConsoleFixture {
@@ -106,4 +109,18 @@ TEST_F(TapeButtonsTest, AMissingVoiceIsExplainedOnTheTapeFrame) {
     EXPECT_TRUE(frame->toolTip().isEmpty());
     console.SetTapeAvailable(true, false);
     EXPECT_TRUE(frame->toolTip().isEmpty());
+}
+
+TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
+    // The announcements elsewhere, so that the fare folder alone holds the
+    // readings.
+    QDir(dir.path()).mkdir(QStringLiteral("tapes"));
+    QFile::rename(dir.filePath(QStringLiteral("4tp.csv")),
+                  dir.filePath(QStringLiteral("tapes/4tp.csv")));
+    setOptions([&](Options& o) { o.BroadcastDataFolder = dir.filePath(QStringLiteral("tapes")); });
+    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
+                                           "停留所2,ていりゅうじょに\n"));
+    resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
+    press("cmdTapeNext");
+    EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、ていりゅうじょにです。"));
 }
