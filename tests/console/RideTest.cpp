@@ -125,6 +125,30 @@ TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, RideAtSpeed, ::testing::Values(1, 60));
 
+TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
+    const QString notice = QStringLiteral("この先、揺れます。");
+    ASSERT_TRUE(testing_support::WriteFile(
+        dir.filePath(QStringLiteral("4tp.csv")),
+        platform::cp932::encode(QStringLiteral("次は、中町です。,1,1\r\n") + notice +
+                                QStringLiteral(",0,2\r\n次は、本町です。,1,1\r\n"))));
+    click("cmdStart");
+    EXPECT_TRUE(speech.spoken().isEmpty()) << "a first line that steps waits for the departure";
+    runTo(Hms(7, 0, 0));
+    EXPECT_EQ(row(), 2);
+    // Departure 7:00:00, arrival 7:02:00.
+    runTo(Hms(7, 0, 59));
+    EXPECT_EQ(speech.spoken().last(), Said(QStringLiteral("次は、中町です。")));
+    runTo(Hms(7, 1, 0));
+    EXPECT_EQ(speech.spoken().last(), Said(notice));
+    EXPECT_EQ(row(), 2);
+    runTo(Hms(7, 3, 0));
+    EXPECT_EQ(speech.spoken().last(), Said(QStringLiteral("次は、本町です。")));
+    EXPECT_EQ(row(), 3);
+    // The tape has ended: the last departure is made with データ送り.
+    runTo(Hms(7, 6, 0));
+    EXPECT_EQ(row(), 4);
+}
+
 TEST_F(RideTest, APauseStopsTheTripClock) {
     writeTape();
     click("cmdStart");
