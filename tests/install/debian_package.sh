@@ -22,7 +22,7 @@ for f in ./usr/bin/kobrela ./usr/bin/routecsv ./usr/bin/sndplay ./usr/bin/kobrel
     ./usr/share/applications/io.github.kobrela.Kobrela.desktop \
     ./usr/share/metainfo/io.github.kobrela.Kobrela.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/io.github.kobrela.Kobrela.svg \
-    ./usr/share/man/man1/kobrela.1 ./usr/share/doc/kobrela/ticket-plugins.md; do
+    ./usr/share/man/man1/kobrela.1.gz ./usr/share/doc/kobrela/ticket-plugins.md; do
   grep -qxF "$f" <<<"$files" || fail "the package lacks $f"
 done
 

@@ -20,8 +20,8 @@ for f in bin/kobrela bin/routecsv bin/sndplay bin/ticketplug bin/kobrela-get-voi
     share/kobrela/1.hy3 share/kobrela/1tp.csv share/kobrela/sound/route_set.wav \
     share/kobrela/plugins/dated.4SP share/kobrela/panels/on1.png \
     share/doc/kobrela/ticket-plugins.md \
-    share/man/man1/kobrela.1 share/man/man1/routecsv.1 share/man/man1/sndplay.1 \
-    share/man/man1/kobrela-get-voice.1 \
+    share/man/man1/kobrela.1.gz share/man/man1/routecsv.1.gz share/man/man1/sndplay.1.gz \
+    share/man/man1/kobrela-get-voice.1.gz \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
     share/icons/hicolor/256x256/apps/$id.png; do
