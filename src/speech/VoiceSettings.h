@@ -17,13 +17,14 @@ struct Range {
 inline constexpr Range SpeedRange{0.5, 2.0, 0.05};
 // Half-tones added to the voice's pitch (-fm).
 inline constexpr Range PitchRange{-12.0, 12.0, 0.5};
-// Gain in dB (-g).
+// Gain in dB over the voice's own level.
 inline constexpr Range VolumeRange{-20.0, 10.0, 0.5};
 
 struct VoiceSettings {
     double speed = 1.0;
     double pitch = 0.0;
-    // Open JTalk's own 0 dB clips on short clauses.
+    // A little below the voice's own level; no clause is raised past the
+    // speech ceiling (Clauses.h) whatever the value.
     double volume = -4.0;
     // An .htsvoice file and a dictionary folder chosen by hand; empty means
     // the places the announcer searches.
