@@ -7,6 +7,7 @@
 #include "panel/Form1.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlace.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/mdlQ_Tape.h"
@@ -14,8 +15,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMenu>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <cstdio>
@@ -112,9 +113,8 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     m_panel->setConsoleWindow(m_console.get());
     option().SetPanel(m_panel.get());
     option().SetConsole(m_console.get());
-    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(), [this] {
-        m_console->close();
-    });
+    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(),
+                     [this] { m_console->close(); });
     QAction* rideEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("運行(&T)..."));
     rideEntry->setObjectName(QStringLiteral("mnuRide"));
     QObject::connect(rideEntry, &QAction::triggered, m_console.get(), [this] { ShowRide(); });
@@ -189,18 +189,14 @@ void Kobrela::Form1_Load() {
         m_consoleLoaded = true;
         frmCtl_Load();
     }
-    m_console->show();
-
-    m_console->raise();
-    m_console->activateWindow();
-
-    panel.move(0, 0);
-
-    // Bottom-right corner of the whole primary screen, taskbar included.
+    // The corners of the primary screen's area left to windows, in its
+    // logical pixels: both windows stand wholly on it at any scale.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        const QRect frame = m_console->frameGeometry();
-        m_console->move(s.x() + s.width() - frame.width(), s.y() + s.height() - frame.height());
+        const QRect s = screen->availableGeometry();
+        platform::PlaceInside(&panel, s, s.topLeft());
+        platform::PlaceInside(m_console.get(), s, s.bottomRight() + QPoint(1, 1));
+    } else {
+        panel.move(0, 0);
     }
 
     panel.setMask(QRegion(panel.rect()));
@@ -209,6 +205,13 @@ void Kobrela::Form1_Load() {
     AppSettingsWindows windows(*this);
     mdlIniIoEx::LoadSettings(windows);
     m_console->ApplyDisplayOptions();
+    // The console goes on the screen, in front, once its place is final,
+    // which nothing sees happen later than the load: a window manager that
+    // is still taking the window on may drop the places given to it
+    // meanwhile, and the console would stand where it was first shown.
+    m_console->show();
+    m_console->raise();
+    m_console->activateWindow();
     // The chimes just loaded are decoded ahead, away from the first press.
     m_console->PrepareSounds();
 }

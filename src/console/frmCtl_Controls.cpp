@@ -8,6 +8,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "reslib/ZelkRes.h"
 #include "settings/RefusedValue.h"
 
@@ -39,11 +40,32 @@ void frmCtl::HScroll1_Change(int i) {
 
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
-    // Only the width changes; a top-level resize keeps the left edge.
-    setFixedWidth(platform::Px(open ? console::PaneOpenWidthTwips : console::PaneClosedWidthTwips));
+    // The pane's widths are the window's, frame included. Only the width
+    // changes; a top-level resize keeps the left edge.
+    const auto width = [this] {
+        platform::SetFrameWidth(this,
+                                platform::Px(Check4->isChecked() ? console::PaneOpenWidthTwips
+                                                                 : console::PaneClosedWidthTwips));
+    };
+    width();
+    // Until the window manager has framed the console its frame is not
+    // known; the width is made the window's again once it is.
+    platform::AgainWhenFramed(this, "kobrela-pane-width", width);
     Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
+    if (!open) {
+        return;
+    }
+    // An opened pane past the right edge of the console's screen: the
+    // console moves left just enough to show it, no further than the
+    // screen's left edge.
+    const QRect now = platform::FrameRect(this);
+    const QRect area = platform::NearestAvailableArea(now);
+    if (!area.isEmpty() && now.right() > area.right()) {
+        const int left = std::max(area.left(), area.right() + 1 - now.width());
+        platform::PlaceFrame(this, QPoint(left, now.top()));
+    }
 }
 
 QString frmCtl::VersionText() {
@@ -79,8 +101,10 @@ void frmCtl::MnuHideCopy_Click() {
 }
 
 void frmCtl::GetCtrlDataInfo(ConsoleState& state) const {
-    state.ConsoleLeft = platform::Tw(x());
-    state.ConsoleTop = platform::Tw(y());
+    // The frame's place, as SetCtrlDataInfo applies it.
+    const QPoint at = platform::FrameRect(this).topLeft();
+    state.ConsoleLeft = platform::Tw(at.x());
+    state.ConsoleTop = platform::Tw(at.y());
     state.ScrollSpeed = HScroll1[0]->Value();
     state.ScrollInterval = HScroll1[1]->Value();
     state.EntryMode = m_entryMode;
@@ -89,7 +113,7 @@ void frmCtl::GetCtrlDataInfo(ConsoleState& state) const {
 }
 
 void frmCtl::SetCtrlDataInfo(const ConsoleState& state) {
-    move(platform::Px(state.ConsoleLeft), platform::Px(state.ConsoleTop));
+    platform::PlaceOnScreens(this, platform::TwipsPoint(state.ConsoleLeft, state.ConsoleTop));
     // Each control acts only when its value differs, as under the operator's
     // hand, and refuses a value it cannot hold, as under a damaged file.
     for (size_t i = 0; i < HScroll1.size(); ++i) {

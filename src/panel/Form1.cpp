@@ -6,8 +6,10 @@
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
+#include "platform/WindowPlace.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -135,8 +137,8 @@ void Form1::SetFareDigits(int positions) {
         d.setDegitSize(four ? 0 : 2);
         d.setKeta(int16_t(positions));
         const QRect frame = back->geometry();
-        d.move(frame.topLeft() + QPoint((frame.width() - d.width()) / 2,
-                                        (frame.height() - d.height()) / 2));
+        d.move(frame.topLeft() +
+               QPoint((frame.width() - d.width()) / 2, (frame.height() - d.height()) / 2));
         back->setVisible(four);
     }
 }
@@ -278,13 +280,15 @@ void Form1::CopyImgRes(int from, int to) {
 }
 
 void Form1::GetFormInfo(PanelState& state) const {
-    state.PanelLeft = platform::Tw(x());
-    state.PanelTop = platform::Tw(y());
+    const QPoint at = platform::FrameRect(this).topLeft();
+    state.PanelLeft = platform::Tw(at.x());
+    state.PanelTop = platform::Tw(at.y());
 }
 
 void Form1::SetFormInfo(const PanelState& state) {
-    // Applied as stored, on or off the screen.
-    move(platform::Px(state.PanelLeft), platform::Px(state.PanelTop));
+    // Applied as stored, also partly off the screen; only a place that would
+    // leave the panel mostly out of sight is brought back.
+    platform::PlaceOnScreens(this, platform::TwipsPoint(state.PanelLeft, state.PanelTop));
 }
 
 void Form1::Degit_DblClick(int n) {
@@ -330,12 +334,16 @@ void Form1::mousePressEvent(QMouseEvent* e) {
     }
     e->accept();
     emit dragStarted();
-    QWindow* w = windowHandle();
-    if (w && w->startSystemMove()) {
-        return;
+    // Where a program may place its windows, the panel follows the mouse
+    // itself until the button is let go: handed to a window manager, a press,
+    // a motion and a release that come quickly end before it takes the
+    // pointer, and the panel stays where it was. Where only the compositor
+    // may move windows, the move is handed to it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (QWindow* w = windowHandle(); w && w->startSystemMove()) {
+            return;
+        }
     }
-    // No window manager to hand the move to: follow the mouse ourselves
-    // until the button is let go.
     m_dragOffset = e->globalPosition().toPoint() - pos();
     m_dragging = true;
 }

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <initializer_list>
 #include <utility>
 
@@ -327,6 +328,22 @@ void frmOption::Command7_Click() {
 void frmOption::Command4_Click() {
     SetProp();
     hide();
+}
+
+void frmOption::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // The panel and the console wait, disabled, for this dialog: minimised
+    // away (a window manager may offer it a button for that), it would leave
+    // nothing to answer. A minimise while it is shown is undone.
+    if (e->type() == QEvent::WindowStateChange && isVisible() && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && isMinimized()) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                raise();
+                activateWindow();
+            }
+        });
+    }
 }
 
 void frmOption::closeEvent(QCloseEvent* e) {

@@ -79,7 +79,8 @@ protected:
     ChimeiCtl_DX& strip() {
         return *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
     }
-    int widthTwips() const { return console.width() * 15; }
+    // The pane's widths are the window's, frame included.
+    int widthTwips() const { return console.frameGeometry().width() * 15; }
 };
 
 } // namespace
@@ -172,7 +173,8 @@ TEST_F(ConsoleControlsTest, ValuesTheControlsCannotHoldAreRefused) {
 TEST_F(ConsoleControlsTest, PaneOpensAndClosesKeepingTheLeftEdge) {
     console.show();
     console.move(100, 200);
-    EXPECT_EQ(widthTwips(), 5295);
+    // The design size is the inside's.
+    EXPECT_EQ(console.width() * 15, 5295);
     EXPECT_EQ(paneButton()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     const int left = console.x();
 
@@ -187,6 +189,20 @@ TEST_F(ConsoleControlsTest, PaneOpensAndClosesKeepingTheLeftEdge) {
     EXPECT_EQ(widthTwips(), 5385);
     EXPECT_EQ(paneButton()->text(), QStringLiteral(">>"));
     EXPECT_EQ(paneButton()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(console.x(), left);
+}
+
+TEST_F(ConsoleControlsTest, APaneOpenedAtTheScreensRightEdgeMovesTheConsoleJustEnough) {
+    console.show();
+    const QRect screen = console.screen()->availableGeometry();
+    console.move(screen.right() + 1 - console.frameGeometry().width(), 100);
+    QTest::mouseClick(paneButton(), Qt::LeftButton);
+    EXPECT_EQ(widthTwips(), 9000);
+    EXPECT_EQ(console.frameGeometry().right(), screen.right());
+    EXPECT_EQ(console.y(), 100);
+    // Closing it again leaves the left edge where the open pane put it.
+    const int left = console.x();
+    QTest::mouseClick(paneButton(), Qt::LeftButton);
     EXPECT_EQ(console.x(), left);
 }
 

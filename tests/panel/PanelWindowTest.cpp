@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using testing_support::FixedClock;
@@ -115,8 +117,8 @@ TEST_F(PanelWindowTest, ClockShowsHoursAndMinutes) {
     EXPECT_EQ(clock(1)->Value(), QVariant(0));
 }
 
-TEST_F(PanelWindowTest, PositionRoundTripsEvenOffScreen) {
-    for (QPoint at : {QPoint(120, 45), QPoint(-3000, 9000)}) {
+TEST_F(PanelWindowTest, PositionRoundTripsAlsoPartlyOffScreen) {
+    for (QPoint at : {QPoint(120, 45), QPoint(-100, -50)}) {
         panel.move(at);
         PanelState state;
         panel.GetFormInfo(state);
@@ -126,6 +128,17 @@ TEST_F(PanelWindowTest, PositionRoundTripsEvenOffScreen) {
         panel.SetFormInfo(state);
         EXPECT_EQ(panel.pos(), at);
     }
+}
+
+TEST_F(PanelWindowTest, APlaceMostlyOffEveryScreenIsBroughtBackOntoOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QPoint at : {QPoint(-3000, 9000), QPoint(screen.right() - 100, 20)}) {
+        panel.SetFormInfo(PanelState{at.x() * 15, at.y() * 15});
+        EXPECT_TRUE(screen.contains(panel.frameGeometry())) << at.x() << "," << at.y();
+    }
+    // Brought back only as far as the screen's edge.
+    EXPECT_EQ(panel.frameGeometry().right(), screen.right());
+    EXPECT_EQ(panel.y(), 20);
 }
 
 TEST_F(PanelWindowTest, FareDigitsAndLabelsStandInTheirGrid) {

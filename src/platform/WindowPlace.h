@@ -1,0 +1,51 @@
+#pragma once
+// Where a top-level window stands: always its frame's top-left corner, in the
+// screens' logical pixels, so that a place read and a place applied mean the
+// same thing with and without a window manager, and windows are kept where
+// the operator can see them.
+
+#include <QPoint>
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// The window's frame in screen coordinates (the window itself where it has
+// no frame, or none is known yet).
+QRect FrameRect(const QWidget* window);
+
+// When the window manager has not framed the window yet, runs `then` once it
+// has, when the size of its frame is first known; never where no frame
+// comes, nor when the frame is known already. A later call with the same key
+// replaces the one waiting.
+void AgainWhenFramed(QWidget* window, const char* key, std::function<void()> then);
+
+// Moves the window so that its frame's top-left corner lands at `frameTopLeft`,
+// also while the window manager has not framed it yet.
+void PlaceFrame(QWidget* window, QPoint frameTopLeft);
+
+// Makes the window `width` wide, frame included (as far as the frame is
+// known), keeping its place.
+void SetFrameWidth(QWidget* window, int width);
+
+void PlaceFrame(QWidget* window, QPoint frameTopLeft);
+
+// Moves the window so that its frame stands wholly inside `area` as near as
+// it can to `frameTopLeft` (a window larger than the area keeps its top-left
+// corner inside), and again once the window manager has framed it, when the
+// frame's size is first known.
+void PlaceInside(QWidget* window, QRect area, QPoint frameTopLeft);
+
+// True when more than half of `frame` lies off every screen's available area.
+bool MostlyOffScreens(const QRect& frame);
+
+// The available area of the screen nearest to `frame`.
+QRect NearestAvailableArea(const QRect& frame);
+
+// Places the window's frame at `frameTopLeft`; a place that would leave it
+// mostly off every screen is brought wholly onto the nearest one.
+void PlaceOnScreens(QWidget* window, QPoint frameTopLeft);
+
+} // namespace platform
