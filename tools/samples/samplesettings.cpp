@@ -1,20 +1,20 @@
 // Writes a settings file that chooses the samples (routes, announcements,
 // chimes and ticket plug-in), so that a first ./run shows everything the
-// simulator does. An existing file is left alone.
+// simulator does. An existing file is left alone. It needs no display: ./run
+// may be started over a terminal before any window can open.
 //
 //   samplesettings <settings file> <samples folder>
 
+#include "platform/Files.h"
 #include "records/SampleSettings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QSaveFile>
-#include <QScreen>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: samplesettings <settings file> <samples folder>\n");
@@ -26,20 +26,17 @@ int main(int argc, char* argv[]) {
     }
     settings_file::SettingsData data =
         settings_file::SampleSettings(args[2], QDate::currentDate());
-    // The file holds the windows' places too: the panel at the top-left, the
-    // console at the bottom-right of the screen, as a first run puts them.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        constexpr int ConsoleWidthTwips = 5295;
-        constexpr int ConsoleHeightTwips = 2595;
-        const QRect s = screen->availableGeometry();
-        data.console.ConsoleLeft = (s.x() + s.width()) * 15 - ConsoleWidthTwips;
-        data.console.ConsoleTop = (s.y() + s.height()) * 15 - ConsoleHeightTwips;
-    }
+    // The file holds the windows' places too: the panel at the top-left and
+    // the console far past any screen's bottom-right corner. The program
+    // brings a window that stands mostly off the screens back onto the
+    // nearest one, so the console starts in the corner of the screen it
+    // finds, at any size and scale, as a first run puts it.
+    constexpr int FarBeyondAnyScreen = 15 * 100000;
+    data.console.ConsoleLeft = FarBeyondAnyScreen;
+    data.console.ConsoleTop = FarBeyondAnyScreen;
 
     const std::optional<QByteArray> bytes = settings_file::Write(data);
-    QSaveFile file(target);
-    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-        !file.commit()) {
+    if (!bytes || !platform::WriteWholeFile(target, *bytes)) {
         std::fprintf(stderr, "samplesettings: cannot write %s\n", qPrintable(target));
         return 1;
     }
