@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -36,6 +37,8 @@ int Check(const QString& path, std::ostream& out) {
         return 1;
     for (const QString& line : ZelkRes::PluginPropertyLines(plugin->info))
         out << line << '\n';
+    out << path << ": drawing cost " << qint64(std::ceil(ZelkRes::ticket::DrawCost(*plugin)))
+        << " of at most " << ZelkRes::ticket::DrawBudget << '\n';
     for (const QString& problem : plugin->problems)
         out << path << ": warning: " << problem << " (left out)\n";
     const int w = plugin->info.PreviewWidth, h = plugin->info.PreviewHeight;

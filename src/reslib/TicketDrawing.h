@@ -20,10 +20,6 @@ struct TicketValues {
     int16_t company = -1; // index into the plug-in's companies, -1 for none
 };
 
-// Expanded text is cut here, so that a long stop name cannot make a text or
-// a barcode's data grow without bound.
-inline constexpr int MaxExpandedChars = 256;
-
 QString Expand(const Template& t, const TicketValues& values, const QStringList& companies);
 
 // Paints the ticket into the top-left corner of target, clipped to it.

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -504,7 +505,95 @@ void ReadTicket(const QJsonValue& value, Plugin& plugin, QStringList& refusals) 
     plugin.problems = found.problems;
 }
 
+// The most characters a template can print, from what each field can hold.
+int MostCharacters(const Template& t) {
+    long long n = 0;
+    for (const TemplatePart& part : t) {
+        if (!part.field) {
+            n += CharacterCount(part.literal);
+            continue;
+        }
+        int most = 11; // a signed 32-bit number
+        switch (*part.field) {
+        case Field::Stop:
+        case Field::Date:
+        case Field::Time:
+            most = MaxExpandedChars;
+            break;
+        case Field::Company:
+            most = MaxCompanyChars;
+            break;
+        default:
+            break;
+        }
+        n += std::max(part.width, most);
+    }
+    return int(std::min<long long>(n, MaxExpandedChars));
+}
+
+// What each kind of work costs, in the units of DrawBudget.
+constexpr double ElementCost = 10;
+constexpr double PixelCost = 0.0001;        // a pixel filled square
+constexpr double SmoothPixelCost = 0.0003;  // of a rounded box
+constexpr double SlantedPixelCost = 0.001;  // of a slanted rule
+constexpr double RunCost = 0.1;             // a dash or dot of a rule
+constexpr double GlyphCost = 40;            // up to CachedGlyphSize
+constexpr double LargeGlyphCost = 120;      // above it
+constexpr double BarcodeCost = 2500;
+// A font met for the first time: every face, size and weight a text names,
+// and one more for each text that may be set smaller to fit.
+constexpr double FontCost = 700;
+
+double Area(const QRect& r, const QRect& ticket) {
+    const QRect on = r & ticket;
+    return on.isEmpty() ? 0.0 : double(on.width()) * double(on.height());
+}
+
+double Cost(const LineElement& e, const QRect& ticket) {
+    const double dx = e.to.x() - e.from.x(), dy = e.to.y() - e.from.y();
+    const double length = std::hypot(dx, dy) + 1;
+    if (dx != 0 && dy != 0)
+        return length * e.width * SlantedPixelCost;
+    double runs = 1;
+    if (e.style == Qt::DashLine)
+        runs += length / (6.0 * e.width);
+    else if (e.style == Qt::DotLine)
+        runs += length / (3.0 * e.width);
+    const QRect r = QRect(e.from, e.to).normalized().adjusted(-e.width, -e.width, e.width, e.width);
+    return runs * RunCost + Area(r, ticket) * PixelCost;
+}
+
+double Cost(const BoxElement& e, const QRect& ticket) {
+    return Area(e.rect, ticket) * (e.radius > 0 ? SmoothPixelCost : 2 * PixelCost);
+}
+
+double Cost(const TextElement& e, const QRect&) {
+    return MostCharacters(e.text) * (e.size > CachedGlyphSize ? LargeGlyphCost : GlyphCost);
+}
+
+double Cost(const BarcodeElement& e, const QRect& ticket) {
+    return BarcodeCost + Area(e.box, ticket) * PixelCost;
+}
+
 } // namespace
+
+double DrawCost(const Plugin& plugin) {
+    const QRect ticket(0, 0, plugin.info.PreviewWidth, plugin.info.PreviewHeight);
+    double cost = Area(ticket, ticket) * PixelCost;
+    QStringList fonts;
+    for (const Element& element : plugin.elements) {
+        cost += ElementCost + std::visit([&](const auto& e) { return Cost(e, ticket); }, element);
+        if (const auto* text = std::get_if<TextElement>(&element)) {
+            const QString font = QStringLiteral("%1/%2/%3").arg(text->face).arg(text->size).arg(
+                text->weight);
+            if (!fonts.contains(font))
+                fonts << font;
+            if (text->fit)
+                cost += FontCost;
+        }
+    }
+    return cost + FontCost * double(fonts.size());
+}
 
 std::optional<Template> ParseTemplate(const QString& text, QString* error) {
     struct Name {
@@ -631,6 +720,14 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QStringList* reasons)
         ReadTicket(top.value(QLatin1String("ticket")), plugin, refusals);
     if (!refusals.isEmpty())
         return refuse(refusals);
+    if (const double cost = DrawCost(plugin); cost > DrawBudget) {
+        return refuse({QStringLiteral("ticket.elements: too much to draw at every stop (a cost of "
+                                      "%1, at most %2): fewer or shorter texts, text of at most "
+                                      "%3 pixels, fewer barcodes or smaller areas")
+                           .arg(qint64(std::ceil(cost)))
+                           .arg(DrawBudget)
+                           .arg(CachedGlyphSize)});
+    }
     return plugin;
 }
 

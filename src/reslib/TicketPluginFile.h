@@ -28,6 +28,19 @@ inline constexpr int MaxNoteLines = 100;
 inline constexpr int MaxNotesChars = 4000;
 inline constexpr int MaxTemplateChars = 200;
 inline constexpr int MaxFaceChars = 64;
+// Expanded text is cut here, so that a long stop name cannot make a text or
+// a barcode's data grow without bound.
+inline constexpr int MaxExpandedChars = 256;
+
+// Every element is drawn again at every step, so the reader also bounds what
+// a ticket costs to draw: an estimate in microseconds of a desktop of modest
+// speed, taken high for each kind of element (a character of text as though
+// its glyph were met for the first time, text above CachedGlyphSize as the
+// outlines it is then drawn from, a barcode with its encoding, an area by
+// its pixels). A ticket over the budget is refused, so that no step waits
+// on its preview.
+inline constexpr int DrawBudget = 40000;
+inline constexpr int CachedGlyphSize = 64;
 
 // The values a ticket can print.
 enum class Field {
@@ -125,6 +138,9 @@ std::optional<Plugin> ReadPluginFile(const QString& path, QString* error);
 // and is never split.
 qsizetype CharacterCount(QStringView s);
 QString FirstCharacters(const QString& s, qsizetype count);
+
+// The estimated cost of drawing the ticket, in the units of DrawBudget.
+double DrawCost(const Plugin& plugin);
 
 // A template such as "{ticket:02}番"; nullopt with the reason in *error.
 std::optional<Template> ParseTemplate(const QString& text, QString* error = nullptr);

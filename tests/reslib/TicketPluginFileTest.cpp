@@ -221,6 +221,13 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
          PluginJson(R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": ")" +
                     QByteArray(201, 'a') + "\"}"),
          "ticket.elements[0].text: longer than 200 characters"},
+        {"too much to draw at every stop",
+         PluginJson(Repeat(R"({"type": "text", "x": 0, "y": 0, "width": 2000, "height": 2000,
+                               "size": 400, "text": ")" + QByteArray(200, 'a') + "\"}",
+                           256),
+                    "", Info("PreviewWidth", "2000").replace("\"PreviewHeight\": 80",
+                                                             "\"PreviewHeight\": 2000")),
+         "ticket.elements: too much to draw at every stop"},
         {"company name of 41 characters outside the first plane",
          PluginJson(text, "\"companies\": [\"" + Repeat("\xF0\xA0\xAE\xB7", 41, "") + "\"],"),
          "companies[0]: longer than 40 characters"},

@@ -38,7 +38,12 @@ TEST_F(TicketPlugTest, CheckGivesTheCapabilityLinesOfAPlugin) {
     ASSERT_EQ(run({QStringLiteral("check"), path}), 0) << out.str();
     ZelkRes::TicketPluginInfo info;
     ASSERT_NE(ZelkRes::ZKF_GetPlgInfo(path, info), 0);
-    EXPECT_EQ(outLines(), ZelkRes::PluginPropertyLines(info));
+    const QStringList lines = outLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.mid(0, lines.size() - 1), ZelkRes::PluginPropertyLines(info));
+    // An author sees how near the ticket comes to what may be drawn.
+    EXPECT_TRUE(lines.back().startsWith(path + QStringLiteral(": drawing cost ")));
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral(" of at most 40000")));
 }
 
 TEST_F(TicketPlugTest, CheckListsEveryReasonAFileIsRefused) {
