@@ -1,54 +1,63 @@
 #pragma once
-// Settings whose every field differs from its default and from the others,
-// so that a field lost or swapped on the way shows.
+// Settings whose every field differs from its default and from its
+// neighbours, so that a field lost or swapped on the way shows. The files
+// it names lie under `folder` as the samples folder lays out its own
+// (panels/, sound/, plugins/), so that given the samples folder most of them
+// are real files.
 
 #include "records/SettingsFile.h"
 
+#include <QDir>
+#include <QString>
+
 namespace testing_support {
 
-inline settings_file::SettingsData DistinctSettings() {
+inline settings_file::SettingsData DistinctSettings(const QString& folder = QStringLiteral("/データ")) {
+    const QDir at(folder);
+    const auto file = [&](const char* name) {
+        return QDir::toNativeSeparators(at.filePath(QString::fromUtf8(name)));
+    };
+
     settings_file::SettingsData d;
     Options& o = d.options;
-    o.FareDataFolder = QStringLiteral("C:\\バス\\運賃");
-    o.BroadcastDataFolder = QStringLiteral("D:/放送");
+    o.FareDataFolder = file("運賃");
+    o.BroadcastDataFolder = file("放送");
     o.AutoTicketNumbers = 0;
-    o.TicketNumberColor = {0x010203, 0x040506, 0x070809};
-    o.TicketNumberStyle = 7;
+    o.TicketNumberColor = {0xE0E0E0, 0xA0FFA0, 0x80FF80};
+    o.TicketNumberStyle = 3;
     o.PadTicketNumbers = 1;
+    // Pictures chosen per state, the built-in one with the backlight off.
     o.PanelAssignAuto = NotChosen;
     o.PanelAssignIndividual = Chosen;
-    for (int s = 0; s < 3; ++s) {
-        PanelImageSetting& image = o.PanelImage[size_t(s)];
-        image.BuiltIn = s == 1 ? Chosen : NotChosen;
-        image.User = s == 1 ? NotChosen : Chosen;
-        image.Path = QStringLiteral("パネル%1.bmp").arg(s);
-    }
-    o.DigitBackColor = 0x112233;
-    o.DigitBaseForeColor = 0x445566;
-    o.DigitForeColor = 0x778899;
-    o.InfoDigits = {1, 5, 1, 1, 6, 1, 7, 1, 149, 23};
-    o.StopNameStyle = {0xAABBCC, 0xDDEEFF, 4, 1, 2, 0x123456, 3, 1};
-    o.RouteSetSound = QStringLiteral("route.wav");
-    o.ResetSound = QStringLiteral("リセット.wav");
+    o.PanelImage[BacklightOff] = {Chosen, NotChosen, file("panels/off.png")};
+    o.PanelImage[BacklightOn1] = {NotChosen, Chosen, file("panels/on1.png")};
+    o.PanelImage[BacklightOn2] = {NotChosen, Chosen, file("panels/on2.png")};
+    o.DigitBackColor = 0x101010;
+    o.DigitBaseForeColor = 0x202838;
+    o.DigitForeColor = 0x30A8FF;
+    o.InfoDigits = {1, 20, 1, 1, 21, 1, 22, 1, 149, 23};
+    o.StopNameStyle = {0x181818, 0x00B4FF, 4, 1, 2, 0x40E040, 3, 1};
+    o.RouteSetSound = file("sound/route_set.wav");
+    o.ResetSound = file("sound/reset.wav");
     o.StepSound = {NotChosen,
                    Chosen,
                    Chosen,
                    NotChosen,
-                   QStringLiteral("step.wav"),
+                   file("sound/step.wav"),
                    42,
-                   QStringLiteral("s1.wav"),
-                   QStringLiteral("s2.wav"),
-                   QStringLiteral("s3.mid")};
+                   file("sound/step1.wav"),
+                   file("sound/step2.wav"),
+                   file("sound/tune.mid")};
     o.PreBroadcastSound = {NotChosen,
                            Chosen,
                            NotChosen,
                            Chosen,
-                           QStringLiteral("pre.wav"),
-                           QStringLiteral("p1.wav"),
-                           QStringLiteral("p2.wav"),
-                           QStringLiteral("p3.wav")};
+                           file("sound/pre_broadcast.wav"),
+                           file("sound/step3.wav"),
+                           file("sound/放送前2.wav"),
+                           file("sound/放送前3.wav")};
     o.UseTicketPreview = 1;
-    o.TicketPluginPath = QStringLiteral("/opt/整理券.4SP");
+    o.TicketPluginPath = file("plugins/barcode.4SP");
     o.TicketDateModeFlags = {NotChosen, NotChosen, Chosen};
     o.TicketFixedDate = QStringLiteral("2031/12/24");
     d.console = {1, 250, 1200, 1, 1, -4500, 12345};

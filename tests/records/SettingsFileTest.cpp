@@ -134,9 +134,10 @@ TEST(SettingsFile, FileThatEndsEarlyReadsZerosAndEmptyTexts) {
     EXPECT_EQ(none.console.ScrollSpeed, 0);
     EXPECT_EQ(none.digitFormats[23].FillZero, 0);
 
-    // Cut inside the first text: its count promises more than there is.
+    // Cut inside the first text, "/データ/運賃": its count promises more than
+    // there is, and the three bytes there are read.
     const SettingsData cutText = Read(b.left(5));
-    EXPECT_EQ(cutText.options.FareDataFolder, QStringLiteral("C:\\"));
+    EXPECT_EQ(cutText.options.FareDataFolder, QStringLiteral("/デ"));
     EXPECT_EQ(cutText.options.BroadcastDataFolder, QString());
 
     // Cut after the panel block: everything before it is there, nothing after.

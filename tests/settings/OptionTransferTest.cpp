@@ -1,4 +1,5 @@
 #include "OptionTesting.h"
+#include "records/DistinctSettings.h"
 #include "settings/RefusedValue.h"
 
 #include <QCheckBox>
@@ -13,49 +14,8 @@ using options_test::OptionFixture;
 
 namespace {
 
-// A record where every field differs from its default and from its neighbours.
 Options Loaded() {
-    Options o;
-    o.FareDataFolder = QStringLiteral("/data/運賃");
-    o.BroadcastDataFolder = QStringLiteral("/data/tp");
-    o.AutoTicketNumbers = 0;
-    o.TicketNumberColor = {0x000001, 0x000002, 0x000003};
-    o.TicketNumberStyle = 7;
-    o.PadTicketNumbers = 1;
-    o.PanelAssignAuto = NotChosen;
-    o.PanelAssignIndividual = Chosen;
-    o.PanelImage[BacklightOff] = {NotChosen, Chosen, QStringLiteral("/p/off.bmp")};
-    o.PanelImage[BacklightOn1] = {Chosen, NotChosen, QStringLiteral("/p/on1.gif")};
-    o.PanelImage[BacklightOn2] = {NotChosen, Chosen, QStringLiteral("/p/on2.jpg")};
-    o.DigitBackColor = 0x000010;
-    o.DigitBaseForeColor = 0x000020;
-    o.DigitForeColor = 0x000030;
-    o.InfoDigits = {1, 3, 1, 1, 4, 0, 5, 1, 148, 23};
-    o.StopNameStyle = {0x000100, 0x000200, 4, 1, 2, 0x000300, 3, 1};
-    o.RouteSetSound = QStringLiteral("/s/route.wav");
-    o.ResetSound = QStringLiteral("/s/reset.wav");
-    o.StepSound = {NotChosen,
-                   Chosen,
-                   Chosen,
-                   NotChosen,
-                   QStringLiteral("/s/step.wav"),
-                   149,
-                   QStringLiteral("/s/1.wav"),
-                   QStringLiteral("/s/2.wav"),
-                   QStringLiteral("/s/3.mid")};
-    o.PreBroadcastSound = {NotChosen,
-                           Chosen,
-                           NotChosen,
-                           Chosen,
-                           QStringLiteral("/s/pre.wav"),
-                           QStringLiteral("/s/p1.wav"),
-                           QStringLiteral("/s/p2.wav"),
-                           QStringLiteral("/s/p3.wav")};
-    o.UseTicketPreview = 1;
-    o.TicketPluginPath = QStringLiteral("/plug/bus.4SP");
-    o.TicketDateModeFlags = {NotChosen, NotChosen, Chosen};
-    o.TicketFixedDate = QStringLiteral("2024/03/05");
-    return o;
+    return testing_support::DistinctSettings().options;
 }
 
 // Every control's value and state, to compare a dialog with itself.
@@ -117,23 +77,30 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
     };
     for (const auto& [name, value] : texts)
         EXPECT_EQ(text(QLatin1String(name)), value) << name;
+    const InfoDigitsSetting& info = loaded.InfoDigits;
+    const StopNameStyleSetting& style = loaded.StopNameStyle;
     const std::pair<const char*, int> indexes[] = {
-        {"Combo2", 7},     {"Combo4(0)", 3}, {"Combo4(1)", 4}, {"Combo4(2)", 5}, {"Combo4(4)", 148},
-        {"Combo4(3)", 23}, {"Combo3", 4},    {"Combo6", 2},    {"Combo5", 3},    {"Combo1", 149},
+        {"Combo2", loaded.TicketNumberStyle},  {"Combo4(0)", info.StopOrderFrame},
+        {"Combo4(1)", info.TicketNumberFrame}, {"Combo4(2)", info.RouteNumberFrame},
+        {"Combo4(4)", info.DataColumn},        {"Combo4(3)", info.DataColumnFrame},
+        {"Combo3", style.FontMode},            {"Combo6", style.TsugiwaMode},
+        {"Combo5", style.TsugiwaFontMode},     {"Combo1", loaded.StepSound.Column},
     };
     for (const auto& [name, value] : indexes)
         EXPECT_EQ(index(QLatin1String(name)), value) << name;
     const std::pair<const char*, uint32_t> faces[] = {
-        {"Command5(2)", 0x000003}, {"Command8(0)", 0x000010}, {"Command8(2)", 0x000030},
-        {"Command9(1)", 0x000200}, {"Command9(2)", 0x000300},
+        {"Command5(2)", loaded.TicketNumberColor[2]}, {"Command8(0)", loaded.DigitBackColor},
+        {"Command8(2)", loaded.DigitForeColor},       {"Command9(1)", style.ForeColor},
+        {"Command9(2)", style.TsugiwaColor},
     };
     for (const auto& [name, value] : faces)
         EXPECT_EQ(face(QLatin1String(name)), value) << name;
-    for (const char* name : {"Check2", "Check3(4)", "Check4", "Check5", "chkUseSeiriPrev",
-                             "Option3(1)", "Option3(6)", "Option3(3)", "Option3(5)", "Option6(0)",
-                             "Option2(1)", "Option7(1)", "Option2(3)", "Option4(2)"})
+    for (const char* name : {"Check2", "Check3(2)", "Check3(4)", "Check4", "Check5",
+                             "chkUseSeiriPrev", "Option3(1)", "Option3(7)", "Option3(2)",
+                             "Option3(5)", "Option6(0)", "Option2(1)", "Option7(1)", "Option2(3)",
+                             "Option4(2)"})
         EXPECT_TRUE(on(QLatin1String(name))) << name;
-    for (const char* name : {"Check1", "Check3(2)", "Option3(0)", "Option3(7)", "Option6(1)",
+    for (const char* name : {"Check1", "Option3(0)", "Option3(6)", "Option3(3)", "Option6(1)",
                              "Option2(0)", "Option7(0)", "Option4(0)"})
         EXPECT_FALSE(on(QLatin1String(name))) << name;
 
@@ -154,7 +121,7 @@ TEST_F(OptionTransferTest, GetThenSetLeavesEveryControlAsItWas) {
     dialog.SetOptionInfo(opt());
     EXPECT_EQ(Snapshot(dialog), before);
     EXPECT_EQ(console.switches.size(), 1u);
-    EXPECT_EQ(dialog.plugins, std::vector<QString>{QStringLiteral("/plug/bus.4SP")});
+    EXPECT_EQ(dialog.plugins, std::vector<QString>{Loaded().TicketPluginPath});
 }
 
 TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
@@ -222,15 +189,16 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     EXPECT_EQ(spy.switches, std::vector<int>{2});
     // Right after the last panel picture: the panel settings are in, the
     // digit colours and the sounds not yet.
-    EXPECT_EQ(seen[0].on2Path, QStringLiteral("/p/on2.jpg"));
-    EXPECT_EQ(seen[0].digitBack, 0x808080u);
+    const Options loaded = Loaded();
+    EXPECT_EQ(seen[0].on2Path, loaded.PanelImage[BacklightOn2].Path);
+    EXPECT_EQ(seen[0].digitBack, Options().DigitBackColor);
     EXPECT_EQ(seen[0].routeSound, QString());
-    EXPECT_EQ(seen[0].recordColor, 0x000003u);
+    EXPECT_EQ(seen[0].recordColor, loaded.TicketNumberColor[2]);
 
     const auto* preview = ctl<Q_Degit>(QStringLiteral("Q_Degit1"));
-    EXPECT_EQ(preview->BackColor(), 0x000010u);
-    EXPECT_EQ(preview->BaseForeColor(), 0x000020u);
-    EXPECT_EQ(preview->DegitForeColor(), 0x000030u);
+    EXPECT_EQ(preview->BackColor(), loaded.DigitBackColor);
+    EXPECT_EQ(preview->BaseForeColor(), loaded.DigitBaseForeColor);
+    EXPECT_EQ(preview->DegitForeColor(), loaded.DigitForeColor);
 }
 
 TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
