@@ -275,7 +275,9 @@ void frmOption::Command10_Click(int i) {
 }
 
 void frmOption::Command6_Click(int i) {
-    static const QString filter = Filter({{u"ビットマップ(*.bmp)", u"*.bmp"},
+    // Every kind of picture first, so that any picture is listed at once.
+    static const QString filter = Filter({{u"画像ファイル", u"*.bmp;*.gif;*.jpg;*.jpeg;*.png"},
+                                          {u"ビットマップ(*.bmp)", u"*.bmp"},
                                           {u"GIF画像(*.gif)", u"*.gif"},
                                           {u"JPEG画像(*.jpg)", u"*.jpg"},
                                           {u"PNG画像(*.png)", u"*.png"}});

@@ -213,7 +213,8 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
     };
     const QString sounds = QStringLiteral("Waveサウンド(*.wav);;MIDIサウンド(*.mid)");
     const QString pictures =
-        QStringLiteral("ビットマップ(*.bmp);;GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
+        QStringLiteral("画像ファイル (*.bmp *.gif *.jpg *.jpeg *.png);;ビットマップ(*.bmp);;"
+                       "GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
     const Picker pickers[] = {
         {QStringLiteral("cmdSelectSound(0)"), QStringLiteral("txtSelectSound(0)"),
          &Options::RouteSetSound, sounds, QStringLiteral("サウンドの選択")},
