@@ -87,9 +87,7 @@ void LoadFluidSynth(FluidSynthLibrary& out, QLibrary& library, bool& complete) {
 const SdlLibrary& Sdl() {
     static SdlLibrary& sdl = *new SdlLibrary;
     static std::once_flag once;
-    std::call_once(once, [] {
-        Load(sdl, "SDL2", QStringLiteral("libSDL2-2.0.so.0"), LoadSdl);
-    });
+    std::call_once(once, [] { Load(sdl, "SDL2", QStringLiteral("libSDL2-2.0.so.0"), LoadSdl); });
     return sdl;
 }
 
@@ -100,6 +98,33 @@ const FluidSynthLibrary& FluidSynth() {
         Load(fluid, "FluidSynth", QStringLiteral("libfluidsynth.so.3"), LoadFluidSynth);
     });
     return fluid;
+}
+
+namespace {
+
+// ALSA's error handler: printf-like, the source place first.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+void QuietAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QString problem;
+        // Kept loaded: SDL's own opening finds this instance, handler set.
+        QLibrary* alsa = Open(QStringLiteral("libasound.so.2"), problem);
+        if (!alsa) {
+            return;
+        }
+        if (auto set =
+                reinterpret_cast<AlsaSetErrorHandler>(alsa->resolve("snd_lib_error_set_handler"))) {
+            set(&SayNothing);
+        }
+    });
 }
 
 void HoldLibraryLoading() {

@@ -3,10 +3,13 @@
 #include "audio/SdlSetup.h"
 #include "audio/SilentOutput.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -14,6 +17,29 @@
 
 namespace audio {
 namespace {
+
+// True where the system lists no sound card at all.
+bool NoSoundCard() {
+#ifdef Q_OS_LINUX
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (!cards.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    return cards.readAll().contains("no soundcards");
+#else
+    return false;
+#endif
+}
+
+// One line on the terminal when no sound can be played, with the reason;
+// nothing where silence was asked for (SDL's dummy driver).
+void SaySoundIsOff(const QString& problem) {
+    if (qgetenv("SDL_AUDIODRIVER") == "dummy") {
+        return;
+    }
+    const QString why = NoSoundCard() ? QStringLiteral("no sound card (%1)").arg(problem) : problem;
+    std::fprintf(stderr, "Kobrela: sound is off: %s\n", why.toLocal8Bit().constData());
+}
 
 // SDL's audio is brought up once for the process and kept: shutting it down
 // waits for its driver threads (ALSA's hot-plug thread sleeps 100 ms at a
@@ -174,6 +200,7 @@ private:
     void run() {
         QString problem;
         if (!openDevice(problem)) {
+            SaySoundIsOff(problem);
             auto silent = std::make_unique<SilentAudioOutput>(
                 DefaultAudioRate, m_wantFrames, QStringLiteral("silent (%1)").arg(problem));
             m_frames = m_wantFrames;

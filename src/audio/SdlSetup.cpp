@@ -12,6 +12,7 @@ void PrepareSdl() {
         if (!Sdl().loaded) {
             return;
         }
+        QuietAlsa();
         // A data chunk shorter than its header says is refused, not half
         // played; the RIFF size, often wrong in the wild, is not checked.
         Sdl().SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");

@@ -1,14 +1,17 @@
 #include "audio/AudioOutput.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -126,4 +129,38 @@ TEST(SystemAudioOutput, ClosesTheDeviceAfterARestAndOpensItForTheNextSound) {
         renderer.sounding = false;
     }
     output->stop();
+}
+
+TEST(SystemAudioOutput, WithoutASoundCardSaysOnceThatSoundIsOffAndWhy) {
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (cards.open(QIODevice::ReadOnly) && !cards.readAll().contains("no soundcards")) {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    // What the output and the libraries under it print, taken from the
+    // process's own error stream.
+    QTemporaryDir dir;
+    const QByteArray captured = QFile::encodeName(dir.filePath(QStringLiteral("stderr")));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int into = ::open(captured.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(into, 0);
+    ::dup2(into, STDERR_FILENO);
+    ::close(into);
+    const auto output = audio::OpenSystemAudioOutput();
+    CountingRenderer probe;
+    output->start(probe);
+    output->stop();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    if (output->name().startsWith(QLatin1String("SDL"))) {
+        GTEST_SKIP() << "a sound server plays: " << output->name().toStdString();
+    }
+    QFile f(QString::fromLocal8Bit(captured));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Kobrela: sound is off: no sound card"))
+        << lines[0].toStdString();
 }
