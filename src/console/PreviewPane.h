@@ -1,8 +1,9 @@
 #pragma once
 // Where the console's fold-out pane puts the ticket preview, in twips, and
-// the room it leaves a ticket: from the picture's corner to the window's
-// right edge across, and down to the company list below it. A larger ticket
-// is drawn whole but shown cut at that room.
+// the room it leaves a ticket: from the picture's corner to the open
+// window's right edge across (a window manager's frame takes a few pixels
+// of that width), and down to the company list below it. A larger ticket is
+// drawn whole but shown cut at that room.
 
 namespace console {
 

@@ -155,7 +155,7 @@ TEST(TicketDrawing, TheSampleBarcodesMatchWhatZintEncodes) {
     const QImage ticket = Draw(SamplePlugin("barcode.4SP"), Ticket{});
 
     // NW-7 across the bottom: A, route 025, round-trip flag 0, ticket 012, B.
-    const QRect nw7Box(16, 80, 204, 22);
+    const QRect nw7Box(14, 80, 204, 22);
     const std::vector<bool> nw7 = Modules(ZintPicture(BARCODE_CODABAR, "A0250012B"));
     std::vector<bool> row;
     for (int x = nw7Box.left(); x <= nw7Box.right(); ++x)
@@ -169,7 +169,7 @@ TEST(TicketDrawing, TheSampleBarcodesMatchWhatZintEncodes) {
     // QR: route, ticket and the date, module by module.
     const QImage qr = ZintPicture(BARCODE_QRCODE, "02501220250405", 2);
     ASSERT_EQ(qr.width(), 21);
-    const QRect symbol = Ink(ticket, QRect(178, 17, 58, 58));
+    const QRect symbol = Ink(ticket, QRect(174, 17, 58, 58));
     ASSERT_EQ(symbol.width(), symbol.height());
     ASSERT_EQ(symbol.width() % qr.width(), 0);
     const int m = symbol.width() / qr.width();

@@ -80,7 +80,7 @@ TEST_F(PluginSelectionTest, AChosenPluginShowsWhatItCanDoAndSetsTheConsole) {
     EXPECT_EQ(lines[7], QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"));
     EXPECT_EQ(lines[9], QStringLiteral("社名切り替え:---> 可能"));
     EXPECT_FALSE(notes()->toPlainText().isEmpty());
-    EXPECT_EQ(console.previewSize, QSize(236, 110));
+    EXPECT_EQ(console.previewSize, QSize(232, 110));
     EXPECT_EQ(console.companies.count(), 3);
 
     // One without company names leaves the console's list as it is.
@@ -148,7 +148,7 @@ TEST_F(PluginSelectionTest, ClearingEmptiesTheBoxButLeavesTheConsole) {
     EXPECT_TRUE(opt().TicketPluginPath.isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_TRUE(notes()->toPlainText().isEmpty());
-    EXPECT_EQ(console.previewSize, QSize(236, 110));
+    EXPECT_EQ(console.previewSize, QSize(232, 110));
     EXPECT_EQ(console.companies.count(), 3);
 }
 

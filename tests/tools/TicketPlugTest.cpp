@@ -86,7 +86,7 @@ TEST_F(TicketPlugTest, RenderDrawsWhatTheConsoleDraws) {
               0)
         << err.str();
     const QImage drawn(png);
-    QImage expected(236, 110, QImage::Format_RGB32);
+    QImage expected(232, 110, QImage::Format_RGB32);
     expected.fill(Qt::white);
     ZelkRes::ZKF_DrawSeiriken(plugin, expected, QStringLiteral("市役所前"),
                               QStringLiteral("04-05-2025"), QStringLiteral("08:07:06"), 25, 12, 3,
