@@ -47,7 +47,7 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     }
     platform::InstallFontSubstitutions();
     QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    StartDrawingBuiltInPanelPicture();
+    StartDrawingBuiltInPanelPicture(qApp->devicePixelRatio());
 
     // The hidden digit lists are built once both windows are on the screen.
     frmCtl::SetDeferredLists(true);

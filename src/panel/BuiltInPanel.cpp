@@ -5,7 +5,10 @@
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <mutex>
 
@@ -139,19 +142,23 @@ void PaintBuiltInPanel(QPainter& p) {
     DrawNote(p);
 }
 
-QImage DrawBuiltInPanelPicture() {
-    // An image, not a pixmap: it may be drawn away from the GUI thread.
-    QImage image(PictureWidth, PictureHeight, QImage::Format_RGB32);
+QImage DrawBuiltInPanelPicture(double ratio) {
+    // An image, not a pixmap: it may be drawn away from the GUI thread. It
+    // is drawn at the screen's device pixels and keeps its logical size.
+    ratio = std::clamp(ratio, 1.0, 8.0);
+    QImage image(int(std::lround(PictureWidth * ratio)), int(std::lround(PictureHeight * ratio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Face);
     QPainter p(&image);
     PaintBuiltInPanel(p);
     return image;
 }
 
-void StartDrawingBuiltInPanelPicture() {
+void StartDrawingBuiltInPanelPicture(double ratio) {
     std::lock_guard lock(g_pictureMutex);
     if (g_picture.isNull() && !g_drawing.valid()) {
-        g_drawing = std::async(std::launch::async, DrawBuiltInPanelPicture);
+        g_drawing = std::async(std::launch::async, [ratio] { return DrawBuiltInPanelPicture(ratio); });
     }
 }
 
@@ -160,7 +167,8 @@ QPixmap BuiltInPanelPicture() {
     {
         std::lock_guard lock(g_pictureMutex);
         if (g_picture.isNull()) {
-            g_picture = g_drawing.valid() ? g_drawing.get() : DrawBuiltInPanelPicture();
+            g_picture = g_drawing.valid() ? g_drawing.get()
+                                          : DrawBuiltInPanelPicture(qApp->devicePixelRatio());
         }
         picture = g_picture;
     }

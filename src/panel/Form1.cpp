@@ -372,7 +372,9 @@ void Form1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // A smaller picture leaves the rest in the face colour; a larger one is cut off.
     const QPixmap picture = Picture();
-    const QRect covered = picture.hasAlphaChannel() ? QRect() : picture.rect();
+    const QRect covered = picture.hasAlphaChannel()
+                              ? QRect()
+                              : QRect(QPoint(), picture.deviceIndependentSize().toSize());
     for (const QRect& r : QRegion(rect()) - covered) {
         p.fillRect(r, palette().color(QPalette::Button));
     }

@@ -129,11 +129,13 @@ struct CellKey {
     uint32_t lit;
     char16_t ch; // a space lights nothing
     bool under;
+    // Device pixels per window pixel, in thousandths.
+    int ratio;
     bool operator==(const CellKey&) const = default;
 };
 
 size_t qHash(const CellKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.face, k.back, k.unlit, k.lit, k.ch, k.under);
+    return qHashMulti(seed, k.face, k.back, k.unlit, k.lit, k.ch, k.under, k.ratio);
 }
 
 struct GlyphCaches {
@@ -209,7 +211,10 @@ const QImage& CellImage(const CellKey& key) {
     if (const QImage* cached = cells.object(key))
         return *cached;
     const DigitFace& face = Faces().list[std::size_t(key.face)];
-    auto* cell = new QImage(face.cellW, face.cellH, QImage::Format_RGB32);
+    const double ratio = key.ratio / 1000.0;
+    auto* cell = new QImage(int(std::lround(face.cellW * ratio)), int(std::lround(face.cellH * ratio)),
+                            QImage::Format_RGB32);
+    cell->setDevicePixelRatio(ratio);
     cell->fill(platform::FromVbColor(key.back));
     {
         QPainter p(cell);
@@ -272,6 +277,7 @@ int Q_Degit::FontPoints(int16_t size) {
 }
 
 Q_Degit::Q_Degit(QWidget* parent) : VbPictureBox(parent, DegitProperties().BackColor) {
+    setDeviceScaled(true);
     m_profile = PlatformProfile();
     resize(platform::TwipsSize(DesignWidthTw, DesignHeightTw));
     fitImage();
@@ -292,6 +298,7 @@ Q_Degit::Q_Degit(QWidget* parent) : VbPictureBox(parent, DegitProperties().BackC
 
 Q_Degit::Q_Degit(const DegitProperties& saved, QWidget* parent)
     : VbPictureBox(parent, DegitProperties().BackColor) {
+    setDeviceScaled(true);
     m_profile = PlatformProfile();
     resize(platform::TwipsSize(DesignWidthTw, DesignHeightTw));
     fitImage();
@@ -484,6 +491,7 @@ void Q_Degit::renderPending() {
     }
     const Pending p = *m_pending;
     m_pending.reset();
+    m_shown = p;
     fitImage();
     Cls();
     if (m_keta > 0 && !(m_drawing == Drawing::Blitted && blitDigits(p.shown, p.unlit, p.lit)))
@@ -498,6 +506,13 @@ QImage Q_Degit::surface() const {
 void Q_Degit::paintEvent(QPaintEvent* e) {
     renderPending();
     VbPictureBox::paintEvent(e);
+}
+
+void Q_Degit::surfaceRatioChanged() {
+    if (!m_pending) {
+        m_pending = m_shown;
+    }
+    renderPending();
 }
 
 void Q_Degit::printDigits(const QString& shown, uint32_t unlit, uint32_t lit) {
@@ -524,6 +539,13 @@ bool Q_Degit::blitDigits(const QString& shown, uint32_t unlit, uint32_t lit) {
     const int pitch = face.cellW + m_profile.charExtra;
     if (pitch <= 0 || width() % pitch != 0 || surface.format() != QImage::Format_RGB32)
         return false;
+    // Cells are copied in device pixels, so they must start on whole ones.
+    const double ratio = surface.devicePixelRatio();
+    const double devicePitch = pitch * ratio;
+    if (std::abs(devicePitch - std::round(devicePitch)) > 1e-9 ||
+        std::abs(face.cellW * ratio - std::round(face.cellW * ratio)) > 1e-9)
+        return false;
+    const int ratioKey = int(std::lround(ratio * 1000));
 
     const int cells = width() / pitch;
     const int n = static_cast<int>(shown.size());
@@ -534,9 +556,9 @@ bool Q_Degit::blitDigits(const QString& shown, uint32_t unlit, uint32_t lit) {
         const QChar ch = (j >= 0 && j < n) ? shown[j] : QLatin1Char(' ');
         if (!under && ch == QLatin1Char(' '))
             return;
-        const CellKey key{faceIndex, BackColor(), unlit, lit, ch.unicode(), under};
+        const CellKey key{faceIndex, BackColor(), unlit, lit, ch.unicode(), under, ratioKey};
         const QImage& cell = CellImage(key);
-        const int x = c * pitch;
+        const int x = c * int(std::lround(devicePitch));
         const int x0 = std::max(0, x);
         const int x1 = std::min(surface.width(), x + cell.width());
         if (x0 >= x1)

@@ -103,6 +103,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void surfaceRatioChanged() override;
 
 private:
     void DrawDegit(const QVariant& value, uint32_t unlit, uint32_t lit);
@@ -121,6 +122,8 @@ private:
         uint32_t lit = 0;
     };
     std::optional<Pending> m_pending;
+    // What the surface shows, drawn again when the screen's ratio changes.
+    Pending m_shown;
     uint32_t m_baseForeColor = 0;
     uint32_t m_degitForeColor = 0;
     int16_t m_fillZero = 0;

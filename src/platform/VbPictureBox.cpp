@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -12,16 +13,41 @@ VbPictureBox::VbPictureBox(QWidget* parent, uint32_t backColor)
     : QWidget(parent), m_backColor(backColor) {
     // The image covers the whole window, so nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image = QImage(imageSize(), QImage::Format_RGB32);
     Cls();
 }
 
 void VbPictureBox::resizeSurface(int width, int height) {
     resize(width, height);
-    if (m_image.width() != width || m_image.height() != height) {
-        m_image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    if (m_image.size() != imageSize() || m_image.devicePixelRatio() != SurfaceRatio()) {
+        m_image = QImage(imageSize(), QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(SurfaceRatio());
     }
     Cls();
+}
+
+void VbPictureBox::setDeviceScaled(bool scaled) {
+    m_deviceScaled = scaled;
+    fitImage();
+}
+
+double VbPictureBox::SurfaceRatio() const {
+    if (!m_deviceScaled) {
+        return 1.0;
+    }
+    return m_ratio > 0 ? m_ratio : devicePixelRatioF();
+}
+
+void VbPictureBox::setSurfaceRatio(double ratio) {
+    m_ratio = ratio;
+    surfaceRatioChanged();
+    update();
+}
+
+QSize VbPictureBox::imageSize() const {
+    const double r = SurfaceRatio();
+    const QSize s = size().expandedTo(QSize(1, 1));
+    return QSize(int(std::lround(s.width() * r)), int(std::lround(s.height() * r)));
 }
 
 void VbPictureBox::Cls() {
@@ -35,9 +61,19 @@ void VbPictureBox::setBackColor(uint32_t vbColor) {
 }
 
 void VbPictureBox::paintEvent(QPaintEvent* e) {
+    if (m_image.devicePixelRatio() != SurfaceRatio()) {
+        // Moved to a screen of another ratio.
+        surfaceRatioChanged();
+    }
     QPainter p(this);
     const QRect r = e->rect();
-    p.drawImage(r.topLeft(), m_image, r);
+    const double ratio = m_image.devicePixelRatio();
+    if (ratio == 1.0) {
+        p.drawImage(r.topLeft(), m_image, r);
+        return;
+    }
+    p.drawImage(QRectF(r), m_image,
+                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
 void VbPictureBox::resizeEvent(QResizeEvent*) {
@@ -45,9 +81,11 @@ void VbPictureBox::resizeEvent(QResizeEvent*) {
 }
 
 void VbPictureBox::fitImage() {
-    if (m_image.size() == size() || size().isEmpty())
+    const double ratio = SurfaceRatio();
+    if ((m_image.size() == imageSize() && m_image.devicePixelRatio() == ratio) || size().isEmpty())
         return;
-    QImage next(size(), QImage::Format_RGB32);
+    QImage next(imageSize(), QImage::Format_RGB32);
+    next.setDevicePixelRatio(ratio);
     next.fill(FromVbColor(m_backColor));
     QPainter p(&next);
     p.drawImage(0, 0, m_image);

@@ -28,6 +28,16 @@ public:
     uint32_t BackColor() const { return m_backColor; }
     void setBackColor(uint32_t vbColor);
 
+    // A picture box whose drawing is made for the screen holds its image at
+    // the screen's device pixels (the image carries the ratio, so painters
+    // still draw in the window's pixels); others keep one image pixel per
+    // window pixel, as pictures that are read or copied pixel by pixel need.
+    void setDeviceScaled(bool scaled);
+    // The ratio the image is made at: 1, or for a device-scaled box the
+    // ratio set for it, else its screen's.
+    double SurfaceRatio() const;
+    void setSurfaceRatio(double ratio);
+
 signals:
     // A mouse button went down on the picture.
     void MouseDown(Qt::MouseButton button, QPoint at);
@@ -37,9 +47,17 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
+    // The image no longer matches the ratio it should have: a box that draws
+    // for the screen draws again (the default only refits the image).
+    virtual void surfaceRatioChanged() { fitImage(); }
+
 private:
+    QSize imageSize() const;
+
     uint32_t m_backColor;
     QImage m_image;
+    bool m_deviceScaled = false;
+    double m_ratio = 0;
 };
 
 } // namespace platform

@@ -25,7 +25,7 @@ QImage PaintedOnPixmap() {
 } // namespace
 
 TEST(BuiltInPictureTest, DrawnOnAWorkerThreadIsThePixmapPaintedOnTheGuiThread) {
-    const QImage onWorker = std::async(std::launch::async, DrawBuiltInPanelPicture).get();
+    const QImage onWorker = std::async(std::launch::async, [] { return DrawBuiltInPanelPicture(); }).get();
     ASSERT_EQ(onWorker.size(), QSize(544, 282));
     EXPECT_TRUE(onWorker.convertToFormat(QImage::Format_RGB32) == PaintedOnPixmap());
 
