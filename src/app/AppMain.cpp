@@ -7,12 +7,47 @@
 #include "console/frmCtl.h"
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
+#include "platform/AppInfo.h"
 #include "platform/Fonts.h"
 #include "platform/SideSettings.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
 #include <cstdio>
 #include <thread>
+
+namespace {
+
+// The program's own scale (a run's --scale, else the stored one) multiplies
+// whatever scale the desktop asks for. The toolkit takes it only before it
+// starts, so the side settings are read by the executable's path here.
+void ApplyProgramScale(const RunOptions& options, const char* argv0) {
+    QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (self.isEmpty()) {
+        self = QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+    }
+    platform::SetExecutablePath(self);
+    platform::SideSettings& side = platform::RunSideSettings();
+    for (const auto& [key, value] : options.runValues) {
+        side.SetRunValue(key, value);
+    }
+    const double scale = side.Number(QStringLiteral("scale"), 1.0, 0.5, 4.0);
+    platform::SetExecutablePath(QString());
+    platform::ReloadSideSettings();
+    if (std::abs(scale - 1.0) < 1e-6) {
+        return;
+    }
+    bool ok = false;
+    double desktop = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || desktop <= 0) {
+        desktop = 1.0;
+    }
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(desktop * scale, 'g', 6));
+}
+
+} // namespace
 
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
     QStringList arguments;
@@ -27,6 +62,7 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         std::fputs(text.constData(), options.help ? stdout : stderr);
         return options.help ? 0 : 2;
     }
+    ApplyProgramScale(options, argv[0]);
     QApplication::setApplicationName(QStringLiteral("Kobrela"));
     // Fonts are the slowest part of start-up, so what of them needs no window
     // runs beside the GUI thread: the font configuration while the toolkit
