@@ -39,12 +39,16 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent)
     Picture2 = new Frame(*this, designBack);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->move(0, 0);
+    // The frame and the strip are made at the screen's device pixels, so
+    // that the dots stay solid squares and a frame is a plain copy.
+    Picture2->setDeviceScaled(true);
     Picture2->resizeSurface(Px(6480), Px(870));
 
     // One pixel above the frame's top.
     Picture1 = new platform::VbPictureBox(Picture2, designBack);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->move(0, -Px(15));
+    Picture1->setDeviceScaled(true);
     Picture1->resizeSurface(Px(6480), Px(840));
     Picture1->hide();
 
@@ -182,6 +186,9 @@ void ChimeiCtl_DX::sampleBuffer(int x, int y, uint32_t vbColor) {
     const QImage& buffer = Picture3->Image();
     QImage& strip = Picture1->Image();
     const QRgb dot = platform::FromVbColor(vbColor).rgb();
+    // A dot is 2 x 2 window pixels: its edges fall on whole device pixels.
+    const double ratio = strip.devicePixelRatio();
+    const auto device = [ratio](int v) { return int(std::lround(v * ratio)); };
     // The grid is 19 x 19 buffer pixels; the last row and column lie outside
     // the 18-pixel buffer and stay dark.
     for (int i = 0; i <= 18; ++i) {
@@ -189,17 +196,15 @@ void ChimeiCtl_DX::sampleBuffer(int x, int y, uint32_t vbColor) {
             if (!buffer.valid(i, j) || (buffer.pixel(i, j) & 0xFFFFFF) != 0) {
                 continue;
             }
-            for (int dy = 0; dy < 2; ++dy) {
-                const int py = y + 3 * j + dy;
-                if (py < 0 || py >= strip.height()) {
-                    continue;
-                }
+            const int top = y + 3 * j;
+            const int left = x + 3 * i;
+            const int x0 = std::max(0, device(left));
+            const int x1 = std::min(strip.width(), device(left + 2));
+            for (int py = std::max(0, device(top)); py < std::min(strip.height(), device(top + 2));
+                 ++py) {
                 auto* line = reinterpret_cast<QRgb*>(strip.scanLine(py));
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int px = x + 3 * i + dx;
-                    if (px >= 0 && px < strip.width()) {
-                        line[px] = dot;
-                    }
+                for (int px = x0; px < x1; ++px) {
+                    line[px] = dot;
                 }
             }
         }
@@ -280,9 +285,14 @@ void ChimeiCtl_DX::paintFrame(QPainter& p, const QRect& area) {
     const QRect strip = Picture1->geometry();
     const QRect shown = area & strip;
     // Both images are opaque: the strip covers the background where it stands.
-    p.drawImage(area.topLeft(), Picture2->Image(), area);
+    const auto draw = [&p](const QRect& at, const QImage& image, const QRect& from) {
+        const double r = image.devicePixelRatio();
+        p.drawImage(QRectF(at), image,
+                    QRectF(from.x() * r, from.y() * r, from.width() * r, from.height() * r));
+    };
+    draw(area, Picture2->Image(), area);
     if (!shown.isEmpty()) {
-        p.drawImage(shown.topLeft(), Picture1->Image(), shown.translated(-strip.topLeft()));
+        draw(shown, Picture1->Image(), shown.translated(-strip.topLeft()));
     }
     emit StripPainted(strip.x());
 }
