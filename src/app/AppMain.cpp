@@ -24,7 +24,8 @@ namespace {
 // whatever scale the desktop asks for. The toolkit takes it only before it
 // starts, so the side settings are read by the executable's path here.
 void ApplyProgramScale(const RunOptions& options, const char* argv0) {
-    QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QString set = platform::ExecutablePathOverride();
+    QString self = set.isEmpty() ? QFile::symLinkTarget(QStringLiteral("/proc/self/exe")) : set;
     if (self.isEmpty()) {
         self = QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
     }
@@ -34,7 +35,7 @@ void ApplyProgramScale(const RunOptions& options, const char* argv0) {
         side.SetRunValue(key, value);
     }
     const double scale = side.Number(QStringLiteral("scale"), 1.0, 0.5, 4.0);
-    platform::SetExecutablePath(QString());
+    platform::SetExecutablePath(set);
     platform::ReloadSideSettings();
     if (std::abs(scale - 1.0) < 1e-6) {
         return;

@@ -53,6 +53,10 @@ void SetExecutablePath(const QString& path) {
     g_override = path;
 }
 
+QString ExecutablePathOverride() {
+    return g_override;
+}
+
 QString WithTrailingSeparator(const QString& folder) {
     if (folder.isEmpty()) {
         return folder;

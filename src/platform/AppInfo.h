@@ -24,6 +24,8 @@ bool MakeSettingsFolder();
 QString InstalledSamplesFolder();
 // Makes the program believe it runs as this file; an empty path undoes it.
 void SetExecutablePath(const QString& path);
+// The path set by SetExecutablePath, empty when none is.
+QString ExecutablePathOverride();
 
 // Appends the platform's separator to a folder text unless it is empty or
 // already ends in one.
