@@ -440,9 +440,10 @@ void ReadNotes(const QJsonValue& value, QString& notes, QStringList& refusals) {
         return;
     }
     // Each text is one line: a line break of its own would make lines the
-    // limit does not see.
+    // limit does not see. The length counts for all the lines together.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const QString fault = TextFault(lines.at(i), MaxNotesChars); !fault.isEmpty())
+        if (const QString fault = TextFault(lines.at(i), std::numeric_limits<int>::max());
+            !fault.isEmpty())
             refusals << where.at(i) + QStringLiteral(": ") + fault;
     }
     notes = lines.join(u'\n');

@@ -238,6 +238,10 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
         QString why;
         EXPECT_FALSE(ZelkRes::ticket::ParsePlugin(c.bytes, &why));
         EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+        if (*c.reason) {
+            EXPECT_EQ(why.count(QLatin1String(c.reason)), 1) << "each reason once: "
+                                                             << why.toStdString();
+        }
 
         const QString path = dir.write(c.bytes);
         TicketPluginInfo info;
