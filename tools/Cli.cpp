@@ -2,9 +2,9 @@
 
 #include "GtfsImport.h"
 #include "fare/RouteFile.h"
+#include "platform/Files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <new>
 #include <ostream>
@@ -45,14 +45,15 @@ bool readFile(const QString& path, qint64 limit, QByteArray& data, bool& cut, st
 // Written beside the target and renamed over it, so a failed run leaves
 // whatever was there before.
 bool writeFile(const QString& path, const QByteArray& data, std::ostream& err) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << path << ": cannot write: " << file.errorString() << '\n';
+    // Through a link only to an ordinary file; a pipe or a device in the
+    // file's place is left alone.
+    if (platform::WholeFileTarget(path).isEmpty()) {
+        err << path << ": cannot write: not an ordinary file\n";
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
-        err << path << ": cannot write: " << file.errorString() << '\n';
-        file.cancelWriting();
+    QString problem;
+    if (!platform::WriteWholeFile(path, data, nullptr, &problem)) {
+        err << path << ": cannot write: " << problem << '\n';
         return false;
     }
     return true;

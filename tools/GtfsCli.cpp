@@ -2,6 +2,7 @@
 
 #include "RouteCsv.h"
 #include "fare/RouteFile.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,17 @@ bool writeAll(const std::vector<QString>& paths, const std::vector<QByteArray>& 
               std::ostream& err) {
     std::vector<std::unique_ptr<QSaveFile>> files;
     for (size_t i = 0; i < paths.size(); ++i) {
-        files.push_back(std::make_unique<QSaveFile>(paths[i]));
+        // Through a link only to an ordinary file; a pipe or a device in a
+        // file's place is left alone.
+        const QString target = platform::WholeFileTarget(paths[i]);
+        if (target.isEmpty()) {
+            err << paths[i] << ": cannot write: not an ordinary file\n";
+            for (auto& g : files) {
+                g->cancelWriting();
+            }
+            return false;
+        }
+        files.push_back(std::make_unique<QSaveFile>(target));
         QSaveFile& f = *files.back();
         if (!f.open(QIODevice::WriteOnly) || f.write(data[i]) != data[i].size() || !f.flush()) {
             err << paths[i] << ": cannot write: " << f.errorString() << '\n';

@@ -106,11 +106,7 @@ ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& b
 #endif
 }
 
-namespace {
-
-// Where the whole-file write goes: the path itself, or the ordinary file a
-// link leads to. Empty when what stands there must not be replaced.
-QString WriteTarget(const QString& path) {
+QString WholeFileTarget(const QString& path) {
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -141,11 +137,9 @@ QString WriteTarget(const QString& path) {
 #endif
 }
 
-} // namespace
-
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::FileError* error,
                     QString* problem) {
-    const QString target = WriteTarget(path);
+    const QString target = WholeFileTarget(path);
     if (target.isEmpty()) {
         if (error) {
             *error = QFileDevice::WriteError;

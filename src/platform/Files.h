@@ -36,6 +36,11 @@ enum class LongerFile { Refuse, Cut };
 ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                              LongerFile longer = LongerFile::Refuse);
 
+// Where a whole-file write of `path` goes: the path itself, or the ordinary
+// file a link leads to; empty when what stands there (a pipe, a device, a
+// link to one or to nothing) must not be replaced.
+QString WholeFileTarget(const QString& path);
+
 // Writes `bytes` as the whole of the file at `path`: beside the old file, and
 // renamed over it only once whole, so that a failed write keeps what was
 // there. A link is written through, keeping the link, only when it leads to

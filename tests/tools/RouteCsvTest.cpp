@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +184,25 @@ TEST(RouteCsvTest, FailedBuildLeavesTheOutputAlone) {
     EXPECT_EQ(run({"build", csvPath, existing}).code, 1);
     EXPECT_EQ(testing_support::ReadFile(existing), "old bytes");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+}
+
+TEST(RouteCsvTest, BuildWritesNoPipeInTheOutputsPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csvPath = dir.filePath("good.csv");
+    writeAll(csvPath, "a,1\nb,2\n");
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath("out.hy3");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& out : {pipe, link}) {
+        const RunResult r = run({"build", csvPath, out});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("not an ordinary file"), std::string::npos) << r.err;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(RouteCsvTest, BuildReadsNoMoreThanItsBound) {
