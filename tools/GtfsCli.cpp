@@ -106,8 +106,8 @@ int patterns(const QString& feedPath, const QString& routeId, std::ostream& out,
     }
     for (size_t k = 0; k < result.patterns.size(); ++k) {
         const Pattern& p = result.patterns[k];
-        const QString first = result.stops.value(p.stops.front()).name;
-        const QString last = result.stops.value(p.stops.back()).name;
+        const QString first = result.stops.at(p.stops.front()).name;
+        const QString last = result.stops.at(p.stops.back()).name;
         out << k + 1 << '\t' << p.trips << (p.trips == 1 ? " trip\t" : " trips\t")
             << printable(first) << " → " << printable(last) << '\t' << p.stops.size()
             << (p.stops.size() == 1 ? " stop\n" : " stops\n");

@@ -133,22 +133,22 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
                (rule.originId.isEmpty() || zones.contains(rule.originId)) &&
                (rule.destinationId.isEmpty() || zones.contains(rule.destinationId));
     };
-    QHash<QByteArray, int> firstRule;
-    QSet<QByteArray> wanted;
+    IdMap<int> firstRule;
+    IdSet wanted;
     const bool listed = ScanFareRules(
         feed,
         [&](const FareRule& rule, QString& why) {
             if (!applies(rule) || firstRule.contains(rule.fareId)) {
                 return true;
             }
-            if (firstRule.size() == MaxRouteFares) {
+            if (firstRule.size() == size_t(MaxRouteFares)) {
                 why = QStringLiteral("more than %1 fares could apply to the route; more than an "
                                      "import keeps")
                           .arg(MaxRouteFares);
                 return false;
             }
             const QByteArray id = Kept(rule.fareId);
-            firstRule.insert(id, rule.line);
+            firstRule.emplace(id, rule.line);
             wanted.insert(id);
             return true;
         },
@@ -156,21 +156,21 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
     if (!listed) {
         return false;
     }
-    QHash<QByteArray, FarePrice> prices;
+    IdMap<FarePrice> prices;
     if (!ReadFareAttributes(feed, wanted, prices, error)) {
         return false;
     }
     // Faults are told in the order of the rules.
     std::vector<std::pair<int, QByteArray>> order;
-    order.reserve(size_t(firstRule.size()));
-    for (auto it = firstRule.cbegin(); it != firstRule.cend(); ++it) {
-        order.emplace_back(it.value(), it.key());
+    order.reserve(firstRule.size());
+    for (const auto& [id, line] : firstRule) {
+        order.emplace_back(line, id);
     }
     std::sort(order.begin(), order.end());
-    QHash<QByteArray, int> yenOf;
+    IdMap<int> yenOf;
     for (const auto& [line, id] : order) {
-        const auto price = prices.constFind(id);
-        if (price == prices.constEnd()) {
+        const auto price = prices.find(id);
+        if (price == prices.end()) {
             error = QStringLiteral("%1:%2: the fare_id %3 has no price in %4")
                         .arg(feed.where(FareRulesTxt))
                         .arg(line)
@@ -179,14 +179,14 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
         }
         int yen = 0;
         QString why;
-        if (!ParseYen(price->price, yen, why)) {
+        if (!ParseYen(price->second.price, yen, why)) {
             error = QStringLiteral("%1:%2: the fare_id %3: %4")
                         .arg(feed.where(FareAttributesTxt))
-                        .arg(price->line)
+                        .arg(price->second.line)
                         .arg(text(id), why);
             return false;
         }
-        yenOf.insert(id, yen);
+        yenOf.emplace(id, yen);
     }
     containing = 0;
     return ScanFareRules(
@@ -194,7 +194,9 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
         [&](const FareRule& rule, QString&) {
             if (applies(rule)) {
                 containing += rule.containsId.isEmpty() ? 0 : 1;
-                index.add(Kept(rule.originId), Kept(rule.destinationId), yenOf.value(rule.fareId));
+                const auto yen = yenOf.find(rule.fareId);
+                index.add(Kept(rule.originId), Kept(rule.destinationId),
+                          yen == yenOf.end() ? 0 : yen->second);
             }
             return true;
         },
@@ -451,17 +453,17 @@ bool ListRoutes(FeedSource& feed, std::vector<RouteSummary>& routes, QString& er
     if (!ReadRoutes(feed, all, error)) {
         return false;
     }
-    QHash<QByteArray, int> count;
-    count.reserve(qsizetype(all.size()));
+    IdMap<int> count;
+    count.reserve(all.size());
     for (const Route& r : all) {
-        count.insert(r.id, 0);
+        count.emplace(r.id, 0);
     }
     if (!CountTrips(feed, count, error)) {
         return false;
     }
     routes.reserve(all.size());
     for (Route& r : all) {
-        const int n = count.value(r.id);
+        const int n = count[r.id];
         routes.push_back({std::move(r), n});
     }
     return true;
@@ -488,10 +490,10 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
             QStringLiteral("%1: no trips of the route %2").arg(feed.where(TripsTxt), text(routeId));
         return false;
     }
-    QHash<QByteArray, quint32> tripIndex;
-    tripIndex.reserve(qsizetype(trips.size()));
+    IdMap<quint32> tripIndex;
+    tripIndex.reserve(trips.size());
     for (size_t t = 0; t < trips.size(); ++t) {
-        tripIndex.insert(trips[t].id, quint32(t));
+        tripIndex.emplace(trips[t].id, quint32(t));
     }
 
     StopIds stopIds;
@@ -499,8 +501,8 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
     if (!ReadStopTimes(feed, tripIndex, stopIds, stopTimes, error)) {
         return false;
     }
-    tripIndex = {};
-    const QSet<QByteArray> wanted(stopIds.ids.begin(), stopIds.ids.end());
+    IdMap<quint32>().swap(tripIndex);
+    const IdSet wanted(stopIds.ids.begin(), stopIds.ids.end());
     if (!ReadStops(feed, wanted, result.stops, error)) {
         return false;
     }
@@ -611,14 +613,14 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
     std::vector<const Stop*> stops;
     QSet<QByteArray> zones;
     for (const QByteArray& id : ids) {
-        const auto stop = patterns.stops.constFind(id);
-        if (stop == patterns.stops.constEnd()) {
+        const auto stop = patterns.stops.find(id);
+        if (stop == patterns.stops.end()) {
             error = QStringLiteral("%1: no stop with the stop_id %2")
                         .arg(feed.where(StopsTxt), text(id));
             return false;
         }
-        stops.push_back(&*stop);
-        zones.insert(stop->zone);
+        stops.push_back(&stop->second);
+        zones.insert(stop->second.zone);
     }
 
     FareIndex index;

@@ -39,7 +39,7 @@ struct RoutePatterns {
     // Most trips first; of equal ones, the one whose first trip comes first
     // in trips.txt. Trips without stop times are in none.
     std::vector<Pattern> patterns;
-    QHash<QByteArray, Stop> stops;
+    IdMap<Stop> stops;
 };
 
 bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& result,

@@ -22,20 +22,20 @@ public:
             why = QStringLiteral("the %1 is empty").arg(QLatin1String(m_column));
             return false;
         }
-        const auto found = m_lines.constFind(key);
-        if (found != m_lines.constEnd()) {
+        const auto found = m_lines.find(key);
+        if (found != m_lines.end()) {
             why = QStringLiteral("the %1 %2 appears again (first on line %3)")
                       .arg(QLatin1String(m_column), text(key))
-                      .arg(*found);
+                      .arg(found->second);
             return false;
         }
-        m_lines.insert(Kept(key), line);
+        m_lines.emplace(Kept(key), line);
         return true;
     }
 
 private:
     const char* m_column;
-    QHash<QByteArray, int> m_lines;
+    IdMap<int> m_lines;
 };
 
 bool parseSequence(const QByteArray& field, qint64& value, QString& why) {
@@ -116,7 +116,7 @@ bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString
         error);
 }
 
-bool CountTrips(FeedSource& feed, QHash<QByteArray, int>& counts, QString& error) {
+bool CountTrips(FeedSource& feed, IdMap<int>& counts, QString& error) {
     static constexpr std::array<CsvColumn, 2> columns{{
         {"route_id", true},
         {"trip_id", true},
@@ -126,7 +126,7 @@ bool CountTrips(FeedSource& feed, QHash<QByteArray, int>& counts, QString& error
         [&](const CsvRecord& r, QString&) {
             const auto it = counts.find(r.fields[0]);
             if (it != counts.end()) {
-                ++*it;
+                ++it->second;
             }
             return true;
         },
@@ -161,7 +161,7 @@ bool ReadTrips(FeedSource& feed, const QByteArray& routeId, std::vector<Trip>& t
         error);
 }
 
-bool ReadStopTimes(FeedSource& feed, const QHash<QByteArray, quint32>& trips, StopIds& stops,
+bool ReadStopTimes(FeedSource& feed, const IdMap<quint32>& trips, StopIds& stops,
                    std::vector<StopTime>& stopTimes, QString& error) {
     static constexpr std::array<CsvColumn, 3> columns{{
         {"trip_id", true},
@@ -172,8 +172,8 @@ bool ReadStopTimes(FeedSource& feed, const QHash<QByteArray, quint32>& trips, St
     return ScanTable(
         feed, StopTimesTxt, columns,
         [&](const CsvRecord& r, QString& why) {
-            const auto trip = trips.constFind(r.fields[0]);
-            if (trip == trips.constEnd()) {
+            const auto trip = trips.find(r.fields[0]);
+            if (trip == trips.end()) {
                 return true;
             }
             if (r.fields[1].isEmpty()) {
@@ -188,15 +188,15 @@ bool ReadStopTimes(FeedSource& feed, const QHash<QByteArray, quint32>& trips, St
                 why = tooMany(MaxRouteStopTimes, "stop times of the route");
                 return false;
             }
-            auto stop = stops.index.constFind(r.fields[1]);
-            if (stop == stops.index.constEnd()) {
+            auto stop = stops.index.find(r.fields[1]);
+            if (stop == stops.index.end()) {
                 const QByteArray id = Kept(r.fields[1]);
-                stop = stops.index.insert(id, quint32(stops.ids.size()));
+                stop = stops.index.emplace(id, quint32(stops.ids.size())).first;
                 stops.ids.push_back(id);
                 stops.firstLine.push_back(r.line);
             }
-            st.trip = *trip;
-            st.stop = *stop;
+            st.trip = trip->second;
+            st.stop = stop->second;
             st.line = r.line;
             stopTimes.push_back(st);
             return true;
@@ -234,8 +234,7 @@ bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripC
         error);
 }
 
-bool ReadStops(FeedSource& feed, const QSet<QByteArray>& keep, QHash<QByteArray, Stop>& stops,
-               QString& error) {
+bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString& error) {
     static constexpr std::array<CsvColumn, 3> columns{{
         {"stop_id", true},
         {"stop_name", true},
@@ -261,14 +260,14 @@ bool ReadStops(FeedSource& feed, const QSet<QByteArray>& keep, QHash<QByteArray,
                           .arg(text(r.fields[0]));
                 return false;
             }
-            stops.insert(Kept(r.fields[0]), {text(r.fields[1]), Kept(r.fields[2])});
+            stops.emplace(Kept(r.fields[0]), Stop{text(r.fields[1]), Kept(r.fields[2])});
             return true;
         },
         error);
 }
 
-bool ReadFareAttributes(FeedSource& feed, const QSet<QByteArray>& keep,
-                        QHash<QByteArray, FarePrice>& fares, QString& error) {
+bool ReadFareAttributes(FeedSource& feed, const IdSet& keep, IdMap<FarePrice>& fares,
+                        QString& error) {
     static constexpr std::array<CsvColumn, 2> columns{{
         {"fare_id", true},
         {"price", true},
@@ -288,7 +287,7 @@ bool ReadFareAttributes(FeedSource& feed, const QSet<QByteArray>& keep,
             if (!keys.add(r.fields[0], r.line, why)) {
                 return false;
             }
-            fares.insert(Kept(r.fields[0]), {Kept(r.fields[1]), r.line});
+            fares.emplace(Kept(r.fields[0]), FarePrice{Kept(r.fields[1]), r.line});
             return true;
         },
         error);

@@ -6,13 +6,22 @@
 #include "GtfsFeed.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QSet>
+#include <QHashFunctions>
 #include <QString>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace routecsv::gtfs {
+
+// Ids kept in the standard containers: their growth reports a failed
+// allocation as an exception, where the toolkit's hash ends the program.
+struct IdHash {
+    size_t operator()(const QByteArray& id) const noexcept { return qHash(id); }
+};
+template <typename T> using IdMap = std::unordered_map<QByteArray, T, IdHash>;
+using IdSet = std::unordered_set<QByteArray, IdHash>;
 
 // What one import keeps at most of a feed's rows. Far beyond any real
 // route, they keep what a hostile feed can make the import hold well within
@@ -44,7 +53,7 @@ struct Stop {
 
 // Stop ids as small numbers, in the order they were first met.
 struct StopIds {
-    QHash<QByteArray, quint32> index;
+    IdMap<quint32> index;
     std::vector<QByteArray> ids;
     // The stop_times.txt line that first named each.
     std::vector<int> firstLine;
@@ -85,22 +94,21 @@ bool ReadRoutes(FeedSource& feed, std::vector<Route>& routes, QString& error);
 // Whether routes.txt has the route; the route's id twice is refused.
 bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString& error);
 // Adds to each count the trips of its route.
-bool CountTrips(FeedSource& feed, QHash<QByteArray, int>& counts, QString& error);
+bool CountTrips(FeedSource& feed, IdMap<int>& counts, QString& error);
 // The trips of one route, in file order; a trip id twice is refused.
 bool ReadTrips(FeedSource& feed, const QByteArray& routeId, std::vector<Trip>& trips,
                QString& error);
 // The stop times of the trips in trips (trip id to its index).
-bool ReadStopTimes(FeedSource& feed, const QHash<QByteArray, quint32>& trips, StopIds& stops,
+bool ReadStopTimes(FeedSource& feed, const IdMap<quint32>& trips, StopIds& stops,
                    std::vector<StopTime>& stopTimes, QString& error);
 // The calls of one trip, in file order.
 bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripCall>& calls,
                    QString& error);
 // The stops named in keep.
-bool ReadStops(FeedSource& feed, const QSet<QByteArray>& keep, QHash<QByteArray, Stop>& stops,
-               QString& error);
+bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString& error);
 // The prices of the fares named in keep.
-bool ReadFareAttributes(FeedSource& feed, const QSet<QByteArray>& keep,
-                        QHash<QByteArray, FarePrice>& fares, QString& error);
+bool ReadFareAttributes(FeedSource& feed, const IdSet& keep, IdMap<FarePrice>& fares,
+                        QString& error);
 // Hands each rule to see, which returns false and says why to stop.
 bool ScanFareRules(FeedSource& feed, const std::function<bool(const FareRule&, QString&)>& see,
                    QString& error);

@@ -75,17 +75,17 @@ void Read(int reader, const QByteArray& table) {
         break;
     }
     case 3: {
-        static const QSet<QByteArray> keep{QByteArrayLiteral("S1"), QByteArrayLiteral("S2")};
-        QHash<QByteArray, Stop> stops;
+        static const IdSet keep{QByteArrayLiteral("S1"), QByteArrayLiteral("S2")};
+        IdMap<Stop> stops;
         ok = ReadStops(*feed, keep, stops, error);
-        for (auto it = stops.cbegin(); it != stops.cend(); ++it) {
-            FUZZ_CHECK(keep.contains(it.key()));
+        for (const auto& [id, stop] : stops) {
+            FUZZ_CHECK(keep.contains(id));
         }
         break;
     }
     case 4: {
-        static const QHash<QByteArray, quint32> trips{{QByteArrayLiteral("T1"), 0},
-                                                      {QByteArrayLiteral("T2"), 1}};
+        static const IdMap<quint32> trips{{QByteArrayLiteral("T1"), 0},
+                                          {QByteArrayLiteral("T2"), 1}};
         StopIds stopIds;
         std::vector<StopTime> times;
         ok = ReadStopTimes(*feed, trips, stopIds, times, error);
@@ -97,8 +97,8 @@ void Read(int reader, const QByteArray& table) {
         break;
     }
     case 5: {
-        static const QSet<QByteArray> keep{QByteArrayLiteral("F1")};
-        QHash<QByteArray, FarePrice> fares;
+        static const IdSet keep{QByteArrayLiteral("F1")};
+        IdMap<FarePrice> fares;
         ok = ReadFareAttributes(*feed, keep, fares, error);
         FUZZ_CHECK(fares.size() <= 1);
         break;

@@ -19,6 +19,9 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -773,4 +776,50 @@ TEST(GtfsImportTest, ImportWarnsOfWhatThePanelCannotShow) {
     EXPECT_TRUE(has(r.err, "3.hy3: warning: stop 8 \"停留所8\": ticket 7 1070 yen\n")) << r.err;
     EXPECT_TRUE(has(r.err, "3.hy3: warning: the route uses ticket numbers up to 29;")) << r.err;
     EXPECT_EQ(readRoute(tmp.filePath("3.hy3")).size(), 30u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Virtual memory the process maps now, from the kernel's account of it.
+qint64 MappedBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').front().toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+#endif
+
+TEST(GtfsImportTest, MemoryThatRunsOutIsReportedNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space unbounded";
+#else
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    // A route of many trips, all of which an import keeps.
+    Feed feed = sampleFeed();
+    QByteArray& trips = feed.files["trips.txt"];
+    for (int i = 0; i < 200000; ++i) {
+        trips += "W,M" + QByteArray::number(i) + ",R1,終点\n";
+    }
+    feed.writeFolder(tmp.filePath("feed"));
+    const qint64 mapped = MappedBytes();
+    ASSERT_GT(mapped, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{rlim_t(mapped + (12 << 20)), rlim_t(mapped + (12 << 20))};
+        setrlimit(RLIMIT_AS, &limit);
+        const RunResult r = run({"gtfs", "patterns", tmp.filePath("feed"), "R1"});
+        _exit(r.code == 1 && r.err == "routecsv: out of memory\n" ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not the exit code and message of memory run out";
+#endif
 }
