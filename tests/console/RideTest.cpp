@@ -8,6 +8,10 @@
 #include "support/FakeSpeech.h"
 #include "support/SoundFiles.h"
 
+#include "GtfsImport.h"
+
+#include <sstream>
+
 #include <QLabel>
 
 namespace {
@@ -231,4 +235,54 @@ TEST_F(RideTest, ATimetableThatDoesNotFitLeavesTheConsoleAlone) {
         EXPECT_EQ(ride.RideState(), frmRide::State::Idle);
         EXPECT_EQ(console.Fare().Data.RowCount, 0) << "no reset was made";
     }
+}
+
+// The timetable and tape that the GTFS import writes, ridden at ×60: the
+// welcome at the start, each stop at its departure, the end at the terminus.
+TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
+    QTemporaryDir feed;
+    const std::pair<const char*, QByteArray> files[] = {
+        {"agency.txt", "agency_id,agency_name,agency_url,agency_timezone\n"
+                       "A,市営バス,https://example.jp,Asia/Tokyo\n"},
+        {"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\n"
+                       "R1,A,1,本線,3\n"},
+        {"trips.txt", "service_id,trip_id,route_id,trip_headsign\nW,T1,R1,北町\n"},
+        {"stops.txt", "stop_id,stop_name,stop_lat,stop_lon,zone_id\n"
+                      "S1,駅前,35.0,139.0,Z1\nS2,中町,35.0,139.0,Z1\n"
+                      "S3,本町,35.0,139.0,Z2\nS4,北町,35.0,139.0,Z2\n"},
+        {"stop_times.txt", "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+                           "T1,23:58:00,23:58:00,S1,1\nT1,24:01:00,24:01:30,S2,2\n"
+                           "T1,24:04:00,24:04:00,S3,3\nT1,24:07:00,24:07:00,S4,4\n"},
+        {"fare_attributes.txt", "fare_id,price,currency_type,payment_method,transfers\n"
+                                "F1,170,JPY,0,0\nF2,210,JPY,0,0\n"},
+        {"fare_rules.txt", "fare_id,route_id,origin_id,destination_id\n"
+                           "F1,R1,Z1,Z1\nF1,R1,Z2,Z2\nF2,R1,Z1,Z2\n"},
+    };
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(testing_support::WriteFile(feed.filePath(QString::fromLatin1(name)), bytes));
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(routecsv::gtfs::RunGtfs({QStringLiteral("import"), feed.path(), QStringLiteral("R1"),
+                                       QStringLiteral("4"), dir.path()},
+                                      out, err),
+              0)
+        << err.str();
+
+    ride.SetSpeed(60);
+    click("cmdStart");
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
+    ASSERT_FALSE(speech.spoken().isEmpty());
+    EXPECT_TRUE(speech.spoken().last().startsWith(QStringLiteral("ご乗車ありがとうございます。")));
+    EXPECT_EQ(row(), 1);
+    const qint64 departures[] = {Hms(23, 58, 0), Hms(24, 1, 30), Hms(24, 4, 0)};
+    for (int k = 0; k < 3; ++k) {
+        runTo(departures[k] - 60);
+        EXPECT_EQ(row(), k + 1);
+        runTo(departures[k]);
+        EXPECT_EQ(row(), k + 2);
+        EXPECT_EQ(speech.spoken().size(), k + 2) << "each departure says the stop it steps to";
+    }
+    runTo(Hms(24, 7, 0));
+    EXPECT_EQ(ride.RideState(), frmRide::State::Ended);
+    EXPECT_EQ(text("lblClock"), QStringLiteral("24:07:00"));
 }
