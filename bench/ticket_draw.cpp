@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
                  .arg(FreshKanji(1))
                  .toUtf8();
          }},
-        {"text stop names", [&](int) { return Text(small, false, false, QStringLiteral("{stop}")); }},
+        {"text stop names",
+         [&](int) { return Text(small, false, false, QStringLiteral("{stop}")); }},
         {"boxes filled",
          [](int) {
              return QByteArray(R"({"type": "box", "x": 0, "y": 0, "width": 2000,
@@ -148,8 +149,7 @@ int main(int argc, char** argv) {
             continue;
         }
         // A stop name as long as a filled-in text may be, new at every draw.
-        QImage target(plugin->info.PreviewWidth, plugin->info.PreviewHeight,
-                      QImage::Format_RGB32);
+        QImage target(plugin->info.PreviewWidth, plugin->info.PreviewHeight, QImage::Format_RGB32);
         std::vector<double> ms;
         double first = 0;
         for (int r = 0; r <= runs; ++r) {

@@ -19,7 +19,9 @@ constexpr const char* Usage =
     "       ticketplug render FILE OUT.png [--stop NAME] [--ticket N] [--route N] [--row N]\n"
     "                         [--company I] [--date TEXT] [--time hh:mm:ss]\n";
 
-std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
 
 std::optional<ZelkRes::ticket::Plugin> Read(const QString& path, std::ostream& out) {
     QStringList reasons;

@@ -453,8 +453,8 @@ void ReadNotes(const QJsonValue& value, QString& notes, QStringList& refusals) {
 
 void ReadCompanies(const QJsonValue& value, QStringList& companies, QStringList& refusals) {
     if (!value.isArray() || value.toArray().size() > MaxCompanies) {
-        refusals << QStringLiteral("companies: must be an array of at most %1 texts")
-                        .arg(MaxCompanies);
+        refusals
+            << QStringLiteral("companies: must be an array of at most %1 texts").arg(MaxCompanies);
         return;
     }
     const QJsonArray array = value.toArray();
@@ -534,12 +534,12 @@ int MostCharacters(const Template& t) {
 
 // What each kind of work costs, in the units of DrawBudget.
 constexpr double ElementCost = 10;
-constexpr double PixelCost = 0.0001;        // a pixel filled square
-constexpr double SmoothPixelCost = 0.0003;  // of a rounded box
-constexpr double SlantedPixelCost = 0.001;  // of a slanted rule
-constexpr double RunCost = 0.1;             // a dash or dot of a rule
-constexpr double GlyphCost = 40;            // up to CachedGlyphSize
-constexpr double LargeGlyphCost = 120;      // above it
+constexpr double PixelCost = 0.0001;       // a pixel filled square
+constexpr double SmoothPixelCost = 0.0003; // of a rounded box
+constexpr double SlantedPixelCost = 0.001; // of a slanted rule
+constexpr double RunCost = 0.1;            // a dash or dot of a rule
+constexpr double GlyphCost = 40;           // up to CachedGlyphSize
+constexpr double LargeGlyphCost = 120;     // above it
 constexpr double BarcodeCost = 2500;
 // A font met for the first time: every face, size and weight a text names,
 // and one more for each text that may be set smaller to fit.
@@ -585,8 +585,8 @@ double DrawCost(const Plugin& plugin) {
     for (const Element& element : plugin.elements) {
         cost += ElementCost + std::visit([&](const auto& e) { return Cost(e, ticket); }, element);
         if (const auto* text = std::get_if<TextElement>(&element)) {
-            const QString font = QStringLiteral("%1/%2/%3").arg(text->face).arg(text->size).arg(
-                text->weight);
+            const QString font =
+                QStringLiteral("%1/%2/%3").arg(text->face).arg(text->size).arg(text->weight);
             if (!fonts.contains(font))
                 fonts << font;
             if (text->fit)
@@ -774,8 +774,8 @@ qsizetype CharacterCount(QStringView s) {
 QString FirstCharacters(const QString& s, qsizetype count) {
     qsizetype units = 0;
     for (qsizetype n = 0; n < count && units < s.size(); ++n) {
-        const bool pair = units + 1 < s.size() && s[units].isHighSurrogate() &&
-                          s[units + 1].isLowSurrogate();
+        const bool pair =
+            units + 1 < s.size() && s[units].isHighSurrogate() && s[units + 1].isLowSurrogate();
         units += pair ? 2 : 1;
     }
     return s.left(units);

@@ -48,11 +48,9 @@ std::vector<Read> Scan(const QImage& picture) {
     zbar_image_set_data(image.get(), pixels.constData(), unsigned(pixels.size()), nullptr);
     zbar_scan_image(scanner.get(), image.get());
     std::vector<Read> out;
-    for (const zbar_symbol_t* s = zbar_image_first_symbol(image.get()); s;
-         s = zbar_symbol_next(s))
+    for (const zbar_symbol_t* s = zbar_image_first_symbol(image.get()); s; s = zbar_symbol_next(s))
         out.push_back({zbar_symbol_get_type(s), zbar_symbol_get_data(s)});
-    std::sort(out.begin(), out.end(),
-              [](const Read& a, const Read& b) { return a.data < b.data; });
+    std::sort(out.begin(), out.end(), [](const Read& a, const Read& b) { return a.data < b.data; });
     return out;
 }
 
@@ -91,9 +89,9 @@ void ExpectQuietZones(const Plugin& plugin, const TicketValues& v) {
             for (int x = 0; x < lone.width(); ++x)
                 if (lone.pixel(x, y) != plugin.background.rgb())
                     symbol |= QRect(x, y, 1, 1);
-        const auto modules = EncodeBarcode(code->symbology,
-                                           Expand(code->data, v, plugin.companies).toUtf8(),
-                                           code->check, code->ecc);
+        const auto modules =
+            EncodeBarcode(code->symbology, Expand(code->data, v, plugin.companies).toUtf8(),
+                          code->check, code->ecc);
         ASSERT_TRUE(modules);
         ASSERT_FALSE(symbol.isEmpty());
         ASSERT_EQ(code->rotate, 0);
@@ -126,8 +124,7 @@ QByteArray FileBytes(const QString& path) {
 }
 
 QByteArray DocumentedExample() {
-    const QByteArray text =
-        FileBytes(QStringLiteral(KOBRELA_SOURCE_DIR "/docs/ticket-plugins.md"));
+    const QByteArray text = FileBytes(QStringLiteral(KOBRELA_SOURCE_DIR "/docs/ticket-plugins.md"));
     const qsizetype start = text.indexOf("```json\n");
     const qsizetype end = text.indexOf("```", start + 8);
     return text.mid(start + 8, end - start - 8);

@@ -62,9 +62,9 @@ TEST_F(TicketPlugTest, CheckListsEveryReasonAFileIsRefused) {
 TEST_F(TicketPlugTest, CheckWarnsOfWhatTheConsoleWillNotShow) {
     QByteArray info = reslib_test::DefaultInfo();
     info.replace("\"PreviewWidth\": 120", "\"PreviewWidth\": 300");
-    const QString path = dir.write(
-        PluginJson(R"({"type": "picture"}, {"type": "box", "x": 1, "y": 1, "width": 5, "height": 5})",
-                   {}, info));
+    const QString path = dir.write(PluginJson(
+        R"({"type": "picture"}, {"type": "box", "x": 1, "y": 1, "width": 5, "height": 5})", {},
+        info));
     ASSERT_EQ(run({QStringLiteral("check"), path}), 0) << out.str();
     const QStringList lines = outLines();
     ASSERT_GE(lines.size(), 2);
