@@ -29,17 +29,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         // The frame may come with a move of the window or without one; it
-        // is known at the latest when the framed window first paints.
+        // is known at the latest when the window first paints, and a window
+        // that paints without one gets none.
         const QEvent::Type t = e->type();
-        if (watched == m_window && m_then &&
-            (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Paint) &&
-            Framed(m_window)) {
+        if (watched != m_window || !m_then ||
+            (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show && t != QEvent::Paint)) {
+            return false;
+        }
+        const bool framed = Framed(m_window);
+        if (framed || t == QEvent::Paint) {
             m_window->removeEventFilter(this);
             const std::function<void()> then = std::exchange(m_then, nullptr);
             // No longer found by its key: what it runs may wait anew.
             setObjectName(QString());
             deleteLater();
-            then();
+            if (framed) {
+                then();
+            }
         }
         return false;
     }
@@ -85,7 +91,7 @@ QRect FrameRect(const QWidget* window) {
 
 void AgainWhenFramed(QWidget* window, const char* key, std::function<void()> then) {
     CancelWhenFramed(window, key);
-    if (!Framed(window)) {
+    if (!Framed(window) && !(window->windowFlags() & Qt::FramelessWindowHint)) {
         new FramedWatch(window, key, std::move(then));
     }
 }

@@ -321,3 +321,11 @@ TEST_F(OptionDialogTest, OkIsTheOnlyWayOut) {
     click(ctl(QStringLiteral("Command4")));
     EXPECT_FALSE(dialog.isVisible());
 }
+
+TEST_F(OptionDialogTest, AMinimiseWhileShownIsUndone) {
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog.isMinimized(); }));
+    EXPECT_TRUE(dialog.isVisible());
+}
