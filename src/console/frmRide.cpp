@@ -3,8 +3,8 @@
 #include "console/frmCtl.h"
 #include "fare/DataIo.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
 #include "platform/ControlName.h"
+#include "platform/MessageBox.h"
 #include "settings/frmOption.h"
 #include "sound/mdlQ_Tape.h"
 
@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QRegularExpressionValidator>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -27,9 +26,7 @@ void Tell(const QString& text, QWidget* owner) {
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setForegroundRole(QPalette::WindowText);
-    return l;
+    return new QLabel(text, parent);
 }
 
 } // namespace
