@@ -118,7 +118,7 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     QAction* rideEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("運行(&T)..."));
     rideEntry->setObjectName(QStringLiteral("mnuRide"));
     QObject::connect(rideEntry, &QAction::triggered, m_console.get(), [this] { ShowRide(); });
-    m_console->Keys().AddKey(Qt::Key_T, QStringLiteral("T"), [this] { ShowRide(); });
+    m_console->Keys().AddKey(Qt::Key_T, [this] { ShowRide(); });
     m_firstPaint = std::make_unique<FirstPaintWatch>(
         std::initializer_list<QWidget*>{m_panel.get(), m_console.get()},
         [this] { afterFirstPaint(); });

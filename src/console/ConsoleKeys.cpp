@@ -115,7 +115,7 @@ ConsoleKeys::~ConsoleKeys() {
     qApp->removeEventFilter(this);
 }
 
-void ConsoleKeys::AddKey(int key, const QString&, std::function<void()> action) {
+void ConsoleKeys::AddKey(int key, std::function<void()> action) {
     m_extra.push_back({key, std::move(action)});
 }
 

@@ -22,7 +22,7 @@ public:
     ~ConsoleKeys() override;
 
     // A key of another part of the program, active under the same rules.
-    void AddKey(int key, const QString& caption, std::function<void()> action);
+    void AddKey(int key, std::function<void()> action);
 
     // The keys that press a button, for its tool tip ("キー: → / +").
     static QString KeysOf(const QString& controlName);
