@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace mdlQ_Tape {
@@ -59,6 +60,11 @@ bool TapeInit() {
 }
 
 bool TapeInit(const QString& osName) {
+    // A process that ends without the exit question (the display went away)
+    // still lets the speech go before the audio engine it plays through,
+    // which was made before and so is torn down after this.
+    static const bool releaseAtExit = (std::atexit([] { TapeRelease(); }), true);
+    (void)releaseAtExit;
     g_announcer.reset();
     g_readings = speech::ReadingTable();
     g_offByOs = osName == VistaName;

@@ -495,3 +495,42 @@ TEST(SampleTapeVoice, NoClauseClipsAtTheLoudestVolume) {
 }
 
 } // namespace
+
+namespace {
+
+// Stands for the audio engine: made on first use, before the tape, and so
+// torn down after whatever was made later and registered for the exit.
+bool g_engineAlive = false;
+struct EngineStandIn {
+    EngineStandIn() { g_engineAlive = true; }
+    ~EngineStandIn() { g_engineAlive = false; }
+};
+
+// Says on the standard error whether the engine was still there when it was released.
+class ReleaseNotingSpeech : public speech::Announcer {
+public:
+    ~ReleaseNotingSpeech() override {
+        std::fputs(g_engineAlive ? "released before the engine\n" : "released after the engine\n",
+                   stderr);
+    }
+    void speak(const QString&) override {}
+    void stop() override {}
+    int32_t state() const override { return 0; }
+    void adjust(QWidget*, const QString&) override {}
+};
+
+} // namespace
+
+// A process that ends without the exit question (the display went away)
+// must not leave the speech to be torn down after the audio engine.
+TEST(TapeExitTest, AnEndWithoutTheExitQuestionStillReleasesTheSpeech) {
+    EXPECT_EXIT(
+        {
+            static EngineStandIn engine;
+            speech::InstallAnnouncerFactory(
+                [](QString*) { return std::make_unique<ReleaseNotingSpeech>(); });
+            mdlQ_Tape::TapeInit(QStringLiteral("Linux"));
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "released before the engine");
+}
