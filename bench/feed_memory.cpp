@@ -1,7 +1,8 @@
 // Peak memory of `routecsv gtfs` on hostile feeds within the byte bounds:
 // tables of millions of rows that the chosen route does not need, made small
 // by compression in a zip, or a folder. Each import runs as a child process;
-// its peak resident size is what the kernel reports for it.
+// its peak resident size is what the kernel reports for it (which includes
+// the few MiB this program holds when it starts the child).
 //
 // Usage: feed_memory [folder for the feeds, default a temporary one]
 // Prints "measure: value unit" lines; an import that fails prints its exit
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -92,6 +94,9 @@ Child run(const QStringList& args, qint64 limitMiB = 0) {
     }
     argv.push_back(nullptr);
     std::fflush(stdout);
+    // The kernel counts the resident size at the fork in the child's peak:
+    // what the feeds cost to make goes back to the system first.
+    malloc_trim(0);
     const pid_t pid = fork();
     if (pid == 0) {
         if (limitMiB > 0) {
@@ -172,6 +177,29 @@ int main(int argc, char** argv) {
                 std::printf("# %s exited with %d\n", command, child.code);
                 ++failed;
             }
+        }
+        QFile::remove(zip);
+    }
+
+    // An archive that lists a million members: refused before its directory
+    // is read, so it costs what a small feed costs.
+    {
+        Tables tables = routeFeed();
+        for (int i = 0; i < 1000000; ++i) {
+            tables.emplace(QStringLiteral("m%1").arg(i), QByteArray());
+        }
+        const QString zip = QDir(root).filePath("members.zip");
+        if (!writeZip(zip, tables)) {
+            std::printf("# the zip of many members cannot be written\n");
+            return 1;
+        }
+        tables.clear();
+        const Child child = run({"gtfs", "routes", zip});
+        std::printf("import peak memory, a zip listing 10^6 members (%lld KiB zip): %.1f MiB\n",
+                    QFile(zip).size() / 1024, child.peakMiB);
+        if (child.code != 1) {
+            std::printf("# routes exited with %d where the archive is refused\n", child.code);
+            ++failed;
         }
         QFile::remove(zip);
     }

@@ -5,10 +5,13 @@
 // Tables are read as streams: only the record being looked at is held.
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace routecsv::gtfs {
@@ -59,6 +62,14 @@ bool ParseCsvStream(ByteSource& in, const QString& file, std::span<const CsvColu
 // The same for a table held whole.
 bool ParseCsvTable(const QByteArray& data, const QString& file, std::span<const CsvColumn> columns,
                    const CsvVisitor& visit, QString& error);
+
+// Ids kept in the standard containers: their growth reports a failed
+// allocation as an exception, where the toolkit's hash ends the program.
+struct IdHash {
+    size_t operator()(const QByteArray& id) const noexcept { return qHash(id); }
+};
+template <typename T> using IdMap = std::unordered_map<QByteArray, T, IdHash>;
+using IdSet = std::unordered_set<QByteArray, IdHash>;
 
 // A field as a kept copy of its own, no larger than its text: fields handed
 // to a visitor share a buffer sized for the longest field seen.

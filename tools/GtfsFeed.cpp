@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
+#include <functional>
 #include <zip.h>
 
 namespace routecsv::gtfs {
@@ -149,20 +149,19 @@ public:
     // A member named twice would be read from one of them unseen.
     bool refuseTwice(QString& error) {
         const zip_int64_t n = zip_get_num_entries(m_zip.get(), 0);
-        QSet<QByteArray> names;
+        IdSet names;
         for (zip_int64_t i = 0; i < n; ++i) {
             const char* name = zip_get_name(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
             if (!name) {
                 continue;
             }
             const QByteArray member(name);
-            if (names.contains(member)) {
+            if (!names.insert(member).second) {
                 error = QStringLiteral("%1: the archive holds %2 more than once; which one is the "
                                        "feed's cannot be told")
                             .arg(m_label, QString::fromUtf8(member));
                 return false;
             }
-            names.insert(member);
         }
         return true;
     }
@@ -203,6 +202,60 @@ private:
     QByteArray m_bytes;
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
+
+quint64 little(const QByteArray& b, qsizetype at, int bytes) {
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | uchar(b[at + i]);
+    }
+    return v;
+}
+
+// What the archive's end record says of its directory: how many members and
+// how many bytes, with the zip64 record where the short one overflows. A
+// record not found is left to the zip library to refuse. readAt(offset, n)
+// gives n bytes of the archive from offset, or fewer where it ends.
+bool checkDirectory(qint64 size, const std::function<QByteArray(qint64, qint64)>& readAt,
+                    const QString& label, QString& error) {
+    constexpr qint64 EndRecord = 22;
+    const qint64 tailFrom = std::max<qint64>(0, size - EndRecord - 0xFFFF);
+    const QByteArray tail = readAt(tailFrom, size - tailFrom);
+    qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    while (end >= 0 && tail.size() - end < EndRecord) {
+        end = end > 0 ? tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), end - 1) : -1;
+    }
+    if (end < 0) {
+        return true;
+    }
+    quint64 members = little(tail, end + 10, 2);
+    quint64 bytes = little(tail, end + 12, 4);
+    if ((members == 0xFFFF || bytes == 0xFFFFFFFF) && end >= 20 &&
+        tail.mid(end - 20, 4) == QByteArrayView("PK\x06\x07", 4)) {
+        const quint64 at = little(tail, end - 20 + 8, 8);
+        const QByteArray record = at < quint64(size) ? readAt(qint64(at), 56) : QByteArray();
+        if (record.size() == 56 && record.startsWith(QByteArrayView("PK\x06\x06", 4))) {
+            members = little(record, 32, 8);
+            bytes = little(record, 40, 8);
+        }
+    }
+    if (members > quint64(MaxZipMembers)) {
+        error = QStringLiteral("%1: the archive lists %2 members; a feed's archive holds a few "
+                               "dozen tables, and more than %3 are not read")
+                    .arg(label)
+                    .arg(members)
+                    .arg(MaxZipMembers);
+        return false;
+    }
+    if (bytes > quint64(MaxZipDirectoryBytes)) {
+        error = QStringLiteral("%1: the archive's directory is %2 bytes; more than %3 are not "
+                               "read")
+                    .arg(label)
+                    .arg(bytes)
+                    .arg(MaxZipDirectoryBytes);
+        return false;
+    }
+    return true;
+}
 
 class MemoryFeed : public FeedSource {
 public:
@@ -263,6 +316,19 @@ std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error) {
                     .arg(MaxZipBytes);
         return nullptr;
     }
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
+            return nullptr;
+        }
+        const auto readAt = [&](qint64 at, qint64 n) {
+            return file.seek(at) ? file.read(n) : QByteArray();
+        };
+        if (!checkDirectory(file.size(), readAt, path, error)) {
+            return nullptr;
+        }
+    }
     auto feed = std::make_unique<ZipFeed>(path, QByteArray());
     zip_error_t why;
     zip_error_init(&why);
@@ -286,6 +352,10 @@ std::unique_ptr<FeedSource> OpenZipFeed(const QByteArray& archive, const QString
         error = QStringLiteral("%1: larger than %2 bytes, more than a feed archive is read")
                     .arg(label)
                     .arg(MaxZipBytes);
+        return nullptr;
+    }
+    const auto readAt = [&](qint64 at, qint64 n) { return archive.mid(at, n); };
+    if (!checkDirectory(archive.size(), readAt, label, error)) {
         return nullptr;
     }
     auto feed = std::make_unique<ZipFeed>(label, archive);

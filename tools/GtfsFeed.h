@@ -18,6 +18,11 @@ inline constexpr qint64 MaxTableBytes = 256LL * 1024 * 1024;
 // The largest zip archive opened: its directory is read whole by the zip
 // library, so its size bounds what that costs.
 inline constexpr qint64 MaxZipBytes = 512LL * 1024 * 1024;
+// A feed's archive holds a few dozen tables. The zip library keeps its whole
+// directory in memory, so archives that list more members, or a directory
+// larger than this, are refused before it is read.
+inline constexpr qint64 MaxZipMembers = 10000;
+inline constexpr qint64 MaxZipDirectoryBytes = 16LL * 1024 * 1024;
 
 class FeedSource {
 public:

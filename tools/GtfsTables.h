@@ -6,22 +6,11 @@
 #include "GtfsFeed.h"
 
 #include <QByteArray>
-#include <QHashFunctions>
 #include <QString>
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace routecsv::gtfs {
-
-// Ids kept in the standard containers: their growth reports a failed
-// allocation as an exception, where the toolkit's hash ends the program.
-struct IdHash {
-    size_t operator()(const QByteArray& id) const noexcept { return qHash(id); }
-};
-template <typename T> using IdMap = std::unordered_map<QByteArray, T, IdHash>;
-using IdSet = std::unordered_set<QByteArray, IdHash>;
 
 // What one import keeps at most of a feed's rows. Far beyond any real
 // route, they keep what a hostile feed can make the import hold well within

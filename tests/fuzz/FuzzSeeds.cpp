@@ -105,6 +105,10 @@ std::map<QString, QByteArray> Feed() {
          "fare_id,price,currency_type\nF1,170,JPY\nF2,210.0,JPY\n"},
         {QStringLiteral("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id\n"
                                            "F1,R1,Z1,Z1\nF2,R1,Z1,Z2\nF2,,Z2,Z3\nF1,R2,Z3,Z1\n"},
+        {QStringLiteral("translations.txt"),
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+         "stops,stop_name,ja-Hrkt,えきまえ,A,,\nstops,stop_name,ja-Hrkt,ﾋｶﾞｼﾏﾁ,,,東町\n"
+         "stops,stop_name,ja-Hrkt,Shiyakusho,B,,\n"},
     };
 }
 
@@ -116,8 +120,9 @@ QByteArray Zipped(const std::map<QString, QByteArray>& files, bool stored) {
 
 void Gtfs() {
     const std::map<QString, QByteArray> feed = Feed();
-    static const char* order[] = {"routes.txt",     "trips.txt",           "stops.txt",
-                                  "stop_times.txt", "fare_attributes.txt", "fare_rules.txt"};
+    static const char* order[] = {"routes.txt",      "trips.txt",           "stops.txt",
+                                  "stop_times.txt",  "fare_attributes.txt", "fare_rules.txt",
+                                  "translations.txt"};
     QByteArray joined;
     for (const char* name : order) {
         if (!joined.isEmpty()) {
@@ -130,7 +135,8 @@ void Gtfs() {
     Put("gtfs_zip", "stored", Zipped(feed, true));
 
     // The first byte picks the reader: 0 the bare parser, 1 to 6 the tables
-    // in the order above, 7 a price.
+    // in the order above (translations are read by the import alone), 7 a
+    // price.
     for (int reader = 1; reader <= 6; ++reader) {
         const QByteArray name = QByteArray("table") + char('0' + reader);
         Put("gtfs_csv", name.constData(), char(reader) + feed.at(QLatin1String(order[reader - 1])));

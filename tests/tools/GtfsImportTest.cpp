@@ -701,7 +701,7 @@ TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
               mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
 }
 
-TEST(GtfsImportTest, ArchiveWithAMemberTwiceIsRefused) {
+TEST(GtfsImportTest, ArchivesThatCannotBeAFeedAreRefused) {
     Feed feed = sampleFeed();
     feed.files["routex.txt"] = feed.files["routes.txt"];
     QByteArray archive = feed.zipped();
@@ -713,6 +713,23 @@ TEST(GtfsImportTest, ArchiveWithAMemberTwiceIsRefused) {
     EXPECT_EQ(routecsv::gtfs::OpenZipFeed(archive, QStringLiteral("feed.zip"), error), nullptr);
     EXPECT_EQ(error, QStringLiteral("feed.zip: the archive holds routes.txt more than once; "
                                     "which one is the feed's cannot be told"));
+
+    // Members past the bound are refused before the zip library reads its
+    // directory; as many as the bound are read.
+    Feed crowded = sampleFeed();
+    const qint64 tables = qint64(crowded.files.size());
+    for (qint64 i = tables; i < routecsv::gtfs::MaxZipMembers; ++i) {
+        crowded.files["x" + QString::number(i)] = QByteArray();
+    }
+    error.clear();
+    EXPECT_NE(routecsv::gtfs::OpenZipFeed(crowded.zipped(), QStringLiteral("full.zip"), error),
+              nullptr)
+        << error.toStdString();
+    crowded.files["one more"] = QByteArray();
+    EXPECT_EQ(routecsv::gtfs::OpenZipFeed(crowded.zipped(), QStringLiteral("over.zip"), error),
+              nullptr);
+    EXPECT_EQ(error, QStringLiteral("over.zip: the archive lists 10001 members; a feed's archive "
+                                    "holds a few dozen tables, and more than 10000 are not read"));
 }
 
 TEST(GtfsImportTest, ListingsEscapeControlCharacters) {
