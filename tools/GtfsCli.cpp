@@ -70,7 +70,7 @@ std::unique_ptr<FeedSource> openFeed(const QString& path, std::ostream& err) {
     QString error;
     std::unique_ptr<FeedSource> feed = OpenFeed(path, error);
     if (!feed) {
-        err << error << '\n';
+        err << printable(error) << '\n';
     }
     return feed;
 }
@@ -81,7 +81,7 @@ int routes(const QString& feedPath, std::ostream& out, std::ostream& err) {
     QString error;
     if (!feed || !ListRoutes(*feed, list, error)) {
         if (feed) {
-            err << error << '\n';
+            err << printable(error) << '\n';
         }
         return 1;
     }
@@ -100,7 +100,7 @@ int patterns(const QString& feedPath, const QString& routeId, std::ostream& out,
     QString error;
     if (!feed || !ReadPatterns(*feed, routeId.toUtf8(), result, error)) {
         if (feed) {
-            err << error << '\n';
+            err << printable(error) << '\n';
         }
         return 1;
     }
@@ -173,11 +173,11 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
     QString error;
     if (!ReadPatterns(*feed, id, found, error) ||
         !ImportPattern(*feed, id, found, pattern, route, error, tripId.toUtf8())) {
-        err << error << '\n';
+        err << printable(error) << '\n';
         return 1;
     }
     for (const QString& w : route.warnings) {
-        err << "warning: " << w << '\n';
+        err << "warning: " << printable(w) << '\n';
     }
     QByteArray routeFile;
     if (!RouteFile::Serialize(route.rows, routeFile)) {
@@ -191,7 +191,7 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
                                folder.filePath(name + QStringLiteral("dia.csv"))};
     std::vector<QByteArray> data{routeFile, route.announcements, route.timetable};
     for (const QString& w : PanelWarnings(route.rows)) {
-        err << paths[0] << ": warning: " << w << '\n';
+        err << paths[0] << ": warning: " << printable(w) << '\n';
     }
 
     int added = 0;

@@ -748,6 +748,14 @@ TEST(GtfsImportTest, ListingsEscapeControlCharacters) {
     ASSERT_EQ(patterns.code, 0) << patterns.err;
     EXPECT_TRUE(has(patterns.out, "\t駅\\x1B[31m前 → 終点\t")) << patterns.out;
     EXPECT_EQ(patterns.out.find('\x1B'), std::string::npos);
+
+    // The import's warnings name the stop as harmlessly.
+    RunResult imported = run({"gtfs", "import", tmp.filePath("feed"), "R1", "1", tmp.path()});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_TRUE(has(imported.err, "warning: stop 駅\\x1B[31m前 [S1]: code page 932 has no the "
+                                  "control character U+001B"))
+        << imported.err;
+    EXPECT_EQ(imported.err.find('\x1B'), std::string::npos);
 }
 
 TEST(GtfsImportTest, VariantsAreMissingFromTheCodePageAndTheirFormsAreNot) {
