@@ -46,7 +46,11 @@ int PageSeconds() {
 
 using namespace display_options;
 
-DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent) : QDialog(parent) {
+DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
+    // A modal box that could be minimised would leave the console locked with
+    // nothing to close.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("DisplayOptionsDialog"));
     setWindowTitle(QStringLiteral("表示オプション"));
     const platform::SideSettings& side = platform::RunSideSettings();
