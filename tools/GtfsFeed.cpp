@@ -211,31 +211,33 @@ quint64 little(const QByteArray& b, qsizetype at, int bytes) {
     return v;
 }
 
-// What the archive's end record says of its directory: how many members and
-// how many bytes, with the zip64 record where the short one overflows. A
-// record not found is left to the zip library to refuse. readAt(offset, n)
-// gives n bytes of the archive from offset, or fewer where it ends.
+// What the archive's end records say of its directory: how many members and
+// how many bytes, the largest that any record near the end claims, the
+// zip64 record included, since which of them the zip library believes is its
+// own affair. No record found is left to the zip library to refuse.
+// readAt(offset, n) gives n bytes of the archive from offset, or fewer where
+// it ends.
 bool checkDirectory(qint64 size, const std::function<QByteArray(qint64, qint64)>& readAt,
                     const QString& label, QString& error) {
     constexpr qint64 EndRecord = 22;
     const qint64 tailFrom = std::max<qint64>(0, size - EndRecord - 0xFFFF);
     const QByteArray tail = readAt(tailFrom, size - tailFrom);
-    qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
-    while (end >= 0 && tail.size() - end < EndRecord) {
-        end = end > 0 ? tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), end - 1) : -1;
-    }
-    if (end < 0) {
-        return true;
-    }
-    quint64 members = little(tail, end + 10, 2);
-    quint64 bytes = little(tail, end + 12, 4);
-    if ((members == 0xFFFF || bytes == 0xFFFFFFFF) && end >= 20 &&
-        tail.mid(end - 20, 4) == QByteArrayView("PK\x06\x07", 4)) {
-        const quint64 at = little(tail, end - 20 + 8, 8);
-        const QByteArray record = at < quint64(size) ? readAt(qint64(at), 56) : QByteArray();
-        if (record.size() == 56 && record.startsWith(QByteArrayView("PK\x06\x06", 4))) {
-            members = little(record, 32, 8);
-            bytes = little(record, 40, 8);
+    quint64 members = 0;
+    quint64 bytes = 0;
+    for (qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4)); end >= 0;
+         end = end > 0 ? tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), end - 1) : -1) {
+        if (tail.size() - end < EndRecord) {
+            continue;
+        }
+        members = std::max(members, little(tail, end + 10, 2));
+        bytes = std::max(bytes, little(tail, end + 12, 4));
+        if (end >= 20 && tail.mid(end - 20, 4) == QByteArrayView("PK\x06\x07", 4)) {
+            const quint64 at = little(tail, end - 20 + 8, 8);
+            const QByteArray record = at < quint64(size) ? readAt(qint64(at), 56) : QByteArray();
+            if (record.size() == 56 && record.startsWith(QByteArrayView("PK\x06\x06", 4))) {
+                members = std::max(members, little(record, 32, 8));
+                bytes = std::max(bytes, little(record, 40, 8));
+            }
         }
     }
     if (members > quint64(MaxZipMembers)) {

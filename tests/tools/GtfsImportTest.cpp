@@ -730,6 +730,19 @@ TEST(GtfsImportTest, ArchivesThatCannotBeAFeedAreRefused) {
               nullptr);
     EXPECT_EQ(error, QStringLiteral("over.zip: the archive lists 10001 members; a feed's archive "
                                     "holds a few dozen tables, and more than 10000 are not read"));
+
+    // An end record in the archive's comment that claims one member does not
+    // hide the real one.
+    QByteArray disguised = crowded.zipped();
+    ASSERT_TRUE(disguised.mid(disguised.size() - 22, 4) == "PK\x05\x06");
+    disguised[disguised.size() - 2] = char(22);
+    QByteArray fake("PK\x05\x06\0\0\0\0\1\0\1\0", 12);
+    fake += QByteArray(10, '\0');
+    disguised += fake;
+    error.clear();
+    EXPECT_EQ(routecsv::gtfs::OpenZipFeed(disguised, QStringLiteral("over.zip"), error), nullptr);
+    EXPECT_TRUE(error.startsWith(u"over.zip: the archive lists 10001 members"))
+        << error.toStdString();
 }
 
 TEST(GtfsImportTest, ListingsEscapeControlCharacters) {
