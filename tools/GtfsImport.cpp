@@ -376,7 +376,8 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                 return false;
             }
             const QByteArray& language = current ? r.fields[Language] : r.fields[Lang];
-            if (language.trimmed() != "ja-Hrkt") {
+            // Language tags are case-insensitive.
+            if (language.trimmed().toLower() != "ja-hrkt") {
                 return true;
             }
             const QString reading = text(r.fields[Translation]).trimmed();

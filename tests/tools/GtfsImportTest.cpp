@@ -641,7 +641,7 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
          "trans_id,lang,translation\n"
          "駅前,ja-Hrkt,えきまえ\n"
          "駅前,en,Ekimae\n"
-         "本町,ja-Hrkt,ﾎﾝﾏﾁ\n"
+         "本町,ja-hrkt,ﾎﾝﾏﾁ\n"
          "終点,ja-Hrkt,Shuten\n"
          "\"市民会館,図書館前\",ja-Hrkt,\n"
          "\"市民会館,図書館前\",ja-Hrkt,しみんかいかん・としょかんまえ\n"
