@@ -3,6 +3,7 @@
 #include "fare/RouteFile.h"
 #include "platform/BinaryIo.h"
 #include "platform/Cp932.h"
+#include "platform/CsvLine.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -20,64 +21,35 @@ QString codePoint(char32_t c) {
 
 bool isControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
-// Splits one line (without its line end) into fields. Quoted fields keep
-// commas; a doubled quote inside them is one quote. A quoted field does not
+// Splits one line (without its line end) into fields. A quoted field does not
 // run on to the next line: stop names hold no line breaks.
 bool splitFields(const QString& line, QStringList& fields, QString& why) {
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (true) {
-        QString field;
-        if (i < n && line[i] == u'"') {
-            ++i;
-            while (true) {
-                if (i >= n) {
-                    why = QStringLiteral("field %1: the quoted field is not closed")
-                              .arg(fields.size() + 1);
-                    return false;
-                }
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += line[i++];
-            }
-            if (i < n && line[i] != u',') {
-                why = QStringLiteral("field %1: text follows the closing quote")
-                          .arg(fields.size() + 1);
-                return false;
-            }
-        } else {
-            qsizetype end = line.indexOf(u',', i);
-            if (end < 0) {
-                end = n;
-            }
-            field = line.mid(i, end - i);
-            if (field.contains(u'"')) {
-                why = QStringLiteral("field %1: a quote inside an unquoted field "
-                                     "(quote the whole field and double the quote)")
-                          .arg(fields.size() + 1);
-                return false;
-            }
-            i = end;
-        }
-        fields.append(field);
-        if (fields.size() > MaxCsvFields) {
-            why = QStringLiteral("more than %1 fields (stop name, ticket number and %2 columns)")
-                      .arg(MaxCsvFields)
-                      .arg(FareColumnCount);
-            return false;
-        }
-        if (i >= n) {
-            return true;
-        }
-        ++i; // the comma; a field follows even when the line ends here
+    platform::CsvRules rules;
+    rules.quoteOnlyWhole = true;
+    rules.maxFields = MaxCsvFields;
+    const platform::CsvFault fault = platform::SplitCsvLine(line, fields, rules);
+    const qsizetype field = fields.size() + 1;
+    switch (fault) {
+    case platform::CsvFault::None:
+        return true;
+    case platform::CsvFault::NotClosed:
+        why = QStringLiteral("field %1: the quoted field is not closed").arg(field);
+        break;
+    case platform::CsvFault::TextAfterQuote:
+        why = QStringLiteral("field %1: text follows the closing quote").arg(field);
+        break;
+    case platform::CsvFault::QuoteInBareField:
+        why = QStringLiteral("field %1: a quote inside an unquoted field "
+                             "(quote the whole field and double the quote)")
+                  .arg(field);
+        break;
+    case platform::CsvFault::TooManyFields:
+        why = QStringLiteral("more than %1 fields (stop name, ticket number and %2 columns)")
+                  .arg(MaxCsvFields)
+                  .arg(FareColumnCount);
+        break;
     }
+    return false;
 }
 
 // A signed 16-bit integer in plain decimal, spaces around it allowed.

@@ -2,6 +2,7 @@
 
 #include "fare/FareTable.h"
 #include "platform/AppInfo.h"
+#include "platform/CsvLine.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -9,51 +10,6 @@
 
 namespace fare {
 namespace {
-
-// The fields of one line; false when a quoted field is not closed or text
-// follows its closing quote.
-bool SplitFields(QStringView line, QStringList& fields) {
-    fields.clear();
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (true) {
-        QString field;
-        if (i < n && line[i] == u'"') {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                field += line[i++];
-            }
-            if (!closed || (i < n && line[i] != u',')) {
-                return false;
-            }
-        } else {
-            const qsizetype comma = line.indexOf(u',', i);
-            const qsizetype end = comma < 0 ? n : comma;
-            field = line.mid(i, end - i).toString();
-            i = end;
-        }
-        fields.append(field);
-        if (i >= n) {
-            return true;
-        }
-        ++i; // the comma
-        if (i == n) {
-            fields.append(QString());
-            return true;
-        }
-    }
-}
 
 // H:MM:SS or HH:MM:SS; nothing for an empty text; false for anything else.
 bool ParseTime(const QString& raw, std::optional<int>& out) {
@@ -182,7 +138,7 @@ bool ParseTimetable(const QByteArray& bytes, Timetable& out, QString& error) {
         if (line.startsWith(u'#') || line.trimmed().isEmpty()) {
             continue;
         }
-        if (!SplitFields(line, fields)) {
+        if (platform::SplitCsvLine(line, fields) != platform::CsvFault::None) {
             error = LineText(lineNumber) + QStringLiteral("引用符の対応が取れていません。");
             return false;
         }

@@ -1,6 +1,7 @@
 #include "speech/Readings.h"
 
 #include "platform/AppInfo.h"
+#include "platform/CsvLine.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -17,50 +18,6 @@ bool IsKana(char16_t c) {
            (c >= 0x30A1 && c <= 0x30FA) || // katakana
            (c >= 0x30FC && c <= 0x30FE) || // ー ヽ ヾ
            (c >= 0xFF66 && c <= 0xFF9F);   // half-width katakana and its marks
-}
-
-// One field of a line from `at`: quoted ("" for a quote inside) or up to the
-// next comma. Moves `at` past the comma that ends it, or to -1 at the end of
-// the line; false for a quote that is never closed or text after one.
-bool NextField(const QString& line, qsizetype& at, QString& field) {
-    field.clear();
-    while (at < line.size() && line[at].isSpace()) {
-        ++at;
-    }
-    if (at < line.size() && line[at] == QLatin1Char('"')) {
-        ++at;
-        for (;;) {
-            if (at >= line.size()) {
-                return false;
-            }
-            if (line[at] == QLatin1Char('"')) {
-                if (at + 1 < line.size() && line[at + 1] == QLatin1Char('"')) {
-                    field += QLatin1Char('"');
-                    at += 2;
-                    continue;
-                }
-                ++at;
-                break;
-            }
-            field += line[at++];
-        }
-        while (at < line.size() && line[at].isSpace()) {
-            ++at;
-        }
-        if (at >= line.size()) {
-            at = -1;
-            return true;
-        }
-        if (line[at] != QLatin1Char(',')) {
-            return false;
-        }
-        ++at;
-        return true;
-    }
-    const qsizetype comma = line.indexOf(QLatin1Char(','), at);
-    field = line.mid(at, comma < 0 ? -1 : comma - at).trimmed();
-    at = comma < 0 ? -1 : comma + 1;
-    return true;
 }
 
 } // namespace
@@ -117,6 +74,10 @@ void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QString
     }
     int number = 0;
     qsizetype start = 0;
+    platform::CsvRules rules;
+    rules.spacesAroundQuotes = true;
+    rules.maxFields = 2;
+    QStringList fields;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0) {
@@ -135,23 +96,21 @@ void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QString
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
             continue;
         }
-        QString written;
-        QString said;
-        qsizetype at = 0;
-        if (!NextField(line, at, written) || at < 0) {
-            problem(number, at < 0 ? QStringLiteral("no comma between the written form and "
-                                                    "its reading")
-                                   : QStringLiteral("a quote that is not closed"));
-            continue;
-        }
-        if (!NextField(line, at, said)) {
-            problem(number, QStringLiteral("a quote that is not closed"));
-            continue;
-        }
-        if (at >= 0) {
+        const platform::CsvFault fault = platform::SplitCsvLine(line, fields, rules);
+        if (fault == platform::CsvFault::TooManyFields) {
             problem(number, QStringLiteral("more than two fields"));
             continue;
         }
+        if (fault != platform::CsvFault::None) {
+            problem(number, QStringLiteral("a quote that is not closed"));
+            continue;
+        }
+        if (fields.size() < 2) {
+            problem(number, QStringLiteral("no comma between the written form and its reading"));
+            continue;
+        }
+        const QString& written = fields[0];
+        const QString& said = fields[1];
         if (written.isEmpty()) {
             problem(number, QStringLiteral("no written form"));
         } else if (written.size() > MaxWrittenChars) {

@@ -1,0 +1,35 @@
+#pragma once
+// One line of comma-separated fields, as the small text files beside the
+// route files write them: a field in double quotes may hold commas, and a
+// doubled quote inside it stands for one quote. A quoted field ends on its
+// line, since none of these files holds a line break inside a field.
+
+#include <QStringList>
+#include <QStringView>
+
+namespace platform {
+
+// Where the readers differ in what they accept.
+struct CsvRules {
+    // Spaces may stand around a quoted field, and an unquoted one is trimmed.
+    bool spacesAroundQuotes = false;
+    // A quote inside an unquoted field is a fault rather than a character.
+    bool quoteOnlyWhole = false;
+    // The line is refused once it holds more fields than this; 0 for no bound.
+    qsizetype maxFields = 0;
+};
+
+enum class CsvFault {
+    None,
+    NotClosed,        // a quoted field runs to the end of the line
+    TextAfterQuote,   // something other than a comma follows a closing quote
+    QuoteInBareField, // only with quoteOnlyWhole
+    TooManyFields,    // only with maxFields
+};
+
+// Splits line (without its line end) into fields. A comma at the end starts
+// one more, empty field. On a fault, fields holds those read before the
+// faulty one (for TooManyFields, one more than the bound).
+CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rules = {});
+
+} // namespace platform

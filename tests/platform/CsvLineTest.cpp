@@ -1,0 +1,62 @@
+// Splitting one comma-separated line, under each reader's rules.
+
+#include "platform/CsvLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::CsvFault;
+using platform::CsvRules;
+
+struct Case {
+    const char* line;
+    CsvRules rules;
+    CsvFault fault;
+    QStringList fields; // on a fault, those read before it
+};
+
+CsvRules Spaced() {
+    CsvRules r;
+    r.spacesAroundQuotes = true;
+    return r;
+}
+
+CsvRules Strict(qsizetype maxFields) {
+    CsvRules r;
+    r.quoteOnlyWhole = true;
+    r.maxFields = maxFields;
+    return r;
+}
+
+TEST(CsvLineTest, SplitsUnderEachRule) {
+    const Case cases[] = {
+        {"a,b,c", {}, CsvFault::None, {"a", "b", "c"}},
+        {"", {}, CsvFault::None, {""}},
+        {"a,", {}, CsvFault::None, {"a", ""}},
+        {",", {}, CsvFault::None, {"", ""}},
+        {"\"x,y\",\"say \"\"hi\"\"\",", {}, CsvFault::None, {"x,y", "say \"hi\"", ""}},
+        {"\"\",b", {}, CsvFault::None, {"", "b"}},
+        {" a , b ", {}, CsvFault::None, {" a ", " b "}},
+        {"a\"b,c", {}, CsvFault::None, {"a\"b", "c"}},
+        {" \"x\" ,b", {}, CsvFault::None, {" \"x\" ", "b"}},
+        {"a,\"b", {}, CsvFault::NotClosed, {"a"}},
+        {"\"b\"\"", {}, CsvFault::NotClosed, {}},
+        {"\"b\"c,d", {}, CsvFault::TextAfterQuote, {}},
+        {"\"b\" ,d", {}, CsvFault::TextAfterQuote, {}},
+        {" \"x, y\" , b ", Spaced(), CsvFault::None, {"x, y", "b"}},
+        {"\" x \"", Spaced(), CsvFault::None, {" x "}},
+        {"\"x\" y", Spaced(), CsvFault::TextAfterQuote, {}},
+        {"a\"b,c", Strict(0), CsvFault::QuoteInBareField, {}},
+        {"a,b", Strict(2), CsvFault::None, {"a", "b"}},
+        {"a,b,", Strict(2), CsvFault::TooManyFields, {"a", "b", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QStringList fields{QStringLiteral("left over")};
+        EXPECT_EQ(platform::SplitCsvLine(QString::fromUtf8(c.line), fields, c.rules), c.fault);
+        EXPECT_EQ(fields, c.fields);
+    }
+}
+
+} // namespace
