@@ -18,14 +18,6 @@
 namespace routecsv::gtfs {
 namespace {
 
-const QString RoutesTxt = QStringLiteral("routes.txt");
-const QString TripsTxt = QStringLiteral("trips.txt");
-const QString StopsTxt = QStringLiteral("stops.txt");
-const QString StopTimesTxt = QStringLiteral("stop_times.txt");
-const QString FareAttributesTxt = QStringLiteral("fare_attributes.txt");
-const QString FareRulesTxt = QStringLiteral("fare_rules.txt");
-const QString TranslationsTxt = QStringLiteral("translations.txt");
-
 QString text(const QByteArray& utf8) {
     return QString::fromUtf8(utf8);
 }

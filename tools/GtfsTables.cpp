@@ -54,13 +54,6 @@ bool parseSequence(const QByteArray& field, qint64& value, QString& why) {
     return true;
 }
 
-const QString RoutesTxt = QStringLiteral("routes.txt");
-const QString TripsTxt = QStringLiteral("trips.txt");
-const QString StopsTxt = QStringLiteral("stops.txt");
-const QString StopTimesTxt = QStringLiteral("stop_times.txt");
-const QString FareAttributesTxt = QStringLiteral("fare_attributes.txt");
-const QString FareRulesTxt = QStringLiteral("fare_rules.txt");
-
 QString tooMany(int bound, const char* what) {
     return QStringLiteral("more than %1 %2; more than an import keeps")
         .arg(bound)

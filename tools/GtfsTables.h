@@ -12,6 +12,15 @@
 
 namespace routecsv::gtfs {
 
+// The tables of a feed by their file names.
+inline const QString RoutesTxt = QStringLiteral("routes.txt");
+inline const QString TripsTxt = QStringLiteral("trips.txt");
+inline const QString StopsTxt = QStringLiteral("stops.txt");
+inline const QString StopTimesTxt = QStringLiteral("stop_times.txt");
+inline const QString FareAttributesTxt = QStringLiteral("fare_attributes.txt");
+inline const QString FareRulesTxt = QStringLiteral("fare_rules.txt");
+inline const QString TranslationsTxt = QStringLiteral("translations.txt");
+
 // What one import keeps at most of a feed's rows. Far beyond any real
 // route, they keep what a hostile feed can make the import hold well within
 // the memory of a small machine; past them the feed is refused.
