@@ -4,6 +4,7 @@
 #include "GtfsCsv.h"
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
+#include "platform/CsvLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -260,15 +261,6 @@ bool timetableTime(const QByteArray& field, QByteArray& time) {
     return false;
 }
 
-QByteArray timetableField(const QString& name) {
-    QByteArray utf8 = name.toUtf8();
-    if (utf8.contains(',') || utf8.contains('"')) {
-        utf8.replace("\"", "\"\"");
-        utf8 = '"' + utf8 + '"';
-    }
-    return utf8;
-}
-
 // Kana a reading may be written in, as the voice's readings file takes them:
 // hiragana, katakana with its long vowel and iteration marks, and the
 // half-width forms.
@@ -286,37 +278,6 @@ bool isKana(const QString& reading) {
         }
     }
     return true;
-}
-
-// A written form as a field of readings.csv: quoted where it holds a comma
-// or a quote.
-QString readingsField(const QString& name) {
-    if (!name.contains(u',') && !name.contains(u'"')) {
-        return name;
-    }
-    QString quoted = name;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-// The written form of a line of readings.csv, as readingsField writes it.
-QString writtenForm(const QString& line) {
-    if (!line.startsWith(u'"')) {
-        return line.section(u',', 0, 0).trimmed();
-    }
-    QString form;
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        if (line[i] == u'"') {
-            if (i + 1 < line.size() && line[i + 1] == u'"') {
-                form += u'"';
-                ++i;
-                continue;
-            }
-            break;
-        }
-        form += line[i];
-    }
-    return form;
 }
 
 // Half-width katakana become full-width, with their sound marks joined.
@@ -750,8 +711,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
             if (departure.isEmpty()) {
                 departure = arrival;
             }
-            result.timetable += timetableField(result.rows[size_t(r)].StopName) + ',' + arrival +
-                                ',' + departure + '\n';
+            result.timetable += platform::CsvField(result.rows[size_t(r)].StopName).toUtf8() +
+                                ',' + arrival + ',' + departure + '\n';
         }
         if (!unknown.isEmpty()) {
             result.warnings.append(QStringLiteral("%1: the trip %2 has times that are not "
@@ -814,6 +775,9 @@ QByteArray MergeReadings(const QByteArray& existing,
                          const std::vector<std::pair<QString, QString>>& readings, int& added) {
     added = 0;
     QSet<QString> have;
+    platform::CsvRules rules;
+    rules.spacesAroundQuotes = true;
+    QStringList fields;
     for (const QByteArray& raw : existing.split('\n')) {
         QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QChar(0xFEFF))) {
@@ -822,7 +786,10 @@ QByteArray MergeReadings(const QByteArray& existing,
         if (line.isEmpty() || line.startsWith(u'#')) {
             continue;
         }
-        have.insert(writtenForm(line));
+        // The readings file's own rules; a line it refuses holds no form.
+        if (platform::SplitCsvLine(line, fields, rules) == platform::CsvFault::None) {
+            have.insert(fields.front());
+        }
     }
     QByteArray out = existing;
     for (const auto& [name, reading] : readings) {
@@ -835,7 +802,7 @@ QByteArray MergeReadings(const QByteArray& existing,
         if (out.isEmpty()) {
             out = "# 表記,よみ\n";
         }
-        out += (readingsField(name) + u',' + reading).toUtf8() + '\n';
+        out += (platform::CsvField(name) + u',' + reading).toUtf8() + '\n';
         have.insert(name);
         ++added;
     }

@@ -176,15 +176,6 @@ QStringList changedOnTheWayBack(const QByteArray& raw) {
     return changes;
 }
 
-QByteArray csvName(const QString& name) {
-    if (!name.contains(u',') && !name.contains(u'"')) {
-        return name.toUtf8();
-    }
-    QString quoted = name;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return '"' + quoted.toUtf8() + '"';
-}
-
 } // namespace
 
 bool ParseCsv(const QByteArray& text, std::vector<FareRow>& rows, Problem& problem) {
@@ -340,7 +331,7 @@ QByteArray ToCsv(const std::vector<FareRow>& rows) {
     }
     QByteArray out;
     for (const FareRow& row : rows) {
-        out += csvName(row.StopName);
+        out += platform::CsvField(row.StopName).toUtf8();
         out += ',';
         out += QByteArray::number(row.TicketNumber);
         for (int k = 1; k <= last; ++k) {

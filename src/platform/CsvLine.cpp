@@ -56,4 +56,13 @@ CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rul
     }
 }
 
+QString CsvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"')) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
 } // namespace platform

@@ -32,4 +32,8 @@ enum class CsvFault {
 // faulty one (for TooManyFields, one more than the bound).
 CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rules = {});
 
+// text as one field of a line: quoted, with its quotes doubled, where it
+// holds a comma or a quote.
+QString CsvField(const QString& text);
+
 } // namespace platform

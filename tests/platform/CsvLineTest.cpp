@@ -59,4 +59,18 @@ TEST(CsvLineTest, SplitsUnderEachRule) {
     }
 }
 
+TEST(CsvLineTest, AFieldWrittenIsReadBackWhole) {
+    for (const char* text : {"東町", "", "a,b", "say \"hi\"", "\"", ",\","}) {
+        SCOPED_TRACE(text);
+        const QString name = QString::fromUtf8(text);
+        QStringList fields;
+        CsvRules strict;
+        strict.quoteOnlyWhole = true;
+        ASSERT_EQ(
+            platform::SplitCsvLine(platform::CsvField(name) + QStringLiteral(",x"), fields, strict),
+            CsvFault::None);
+        EXPECT_EQ(fields, QStringList({name, QStringLiteral("x")}));
+    }
+}
+
 } // namespace
