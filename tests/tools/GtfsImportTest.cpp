@@ -7,6 +7,7 @@
 #include "fare/DataIo.h"
 #include "fare/Timetable.h"
 #include "platform/Cp932.h"
+#include "speech/OpenJTalk.h"
 #include "speech/Readings.h"
 #include "support/SoundFiles.h"
 #include "support/ZipFiles.h"
@@ -673,6 +674,65 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         EXPECT_EQ(voice.readingOf(QStringLiteral("本町")), QStringLiteral("ホンマチ"));
     }
+}
+
+// Names the dictionary reads from their kanji, as local names often are not:
+// once imported with the feed's readings, the voice says each stop as the
+// feed spells it.
+TEST(GtfsImportTest, TheVoiceReadsEveryStopAsTheFeedGivesIt) {
+    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(speech::VoiceSettings{});
+    if (const QString missing = speech::CheckOpenJTalk(paths); !missing.isEmpty()) {
+        GTEST_SKIP() << "no real synthesiser: " << missing.toStdString();
+    }
+    struct Stop {
+        const char* id;
+        const char* name;
+        const char* reading;
+    };
+    const Stop stops[] = {
+        {"S1", "母恋", "ぼこい"},         {"S2", "輪西町", "わにしちょう"},
+        {"S3", "御崎", "みさき"},         {"S4", "東町", "ひがしまち"},
+        {"S5", "知利別町", "ちりべつちょう"}, {"S6", "祝津町", "しゅくづちょう"},
+    };
+    Feed feed = sampleFeed();
+    QByteArray stopsTxt = "stop_id,stop_name,stop_lat,stop_lon,zone_id\n";
+    QByteArray translations =
+        "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n";
+    const char* zones[] = {"Z1", "Z1", "Z2", "Z2", "Z3", "Z4"};
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        stopsTxt += QByteArray(stops[i].id) + ',' + stops[i].name + ",35.0,139.0," + zones[i] + '\n';
+        translations += QByteArray("stops,stop_name,ja-Hrkt,") + stops[i].reading + ',' +
+                        stops[i].id + ",,\n";
+    }
+    feed.files["stops.txt"] = stopsTxt;
+    feed.files["translations.txt"] = translations;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    feed.writeFolder(tmp.filePath("feed"));
+    const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    speech::ReadingTable table;
+    QStringList problems;
+    table.addFile(testing_support::ReadFile(tmp.filePath("readings.csv")), "readings.csv",
+                  &problems);
+    ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    const auto said = [&](const QString& text) {
+        QString all;
+        for (const speech::ClauseReading& c :
+             speech::ReadAloud(paths, speech::VoiceSettings{}, text, nullptr)) {
+            all += c.reading;
+        }
+        return all;
+    };
+    for (const Stop& s : stops) {
+        const QString sentence = QStringLiteral("次は、%1です。").arg(QString::fromUtf8(s.name));
+        const QString asTheFeedSpells =
+            said(QStringLiteral("次は、%1です。").arg(QString::fromUtf8(s.reading)));
+        EXPECT_EQ(said(table.apply(sentence)), asTheFeedSpells) << s.name;
+    }
+    // The dictionary alone reads at least some of them otherwise.
+    EXPECT_NE(said(QStringLiteral("次は、母恋です。")), said(QStringLiteral("次は、ぼこいです。")));
 }
 
 TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
