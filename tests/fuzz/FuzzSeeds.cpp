@@ -250,6 +250,14 @@ void Timetables() {
     Put("timetable", "backwards", QByteArray("a,,7:00:00\nb,6:00:00,\n"));
 }
 
+// Readings files with quotes, spaces, half-width kana and bad lines.
+void Readings() {
+    const QString lines =
+        QStringLiteral("# 表記,よみ\r\n東町,ひがしまち\r\n \"北,口\" , ｷﾀｸﾞﾁ \r\n"
+                       "\"a\"\"b\",えー\r\n西,にし,まち\r\n\"南,みなみ\r\n中\r\n");
+    Put("readings", "mixed", "\xEF\xBB\xBF" + lines.toUtf8());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -266,5 +274,6 @@ int main(int argc, char** argv) {
     Settings();
     Broadcasts();
     Timetables();
+    Readings();
     return Failed ? 1 : 0;
 }
