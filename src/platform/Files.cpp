@@ -115,7 +115,7 @@ QString WholeFileTarget(const QString& path) {
         return path;
     }
     if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-        // A folder in the file's place fails in the write, as it always did.
+        // A folder in the file's place makes the write itself fail.
         return path;
     }
     if (!S_ISLNK(st.st_mode)) {
