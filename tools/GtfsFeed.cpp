@@ -314,8 +314,7 @@ std::unique_ptr<FeedSource> OpenFeed(const QString& path, QString& error) {
     }
     if (info.size() > MaxZipBytes) {
         error = QStringLiteral("%1: larger than %2 bytes, more than a feed archive is read")
-                    .arg(path)
-                    .arg(MaxZipBytes);
+                    .arg(path, QString::number(MaxZipBytes));
         return nullptr;
     }
     {
@@ -352,8 +351,7 @@ std::unique_ptr<FeedSource> OpenZipFeed(const QByteArray& archive, const QString
                                         QString& error) {
     if (archive.size() > MaxZipBytes) {
         error = QStringLiteral("%1: larger than %2 bytes, more than a feed archive is read")
-                    .arg(label)
-                    .arg(MaxZipBytes);
+                    .arg(label, QString::number(MaxZipBytes));
         return nullptr;
     }
     const auto readAt = [&](qint64 at, qint64 n) { return archive.mid(at, n); };

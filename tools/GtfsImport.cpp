@@ -165,18 +165,16 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
         const auto price = prices.find(id);
         if (price == prices.end()) {
             error = QStringLiteral("%1:%2: the fare_id %3 has no price in %4")
-                        .arg(feed.where(FareRulesTxt))
-                        .arg(line)
-                        .arg(text(id), FareAttributesTxt);
+                        .arg(feed.where(FareRulesTxt), QString::number(line), text(id),
+                             FareAttributesTxt);
             return false;
         }
         int yen = 0;
         QString why;
         if (!ParseYen(price->second.price, yen, why)) {
             error = QStringLiteral("%1:%2: the fare_id %3: %4")
-                        .arg(feed.where(FareAttributesTxt))
-                        .arg(price->second.line)
-                        .arg(text(id), why);
+                        .arg(feed.where(FareAttributesTxt), QString::number(price->second.line),
+                             text(id), why);
             return false;
         }
         yenOf.emplace(id, yen);
@@ -379,9 +377,7 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
             if (!isKana(reading)) {
                 warnings.append(
                     QStringLiteral("%1:%2: the reading \"%3\" of %4 is not kana; not used")
-                        .arg(feed.where(TranslationsTxt))
-                        .arg(r.line)
-                        .arg(reading, named));
+                        .arg(feed.where(TranslationsTxt), QString::number(r.line), reading, named));
                 // Taken as seen, so that a later line does not stand in for it.
                 *target = QString();
                 return true;
@@ -472,9 +468,8 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
     }
     if (unknownLine > 0) {
         error = QStringLiteral("%1:%2: the stop_id %3 is not in %4")
-                    .arg(feed.where(StopTimesTxt))
-                    .arg(unknownLine)
-                    .arg(text(unknown), StopsTxt);
+                    .arg(feed.where(StopTimesTxt), QString::number(unknownLine), text(unknown),
+                         StopsTxt);
         return false;
     }
 
@@ -490,11 +485,11 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
         size_t k = i;
         for (; k < stopTimes.size() && stopTimes[k].trip == trip; ++k) {
             if (k > i && stopTimes[k].sequence == stopTimes[k - 1].sequence) {
-                error = QStringLiteral("%1:%2: the trip %3 has the stop_sequence %4 twice")
-                            .arg(feed.where(StopTimesTxt))
-                            .arg(std::max(stopTimes[k].line, stopTimes[k - 1].line))
-                            .arg(text(trips[trip].id))
-                            .arg(stopTimes[k].sequence);
+                error =
+                    QStringLiteral("%1:%2: the trip %3 has the stop_sequence %4 twice")
+                        .arg(feed.where(StopTimesTxt),
+                             QString::number(std::max(stopTimes[k].line, stopTimes[k - 1].line)),
+                             text(trips[trip].id), QString::number(stopTimes[k].sequence));
                 return false;
             }
             sequence.push_back(stopTimes[k].stop);
@@ -528,9 +523,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
     result = {};
     if (number < 1 || size_t(number) > patterns.patterns.size()) {
         error = QStringLiteral("the route %1 has %2 stop patterns; there is no pattern %3")
-                    .arg(text(routeId))
-                    .arg(patterns.patterns.size())
-                    .arg(number);
+                    .arg(text(routeId), QString::number(patterns.patterns.size()),
+                         QString::number(number));
         return false;
     }
     const Pattern& pattern = patterns.patterns[size_t(number - 1)];
@@ -557,9 +551,7 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                                       [&](const Trip& t) { return t.id == tripId; });
         if (run == pattern.runs.end()) {
             error = QStringLiteral("the trip %1 does not run pattern %2 of the route %3")
-                        .arg(text(tripId))
-                        .arg(number)
-                        .arg(text(routeId));
+                        .arg(text(tripId), QString::number(number), text(routeId));
             return false;
         }
         timed = &*run;
@@ -711,8 +703,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
             if (departure.isEmpty()) {
                 departure = arrival;
             }
-            result.timetable += platform::CsvField(result.rows[size_t(r)].StopName).toUtf8() +
-                                ',' + arrival + ',' + departure + '\n';
+            result.timetable += platform::CsvField(result.rows[size_t(r)].StopName).toUtf8() + ',' +
+                                arrival + ',' + departure + '\n';
         }
         if (!unknown.isEmpty()) {
             result.warnings.append(QStringLiteral("%1: the trip %2 has times that are not "

@@ -25,8 +25,7 @@ public:
         const auto found = m_lines.find(key);
         if (found != m_lines.end()) {
             why = QStringLiteral("the %1 %2 appears again (first on line %3)")
-                      .arg(QLatin1String(m_column), text(key))
-                      .arg(found->second);
+                      .arg(QLatin1String(m_column), text(key), QString::number(found->second));
             return false;
         }
         m_lines.emplace(Kept(key), line);
@@ -98,8 +97,7 @@ bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString
             }
             if (found) {
                 why = QStringLiteral("the route_id %1 appears again (first on line %2)")
-                          .arg(text(routeId))
-                          .arg(first);
+                          .arg(text(routeId), QString::number(first));
                 return false;
             }
             found = true;

@@ -65,7 +65,7 @@ void ReadingTable::add(const QString& written, const QString& said) {
 void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QStringList* problems) {
     const auto problem = [&](int line, const QString& why) {
         if (problems) {
-            *problems << QStringLiteral("%1:%2: %3").arg(name).arg(line).arg(why);
+            *problems << QStringLiteral("%1:%2: %3").arg(name, QString::number(line), why);
         }
     };
     QByteArrayView text(bytes);

@@ -425,6 +425,34 @@ Feed lineFeed(int n, bool distinct) {
     return f;
 }
 
+// An id is the feed's text: one that looks like a message's placeholder
+// stays as it is in the message.
+TEST(GtfsImportTest, IdsLikePlaceholdersAreNamedAsTheFeedWritesThem) {
+    struct Case {
+        Feed feed;
+        const char* route;
+        const char* message;
+    };
+    Case twoRoutes{lineFeed(2, false), "%1", "the route_id %1 appears again (first on line 2)"};
+    twoRoutes.feed.files["routes.txt"] = "route_id,route_short_name\n%1,1\n%1,2\n";
+    twoRoutes.feed.files["trips.txt"] = "route_id,trip_id\n%1,T\n";
+    Case twoStops{lineFeed(2, false), "L", "the stop_id %1 appears again (first on line 2)"};
+    for (const char* file : {"stops.txt", "stop_times.txt"}) {
+        twoStops.feed.files[file].replace("S1", "%1").replace("S2", "%1");
+    }
+    for (const Case& c : {twoRoutes, twoStops}) {
+        SCOPED_TRACE(c.message);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        c.feed.writeFolder(tmp.filePath("feed"));
+        QDir().mkpath(tmp.filePath("out"));
+        RunResult r =
+            run({"gtfs", "import", tmp.filePath("feed"), c.route, "1", tmp.filePath("out")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+    }
+}
+
 TEST(GtfsImportTest, RouteFileBoundsOnStopsAndTicketNumbers) {
     struct Case {
         int stops;
