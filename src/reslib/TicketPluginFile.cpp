@@ -585,8 +585,10 @@ double DrawCost(const Plugin& plugin) {
     for (const Element& element : plugin.elements) {
         cost += ElementCost + std::visit([&](const auto& e) { return Cost(e, ticket); }, element);
         if (const auto* text = std::get_if<TextElement>(&element)) {
+            // In one call: a face holding "%2" stays itself and names no other font.
             const QString font =
-                QStringLiteral("%1/%2/%3").arg(text->face).arg(text->size).arg(text->weight);
+                QStringLiteral("%1/%2/%3")
+                    .arg(text->face, QString::number(text->size), QString::number(text->weight));
             if (!fonts.contains(font))
                 fonts << font;
             if (text->fit)

@@ -383,6 +383,28 @@ TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
     }
 }
 
+TEST(TicketPluginFile, EveryFontATicketNamesCostsItsOwn) {
+    using namespace ZelkRes::ticket;
+    const auto costOf = [](std::initializer_list<const char*> faces) {
+        Plugin plugin;
+        plugin.info.PreviewWidth = 100;
+        plugin.info.PreviewHeight = 50;
+        for (const char* face : faces) {
+            TextElement text;
+            text.face = QString::fromUtf8(face);
+            text.size = 10;
+            text.fit = false;
+            plugin.elements.emplace_back(text);
+        }
+        return DrawCost(plugin);
+    };
+    // Two texts of one font cost less than two texts of two fonts, whatever
+    // the faces' names hold.
+    const double sameFont = costOf({"10", "10"});
+    EXPECT_LT(sameFont, costOf({"10", "11"}));
+    EXPECT_LT(sameFont, costOf({"10", "%2"}));
+}
+
 TEST(TicketPluginFile, TemplatesTakeTheTicketsValues) {
     ZelkRes::ticket::TicketValues v;
     v.stop = QStringLiteral("市役所前");
