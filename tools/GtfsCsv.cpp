@@ -204,7 +204,7 @@ private:
 };
 
 QString located(const QString& file, int line, const QString& why) {
-    return line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(why)
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(file, QString::number(line), why)
                     : QStringLiteral("%1: %2").arg(file, why);
 }
 

@@ -194,8 +194,7 @@ ReadingTable LoadReadings(const QStringList& files, QStringList* problems) {
         case platform::ReadFailure::TooLarge:
             if (problems) {
                 *problems << QStringLiteral("%1: not read: larger than %2 MiB")
-                                 .arg(file)
-                                 .arg(MaxReadingsFileBytes >> 20);
+                                 .arg(file, QString::number(MaxReadingsFileBytes >> 20));
             }
             break;
         default:

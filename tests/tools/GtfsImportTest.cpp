@@ -619,6 +619,11 @@ TEST(GtfsCsvTest, MalformedTablesNameTheLine) {
             data, "t.txt", columns, [](const CsvRecord&, QString&) { return true; }, error));
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(message))) << error.toStdString();
     }
+    // A folder's name is the user's own, percent signs and all.
+    QString error;
+    EXPECT_FALSE(routecsv::gtfs::ParseCsvTable(
+        "b\n1\n", "100%2/t.txt", columns, [](const CsvRecord&, QString&) { return true; }, error));
+    EXPECT_EQ(error, QStringLiteral("100%2/t.txt:1: no column a"));
 }
 
 TEST(GtfsImportTest, BadArgumentsPrintUsage) {
