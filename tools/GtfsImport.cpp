@@ -5,6 +5,7 @@
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
 #include "platform/CsvLine.h"
+#include "platform/KanaText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -259,25 +260,6 @@ bool timetableTime(const QByteArray& field, QByteArray& time) {
     return false;
 }
 
-// Kana a reading may be written in, as the voice's readings file takes them:
-// hiragana, katakana with its long vowel and iteration marks, and the
-// half-width forms.
-bool isKana(const QString& reading) {
-    if (reading.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : reading) {
-        const char16_t u = c.unicode();
-        const bool kana = (u >= 0x3041 && u <= 0x3096) || u == 0x309D || u == 0x309E ||
-                          (u >= 0x30A1 && u <= 0x30FA) || (u >= 0x30FC && u <= 0x30FE) ||
-                          (u >= 0xFF66 && u <= 0xFF9F);
-        if (!kana) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Half-width katakana become full-width, with their sound marks joined.
 QString fullWidthKana(const QString& reading) {
     QString out;
@@ -374,7 +356,7 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
             if (!target) {
                 return true;
             }
-            if (!isKana(reading)) {
+            if (!platform::IsKanaReading(reading)) {
                 warnings.append(
                     QStringLiteral("%1:%2: the reading \"%3\" of %4 is not kana; not used")
                         .arg(feed.where(TranslationsTxt), QString::number(r.line), reading, named));

@@ -3,6 +3,7 @@
 #include "platform/AppInfo.h"
 #include "platform/CsvLine.h"
 #include "platform/Files.h"
+#include "platform/KanaText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,17 +11,6 @@
 #include <algorithm>
 
 namespace speech {
-namespace {
-
-bool IsKana(char16_t c) {
-    return (c >= 0x3041 && c <= 0x3096) || // hiragana
-           c == 0x309D || c == 0x309E ||   // ゝ ゞ
-           (c >= 0x30A1 && c <= 0x30FA) || // katakana
-           (c >= 0x30FC && c <= 0x30FE) || // ー ヽ ヾ
-           (c >= 0xFF66 && c <= 0xFF9F);   // half-width katakana and its marks
-}
-
-} // namespace
 
 const std::vector<std::pair<QString, QString>>& BuiltInReadings() {
     // The dictionary says お降り as おふり and 方 as ほう after it, 中扉 as
@@ -41,11 +31,6 @@ const std::vector<std::pair<QString, QString>>& BuiltInReadings() {
         {QStringLiteral("行きです"), QStringLiteral("ゆきです")},
     };
     return table;
-}
-
-bool IsKanaReading(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return IsKana(c.unicode()); });
 }
 
 ReadingTable::ReadingTable() {
@@ -118,7 +103,7 @@ void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QString
                                 .arg(MaxWrittenChars));
         } else if (said.isEmpty()) {
             problem(number, QStringLiteral("no reading for \"%1\"").arg(written));
-        } else if (!IsKanaReading(said)) {
+        } else if (!platform::IsKanaReading(said)) {
             problem(number, QStringLiteral("the reading \"%1\" is not hiragana or katakana")
                                 .arg(said));
         } else {

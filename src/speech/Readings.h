@@ -22,9 +22,6 @@ inline constexpr qsizetype MaxWrittenChars = 100;
 // place and rightly in another belongs in a user's file.
 const std::vector<std::pair<QString, QString>>& BuiltInReadings();
 
-// Hiragana or katakana (full or half width, with ー): what a reading may hold.
-bool IsKanaReading(const QString& text);
-
 class ReadingTable {
 public:
     // The built-in readings only.
