@@ -3,9 +3,9 @@
 #include "RouteCsv.h"
 #include "fare/RouteFile.h"
 #include "platform/Files.h"
+#include "speech/Readings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <ostream>
@@ -153,10 +153,6 @@ bool writeAll(const std::vector<QString>& paths, const std::vector<QByteArray>& 
     return true;
 }
 
-// The user's readings file, at most this large, is added to; a larger one is
-// left alone.
-constexpr qint64 MaxReadingsBytes = 16 * 1024 * 1024;
-
 int import(const QString& feedPath, const QString& routeId, int routeNumber, const QString& dir,
            int pattern, const QString& tripId, std::ostream& out, std::ostream& err) {
     if (!QFileInfo(dir).isDir()) {
@@ -195,22 +191,27 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
     }
 
     int added = 0;
-    const QString readingsPath = folder.filePath(QStringLiteral("readings.csv"));
+    const QString readingsPath = folder.filePath(speech::ReadingsFileName);
     if (!route.readings.empty()) {
+        // Added to only while the program can still read the whole file, and
+        // read only as an ordinary file: a pipe in its place would never end.
         QByteArray existing;
-        QFile file(readingsPath);
-        if (file.exists() && (file.size() > MaxReadingsBytes || !file.open(QIODevice::ReadOnly))) {
-            err << readingsPath << ": warning: cannot be read or is larger than "
-                << MaxReadingsBytes << " bytes; the feed's readings are not added\n";
-        } else {
-            if (file.isOpen()) {
-                existing = file.read(MaxReadingsBytes);
-            }
-            const QByteArray merged = MergeReadings(existing, route.readings, added);
-            if (added > 0) {
-                paths.push_back(readingsPath);
-                data.push_back(merged);
-            }
+        const platform::ReadFailure why =
+            platform::ReadOrdinaryFile(readingsPath, speech::MaxReadingsFileBytes, existing);
+        const bool none =
+            why == platform::ReadFailure::NotFound || why == platform::ReadFailure::PathNotFound;
+        QByteArray merged;
+        if (why == platform::ReadFailure::None || none) {
+            merged = MergeReadings(none ? QByteArray() : existing, route.readings, added);
+        }
+        if ((why != platform::ReadFailure::None && !none) ||
+            merged.size() > speech::MaxReadingsFileBytes) {
+            err << readingsPath << ": warning: cannot be read or would be larger than "
+                << speech::MaxReadingsFileBytes << " bytes; the feed's readings are not added\n";
+            added = 0;
+        } else if (added > 0) {
+            paths.push_back(readingsPath);
+            data.push_back(merged);
         }
     }
     if (!writeAll(paths, data, err)) {

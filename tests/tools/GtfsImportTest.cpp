@@ -21,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -792,6 +793,33 @@ TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
     EXPECT_FALSE(has(r.out, "readings.csv")) << r.out;
     EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")),
               mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
+}
+
+// A readings file the program would not read whole, before or after the
+// feed's lines, is left as it is, and so is a pipe in its place.
+TEST(GtfsImportTest, AReadingsFileTheProgramCannotReadIsLeftAlone) {
+    Feed feed = sampleFeed();
+    feed.files["translations.txt"] = "trans_id,lang,translation\n駅前,ja-Hrkt,えきまえ\n";
+    const QByteArray full = "#" + QByteArray(speech::MaxReadingsFileBytes - 2, ' ') + "\n";
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "full file");
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        feed.writeFolder(tmp.filePath("feed"));
+        const QString readings = tmp.filePath("readings.csv");
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(readings).constData(), 0600), 0);
+        } else {
+            testing_support::WriteFile(readings, full);
+        }
+        const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(has(r.err, "the feed's readings are not added")) << r.err;
+        EXPECT_TRUE(QFile::exists(tmp.filePath("4.hy3")));
+        if (!pipe) {
+            EXPECT_TRUE(testing_support::ReadFile(readings) == full);
+        }
+    }
 }
 
 TEST(GtfsImportTest, ArchivesThatCannotBeAFeedAreRefused) {
