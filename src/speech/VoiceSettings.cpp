@@ -3,7 +3,6 @@
 #include "platform/AppInfo.h"
 #include "platform/Files.h"
 
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -85,11 +84,13 @@ QString VoiceSettingsPath() {
 }
 
 VoiceSettings LoadVoiceSettings() {
-    QFile f(VoiceSettingsPath());
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxFileBytes) {
+    // Only an ordinary file: a pipe in its place would hold the start.
+    QByteArray bytes;
+    if (platform::ReadOrdinaryFile(VoiceSettingsPath(), MaxFileBytes, bytes) !=
+        platform::ReadFailure::None) {
         return {};
     }
-    return ParseVoiceSettings(f.read(MaxFileBytes));
+    return ParseVoiceSettings(bytes);
 }
 
 bool SaveVoiceSettings(const VoiceSettings& settings, QString* problem) {

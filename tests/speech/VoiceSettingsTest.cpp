@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using speech::VoiceSettings;
@@ -85,6 +86,12 @@ TEST_F(VoiceFile, AnOversizedFileIsNotRead) {
     const QString path = dir.filePath(QStringLiteral("bus.voice"));
     ASSERT_TRUE(testing_support::WriteFile(path, "speed=2\n"));
     ASSERT_TRUE(QFile::resize(path, qint64(1) << 20));
+    EXPECT_EQ(speech::LoadVoiceSettings(), VoiceSettings{});
+}
+
+TEST_F(VoiceFile, APipeInTheFilesPlaceIsNotWaitedOn) {
+    const QString path = dir.filePath(QStringLiteral("bus.voice"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_EQ(speech::LoadVoiceSettings(), VoiceSettings{});
 }
 
