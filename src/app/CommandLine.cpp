@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "console/frmRide.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,16 @@ constexpr ValueOption ValueOptions[] = {
     {"--ride", nullptr},
     {"--speed", nullptr},
 };
+
+// The ride window's speeds as a sentence names them: "1, 2, ... or 60".
+QString SpeedList() {
+    QStringList speeds;
+    for (int s : frmRide::Speeds) {
+        speeds << QString::number(s);
+    }
+    const QString last = speeds.takeLast();
+    return speeds.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 } // namespace
 
@@ -66,8 +79,9 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
             // Only the speeds the ride window offers.
             bool ok = false;
             const int speed = value.toInt(&ok);
-            if (!ok || !QList<int>{1, 2, 5, 10, 30, 60}.contains(speed)) {
-                options.error = QStringLiteral("--speed needs 1, 2, 5, 10, 30 or 60, not ") + value;
+            if (!ok || std::find(frmRide::Speeds.begin(), frmRide::Speeds.end(), speed) ==
+                           frmRide::Speeds.end()) {
+                options.error = QStringLiteral("--speed needs %1, not %2").arg(SpeedList(), value);
                 return options;
             }
             options.rideSpeed = speed;
@@ -84,6 +98,7 @@ QString CommandLineUsage() {
         "  --tickets off|pages|latest\n"
         "                        how ticket numbers above 24 are shown\n"
         "  --ride ROUTE          run a ride of ROUTE by its timetable\n"
-        "  --speed N             the ride's speed (1, 2, 5, 10, 30 or 60)\n"
-        "  -h, --help            show this text\n");
+        "  --speed N             the ride's speed (%1)\n"
+        "  -h, --help            show this text\n")
+        .arg(SpeedList());
 }
