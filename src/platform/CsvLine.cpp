@@ -57,7 +57,7 @@ CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rul
 }
 
 QString CsvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"')) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.trimmed().startsWith(u'#')) {
         return text;
     }
     QString quoted = text;

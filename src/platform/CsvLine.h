@@ -33,7 +33,8 @@ enum class CsvFault {
 CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rules = {});
 
 // text as one field of a line: quoted, with its quotes doubled, where it
-// holds a comma or a quote.
+// holds a comma or a quote, or where a line starting with it would read as a
+// comment (#).
 QString CsvField(const QString& text);
 
 } // namespace platform

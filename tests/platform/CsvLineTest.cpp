@@ -60,7 +60,7 @@ TEST(CsvLineTest, SplitsUnderEachRule) {
 }
 
 TEST(CsvLineTest, AFieldWrittenIsReadBackWhole) {
-    for (const char* text : {"東町", "", "a,b", "say \"hi\"", "\"", ",\","}) {
+    for (const char* text : {"東町", "", "a,b", "say \"hi\"", "\"", ",\",", "#1", " #1", "a#"}) {
         SCOPED_TRACE(text);
         const QString name = QString::fromUtf8(text);
         QStringList fields;
@@ -71,6 +71,9 @@ TEST(CsvLineTest, AFieldWrittenIsReadBackWhole) {
             CsvFault::None);
         EXPECT_EQ(fields, QStringList({name, QStringLiteral("x")}));
     }
+    // Never the start of a comment line.
+    EXPECT_EQ(platform::CsvField(QStringLiteral("#1")), QStringLiteral("\"#1\""));
+    EXPECT_EQ(platform::CsvField(QStringLiteral("a#")), QStringLiteral("a#"));
 }
 
 } // namespace

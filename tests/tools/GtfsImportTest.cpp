@@ -822,6 +822,35 @@ TEST(GtfsImportTest, AReadingsFileTheProgramCannotReadIsLeftAlone) {
     }
 }
 
+// The timetable and the readings file take a line that starts with # as a
+// comment; a stop named so is still a stop in both.
+TEST(GtfsImportTest, AStopNamedLikeACommentKeepsItsLines) {
+    Feed feed = lineFeed(2, false);
+    feed.files["stops.txt"].replace("停留所1", "#1のりば");
+    feed.files["stop_times.txt"] = "trip_id,stop_id,stop_sequence,arrival_time,departure_time\n"
+                                   "T,S1,1,7:00:00,7:00:00\nT,S2,2,7:05:00,7:05:00\n";
+    feed.files["translations.txt"] = "trans_id,lang,translation\n#1のりば,ja-Hrkt,いちばんのりば\n";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    feed.writeFolder(tmp.filePath("feed"));
+    for (int run = 0; run < 2; ++run) {
+        const RunResult r = ::run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.path()});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    fare::Timetable timetable;
+    QString error;
+    ASSERT_TRUE(fare::LoadTimetable(tmp.path(), QStringLiteral("1"), timetable, error))
+        << error.toStdString();
+    ASSERT_EQ(timetable.Stops.size(), size_t(2));
+    EXPECT_EQ(timetable.Stops.front().StopName, QStringLiteral("#1のりば"));
+    // Added once, and taken by the voice.
+    const QByteArray readings = testing_support::ReadFile(tmp.filePath("readings.csv"));
+    EXPECT_EQ(readings.count("#1のりば"), 1) << readings.toStdString();
+    speech::ReadingTable voice;
+    voice.addFile(readings, QStringLiteral("readings.csv"), nullptr);
+    EXPECT_EQ(voice.readingOf(QStringLiteral("#1のりば")), QStringLiteral("いちばんのりば"));
+}
+
 TEST(GtfsImportTest, ArchivesThatCannotBeAFeedAreRefused) {
     Feed feed = sampleFeed();
     feed.files["routex.txt"] = feed.files["routes.txt"];
