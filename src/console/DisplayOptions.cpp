@@ -98,11 +98,18 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     m_scale = new QComboBox(this);
     m_scale->setObjectName(QStringLiteral("cboScale"));
     const double stored = side.Number(Key(ScaleKey), 1, 0.5, 4);
+    bool offered = false;
     for (double s : Scales) {
         m_scale->addItem(QStringLiteral("×%1").arg(s), s);
         if (qFuzzyCompare(s, stored)) {
             m_scale->setCurrentIndex(m_scale->count() - 1);
+            offered = true;
         }
+    }
+    // A scale written into the file by hand is kept until another is chosen.
+    if (!offered) {
+        m_scale->addItem(QStringLiteral("×%1").arg(stored), stored);
+        m_scale->setCurrentIndex(m_scale->count() - 1);
     }
     scaleRow->addRow(QStringLiteral("表示倍率（次回起動時から）："), m_scale);
     layout->addLayout(scaleRow);

@@ -127,3 +127,11 @@ TEST_F(TicketPagesTest, TheDisplayOptionsDialogStoresAndAppliesItsChoices) {
     console.ApplyDisplayOptions();
     EXPECT_EQ(panel.FareDigits(), 4);
 }
+
+TEST_F(TicketPagesTest, AScaleTheDialogDoesNotOfferIsKeptByIt) {
+    platform::RunSideSettings().SetStored(QStringLiteral("scale"), QStringLiteral("2.5"));
+    DisplayOptionsDialog dialog;
+    dialog.findChild<QAbstractButton*>(QStringLiteral("optFares4"))->click();
+    dialog.Store();
+    EXPECT_EQ(platform::RunSideSettings().Stored(QStringLiteral("scale")), QStringLiteral("2.5"));
+}
