@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample routes' CSV sources (samples/1.csv, samples/25.csv,
-samples/30.csv) and the timetables of routes 1 and 25 (samples/1dia.csv,
-samples/25dia.csv).
+samples/30.csv) and their timetables (samples/1dia.csv, samples/25dia.csv,
+samples/30dia.csv).
 
 Stop names and distances are made up. Fares are distance based: 170 yen up to
 2 km, then 32 yen for each further started km, rounded up to 10 yen. Build the
@@ -148,7 +148,7 @@ def to_csv(rows):
 # The timetables: a bus of 24 km/h between stops, 20 s at each stop on the way.
 SECONDS_PER_KM = 150
 DWELL = 20
-FIRST_DEPARTURE = {"1": 7 * 3600, "25": 8 * 3600 + 15 * 60}
+FIRST_DEPARTURE = {"1": 7 * 3600, "25": 8 * 3600 + 15 * 60, "30": 9 * 3600 + 40 * 60}
 
 
 def clock(seconds):
@@ -178,6 +178,8 @@ def main():
     route_30 = [(name, km, k + 1) for k, (name, km) in enumerate(ROUTE_30)]
     (out / "30.csv").write_text(to_csv(rows_for(route_30, ROUTE_30_PER_KM)), encoding="utf-8",
                                 newline="\n")
+    (out / "30dia.csv").write_text(timetable(route_30, FIRST_DEPARTURE["30"]), encoding="utf-8",
+                                   newline="\n")
 
 
 if __name__ == "__main__":

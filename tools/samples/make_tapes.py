@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sample routes' announcement files (samples/1tp.csv, samples/25tp.csv).
+"""Writes the sample routes' announcement files (samples/1tp.csv, samples/25tp.csv,
+samples/30tp.csv).
 
 One line an entry: text, step flag, sound flag. Code page 932, CR LF, as the
 program reads them. Every "next stop" entry steps the fare display, so that the
@@ -10,6 +11,8 @@ Sound flags: 1 the next-stop chime, 2 a notice, 3 the terminus.
 """
 
 import pathlib
+
+from make_samples import ROUTE_30
 
 THANKS = "ご乗車ありがとうございます。"
 ASK = "お降りの方は、お知らせください。"
@@ -101,6 +104,8 @@ def main():
     out = pathlib.Path(__file__).resolve().parents[2] / "samples"
     (out / "1tp.csv").write_bytes(to_csv(tape(ROUTE_1)))
     (out / "25tp.csv").write_bytes(to_csv(tape(ROUTE_25, NOTICES_25)))
+    # The long regional line of the route samples, stop for stop.
+    (out / "30tp.csv").write_bytes(to_csv(tape([(name, None) for name, _ in ROUTE_30])))
 
 
 if __name__ == "__main__":
