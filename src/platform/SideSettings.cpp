@@ -40,6 +40,9 @@ bool Writable(const QString& key, const QString& value) {
 }
 
 std::optional<SideSettings> g_settings;
+// A file that is there but could not be read is never written over: it may
+// hold what the user wants kept.
+bool g_unread = false;
 
 } // namespace
 
@@ -108,7 +111,9 @@ void SideSettings::SetRunValue(const QString& key, const QString& value) {
 SideSettings& RunSideSettings() {
     if (!g_settings) {
         QByteArray bytes;
-        ReadOrdinaryFile(SideSettingsPath(), MaxFileBytes, bytes);
+        const ReadFailure failure = ReadOrdinaryFile(SideSettingsPath(), MaxFileBytes, bytes);
+        g_unread = failure != ReadFailure::None && failure != ReadFailure::NotFound &&
+                   failure != ReadFailure::PathNotFound;
         g_settings = SideSettings::Parse(bytes);
     }
     return *g_settings;
@@ -116,9 +121,17 @@ SideSettings& RunSideSettings() {
 
 void ReloadSideSettings() {
     g_settings.reset();
+    g_unread = false;
 }
 
 bool SaveSideSettings(QString* problem) {
+    RunSideSettings();
+    if (g_unread) {
+        if (problem) {
+            *problem = SideSettingsPath() + QStringLiteral(": could not be read, so it is not written over");
+        }
+        return false;
+    }
     MakeSettingsFolder();
     return WriteWholeFile(SideSettingsPath(), RunSideSettings().Format(), nullptr, problem);
 }

@@ -1,5 +1,9 @@
 #include "platform/SideSettings.h"
 
+#include "platform/AppInfo.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using platform::SideSettings;
@@ -36,4 +40,33 @@ TEST(SideSettings, ALineBreakInAValueIsNotWritten) {
     s.SetStored(QStringLiteral("k"), QStringLiteral("a\nb=c"));
     EXPECT_TRUE(SideSettings::Parse(s.Format()).Stored(QStringLiteral("k")).isEmpty());
     EXPECT_TRUE(SideSettings::Parse(s.Format()).Stored(QStringLiteral("b")).isEmpty());
+}
+
+// A file too large to read is not replaced by the little the program knows.
+TEST(SideSettings, AFileThatCouldNotBeReadIsNotWrittenOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela")));
+    platform::ReloadSideSettings();
+    const QByteArray big = "scale=2\n# " + QByteArray(100 * 1024, 'x') + "\n";
+    {
+        QFile f(platform::SideSettingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(big);
+    }
+    platform::RunSideSettings().SetStored(QStringLiteral("fares"), QStringLiteral("4"));
+    QString problem;
+    EXPECT_FALSE(platform::SaveSideSettings(&problem));
+    EXPECT_FALSE(problem.isEmpty());
+    QFile f(platform::SideSettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), big);
+    f.close();
+    // A missing file is simply made.
+    QFile::remove(platform::SideSettingsPath());
+    platform::ReloadSideSettings();
+    platform::RunSideSettings().SetStored(QStringLiteral("fares"), QStringLiteral("4"));
+    EXPECT_TRUE(platform::SaveSideSettings(&problem)) << problem.toStdString();
+    platform::SetExecutablePath(QString());
+    platform::ReloadSideSettings();
 }
