@@ -31,6 +31,26 @@ QString SpeedList() {
     return speeds.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
+// Why a setting's value cannot be used for a run, or nothing.
+QString CheckSetting(const QString& name, const QString& value) {
+    if (name == QLatin1String("--scale")) {
+        bool ok = false;
+        const double scale = value.toDouble(&ok);
+        return ok && scale >= 0.5 && scale <= 4
+                   ? QString()
+                   : QStringLiteral("--scale needs a number from 0.5 to 4, not ") + value;
+    }
+    if (name == QLatin1String("--fares")) {
+        return value == QLatin1String("3") || value == QLatin1String("4")
+                   ? QString()
+                   : QStringLiteral("--fares needs 3 or 4, not ") + value;
+    }
+    return value == QLatin1String("off") || value == QLatin1String("pages") ||
+                   value == QLatin1String("latest")
+               ? QString()
+               : QStringLiteral("--tickets needs off, pages or latest, not ") + value;
+}
+
 } // namespace
 
 RunOptions ParseCommandLine(const QStringList& arguments) {
@@ -66,6 +86,10 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
             value = arguments[++i];
         }
         if (match->key) {
+            if (const QString why = CheckSetting(name, value); !why.isEmpty()) {
+                options.error = why;
+                return options;
+            }
             options.runValues.append({QLatin1String(match->key), value});
         } else if (name == QLatin1String("--ride")) {
             // A route as the console takes it: one to five digits.

@@ -29,6 +29,9 @@ TEST(CommandLine, AMissingOrBadValueIsAnError) {
     EXPECT_FALSE(ParseCommandLine(Args({"--scale"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "fast"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "-1"})).error.isEmpty());
+    // A setting the program would silently read as its default is refused.
+    for (const char* bad : {"--fares=5", "--tickets=foo", "--scale=0", "--scale=x"})
+        EXPECT_FALSE(ParseCommandLine(Args({bad})).error.isEmpty()) << bad;
     // The ride offers only its own speeds, and a route is what the console takes.
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "3"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--ride", "123456"})).error.isEmpty());
