@@ -151,6 +151,7 @@ QStringList PanelWarnings(const std::vector<FareRow>& rows) {
     QStringList warnings;
     int highest = 0;
     int longFares = 0;
+    int tooLong = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         const FareRow& row = rows[r];
         highest = std::max<int>(highest, row.TicketNumber);
@@ -159,6 +160,9 @@ QStringList PanelWarnings(const std::vector<FareRow>& rows) {
             const int yen = row.Fares[size_t(k)];
             if (yen != 0) {
                 highest = std::max(highest, k);
+            }
+            if (yen > 9999) {
+                ++tooLong;
             }
             if (yen > 999) {
                 tickets.append(QStringLiteral("ticket %1 %2 yen").arg(k).arg(yen));
@@ -177,6 +181,12 @@ QStringList PanelWarnings(const std::vector<FareRow>& rows) {
                             .arg(longFares == 1
                                      ? QStringLiteral("this fare is")
                                      : QStringLiteral("these %1 fares are").arg(longFares)));
+    }
+    if (tooLong > 0) {
+        warnings.append(QStringLiteral("%1 of five digits, which the panel cannot show whole "
+                                       "even with kobrela --fares 4")
+                            .arg(tooLong == 1 ? QStringLiteral("one fare is")
+                                              : QStringLiteral("%1 fares are").arg(tooLong)));
     }
     if (highest > Frames) {
         warnings.append(QStringLiteral("the route uses ticket numbers up to %1; the panel's %2 "

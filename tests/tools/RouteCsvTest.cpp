@@ -95,7 +95,10 @@ TEST(RouteCsvTest, CsvRouteFileCsvRoundTrip) {
     const std::string warning = hy3Path.toStdString() + ": warning: ";
     EXPECT_EQ(dumped.err, warning + "stop 4 \"終点\": ticket 2 32767 yen\n" + warning +
                               "this fare is of more than three digits; the panel shows the last "
-                              "three unless it runs with kobrela --fares 4\n");
+                              "three unless it runs with kobrela --fares 4\n" +
+                              warning +
+                              "one fare is of five digits, which the panel cannot show whole "
+                              "even with kobrela --fares 4\n");
 
     const QString outCsv = dir.filePath("out.csv");
     ASSERT_EQ(run({"dump", hy3Path, outCsv}).code, 0);
