@@ -79,7 +79,7 @@ void Form1::SeirikenNumSet(int16_t style, int16_t pad) {
         platform::VbLabel* first = m_lblSeiriNum[1];
         const bool word = style >= 2 && m_seiriFirstColumn == 1;
         first->setFont(platform::VbFont(word ? WordFace : NumberFace, LabelPoints));
-        if (style >= 2 && m_seiriFirstColumn == 1) {
+        if (word) {
             first->setText(FirstWord(style));
         }
         if (style < 0 || style > 11) {
