@@ -67,7 +67,11 @@ SideSettings SideSettings::Parse(const QByteArray& text) {
 }
 
 QByteArray SideSettings::Format() const {
-    QString out = QStringLiteral("# The program's own settings, key=value a line\n");
+    return Format(QStringLiteral("The program's own settings, key=value a line"));
+}
+
+QByteArray SideSettings::Format(const QString& comment) const {
+    QString out = QStringLiteral("# ") + comment + QLatin1Char('\n');
     for (const auto& [k, v] : stored_) {
         if (Writable(k, v)) {
             out += k + QLatin1Char('=') + v + QLatin1Char('\n');

@@ -3,7 +3,8 @@
 // fare digits, ticket pages, ...): "key=value" lines in "<base name>.conf"
 // in the settings folder. Each part reads and writes its own keys; keys it
 // does not know are kept as they were. Values given on the command line
-// stand over the stored ones for one run and are never saved.
+// stand over the stored ones for one run and are never saved. The voice's
+// own file is read and written in the same form.
 
 #include <QByteArray>
 #include <QList>
@@ -20,7 +21,10 @@ public:
     // Reads what it can: a missing, unreadable or oversized file, broken
     // lines and comments leave the keys they hold unset.
     static SideSettings Parse(const QByteArray& text);
+    // The stored values a line each, in the order they were first set, under
+    // a comment line; a value that could not be read back is left out.
     QByteArray Format() const;
+    QByteArray Format(const QString& comment) const;
 
     // This run's value: a command-line value, else the stored one, else `fallback`.
     QString Text(const QString& key, const QString& fallback = {}) const;

@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/Files.h"
+#include "platform/SideSettings.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -32,50 +33,30 @@ void ReadPath(const QString& value, QString& into) {
 
 VoiceSettings ParseVoiceSettings(const QByteArray& text) {
     VoiceSettings s;
-    const QString all = QString::fromUtf8(text.left(MaxFileBytes));
-    for (const QString& raw : all.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (line.startsWith(QLatin1Char('#')) || eq <= 0) {
-            continue;
-        }
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("speed")) {
-            ReadNumber(value, SpeedRange, s.speed);
-        } else if (key == QLatin1String("pitch")) {
-            ReadNumber(value, PitchRange, s.pitch);
-        } else if (key == QLatin1String("volume")) {
-            ReadNumber(value, VolumeRange, s.volume);
-        } else if (key == QLatin1String("voice")) {
-            ReadPath(value, s.voice);
-        } else if (key == QLatin1String("dictionary")) {
-            ReadPath(value, s.dictionary);
-        }
-    }
+    const platform::SideSettings lines = platform::SideSettings::Parse(text.left(MaxFileBytes));
+    const auto number = [&](const char* key, const Range& range, double& into) {
+        ReadNumber(lines.Stored(QLatin1String(key)), range, into);
+    };
+    number("speed", SpeedRange, s.speed);
+    number("pitch", PitchRange, s.pitch);
+    number("volume", VolumeRange, s.volume);
+    ReadPath(lines.Stored(QStringLiteral("voice"), s.voice), s.voice);
+    ReadPath(lines.Stored(QStringLiteral("dictionary"), s.dictionary), s.dictionary);
     return s;
 }
 
 QByteArray FormatVoiceSettings(const VoiceSettings& s) {
-    QString out =
-        QStringLiteral("# Announcer voice: speed (rate), pitch (half-tones), volume (dB)\n");
+    platform::SideSettings lines;
     const auto number = [&](const char* key, double value) {
-        out += QLatin1String(key) + QLatin1Char('=') +
-               QString::number(value, 'g', QLocale::FloatingPointShortest) + QLatin1Char('\n');
+        lines.SetStored(QLatin1String(key),
+                        QString::number(value, 'g', QLocale::FloatingPointShortest));
     };
     number("speed", s.speed);
     number("pitch", s.pitch);
     number("volume", s.volume);
-    // A path with a line break could not be read back; leave it out.
-    const auto path = [&](const char* key, const QString& value) {
-        if (!value.isEmpty() && !value.contains(QLatin1Char('\n')) &&
-            !value.contains(QLatin1Char('\r'))) {
-            out += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n');
-        }
-    };
-    path("voice", s.voice);
-    path("dictionary", s.dictionary);
-    return out.toUtf8();
+    lines.SetStored(QStringLiteral("voice"), s.voice);
+    lines.SetStored(QStringLiteral("dictionary"), s.dictionary);
+    return lines.Format(QStringLiteral("Announcer voice: speed (rate), pitch (half-tones), volume (dB)"));
 }
 
 QString VoiceSettingsPath() {
