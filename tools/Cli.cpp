@@ -1,13 +1,13 @@
 #include "RouteCsv.h"
 
 #include "GtfsImport.h"
+#include "QStringOut.h"
 #include "fare/RouteFile.h"
 #include "platform/Files.h"
 
 #include <QFile>
 #include <algorithm>
 #include <new>
-#include <ostream>
 
 namespace routecsv {
 namespace {
@@ -16,10 +16,6 @@ constexpr const char* Usage =
     "usage: routecsv build <in.csv> <out.hy3>   CSV -> route file\n"
     "       routecsv dump <in.hy3> [out.csv]    route file -> CSV (stdout without out.csv)\n"
     "       routecsv gtfs routes|patterns|import ...  a route from a GTFS-JP feed (gtfs -h)\n";
-
-std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 // Reads at most limit bytes; cut tells whether the file held more.
 bool readFile(const QString& path, qint64 limit, QByteArray& data, bool& cut, std::ostream& err) {

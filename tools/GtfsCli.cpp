@@ -1,5 +1,6 @@
 #include "GtfsImport.h"
 
+#include "QStringOut.h"
 #include "RouteCsv.h"
 #include "fare/RouteFile.h"
 #include "platform/Files.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <ostream>
 #include <vector>
 
 namespace routecsv::gtfs {
@@ -26,10 +26,6 @@ constexpr const char* Usage =
     "feed's\n"
     "                                                  readings to <dir>/readings.csv\n"
     "A feed is a GTFS-JP folder or .zip file.\n";
-
-std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 // Feed text as a terminal shows it harmlessly: control characters, and the
 // marks that turn the direction of text, as escapes; the backslash doubled

@@ -1,5 +1,6 @@
 #include "TicketPlug.h"
 
+#include "QStringOut.h"
 #include "console/PreviewPane.h"
 #include "reslib/TicketPlugin.h"
 #include "reslib/TicketPluginFile.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <ostream>
 
 namespace ticketplug {
 namespace {
@@ -18,10 +18,6 @@ constexpr const char* Usage =
     "usage: ticketplug check FILE\n"
     "       ticketplug render FILE OUT.png [--stop NAME] [--ticket N] [--route N] [--row N]\n"
     "                         [--company I] [--date TEXT] [--time hh:mm:ss]\n";
-
-std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 std::optional<ZelkRes::ticket::Plugin> Read(const QString& path, std::ostream& out) {
     QStringList reasons;
