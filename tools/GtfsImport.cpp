@@ -3,6 +3,7 @@
 #include "CharacterVariants.h"
 #include "GtfsCsv.h"
 #include "fare/RouteFile.h"
+#include "fare/Timetable.h"
 #include "platform/Cp932.h"
 #include "platform/CsvLine.h"
 #include "platform/KanaText.h"
@@ -235,25 +236,11 @@ QString destination(QString headsign) {
     return headsign;
 }
 
-// A time as the timetable writes it: H:MM:SS or HH:MM:SS, hours past 24
-// allowed; anything else is unknown.
+// A time as the timetable reads it; anything else is unknown.
 bool timetableTime(const QByteArray& field, QByteArray& time) {
     time = field.trimmed();
-    if (time.isEmpty()) {
-        return true;
-    }
-    const qsizetype colon = time.indexOf(':');
-    auto digits = [&](qsizetype from, qsizetype n) {
-        for (qsizetype k = from; k < from + n; ++k) {
-            if (k >= time.size() || time[k] < '0' || time[k] > '9') {
-                return false;
-            }
-        }
-        return true;
-    };
-    if ((colon == 1 || colon == 2) && time.size() == colon + 6 && digits(0, colon) &&
-        digits(colon + 1, 2) && time[colon + 3] == ':' && digits(colon + 4, 2) &&
-        time[colon + 1] <= '5' && time[colon + 4] <= '5') {
+    std::optional<int> seconds;
+    if (fare::ParseTimetableTime(QString::fromUtf8(time), seconds)) {
         return true;
     }
     time.clear();

@@ -11,41 +11,6 @@
 namespace fare {
 namespace {
 
-// H:MM:SS or HH:MM:SS; nothing for an empty text; false for anything else.
-bool ParseTime(const QString& raw, std::optional<int>& out) {
-    const QString text = raw.trimmed();
-    out.reset();
-    if (text.isEmpty()) {
-        return true;
-    }
-    const QStringList parts = text.split(u':');
-    if (parts.size() != 3) {
-        return false;
-    }
-    const auto digits = [](const QString& s, qsizetype minLen, qsizetype maxLen, int& v) {
-        if (s.size() < minLen || s.size() > maxLen) {
-            return false;
-        }
-        v = 0;
-        for (QChar c : s) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            v = v * 10 + (c.unicode() - u'0');
-        }
-        return true;
-    };
-    int h = 0;
-    int m = 0;
-    int s = 0;
-    if (!digits(parts[0], 1, 2, h) || !digits(parts[1], 2, 2, m) || !digits(parts[2], 2, 2, s) ||
-        m > 59 || s > 59) {
-        return false;
-    }
-    out = h * 3600 + m * 60 + s;
-    return true;
-}
-
 QString LineText(int line) {
     return QStringLiteral("時刻表ファイルの %1 行目: ").arg(line);
 }
@@ -115,6 +80,39 @@ QString ReadFailureText(platform::ReadFailure why) {
 
 } // namespace
 
+bool ParseTimetableTime(QStringView text, std::optional<int>& seconds) {
+    seconds.reset();
+    if (text.isEmpty()) {
+        return true;
+    }
+    const QList<QStringView> parts = text.split(u':');
+    if (parts.size() != 3) {
+        return false;
+    }
+    const auto digits = [](QStringView s, qsizetype minLen, qsizetype maxLen, int& v) {
+        if (s.size() < minLen || s.size() > maxLen) {
+            return false;
+        }
+        v = 0;
+        for (QChar c : s) {
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        return true;
+    };
+    int h = 0;
+    int m = 0;
+    int s = 0;
+    if (!digits(parts[0], 1, 2, h) || !digits(parts[1], 2, 2, m) || !digits(parts[2], 2, 2, s) ||
+        m > 59 || s > 59) {
+        return false;
+    }
+    seconds = h * 3600 + m * 60 + s;
+    return true;
+}
+
 QString TimetablePath(const QString& folder, const QString& routeName) {
     return platform::WithTrailingSeparator(folder) + routeName + QStringLiteral("dia.csv");
 }
@@ -155,7 +153,7 @@ bool ParseTimetable(const QByteArray& bytes, Timetable& out, QString& error) {
         stop.StopName = fields[0].trimmed();
         for (int f = 1; f <= 2; ++f) {
             std::optional<int>& time = f == 1 ? stop.Arrival : stop.Departure;
-            if (!ParseTime(fields[f], time)) {
+            if (!ParseTimetableTime(QStringView(fields[f]).trimmed(), time)) {
                 error = LineText(lineNumber) +
                         QStringLiteral("時刻「%1」が読めません（H:MM:SS）。").arg(fields[f].trimmed());
                 return false;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,10 @@ bool ParseTimetable(const QByteArray& bytes, Timetable& out, QString& error);
 // names the file.
 bool LoadTimetable(const QString& folder, const QString& routeName, Timetable& out,
                    QString& error);
+
+// The seconds of a time written H:MM:SS or HH:MM:SS (hours may pass 24);
+// none for an empty text; false for anything else, spaces around it included.
+bool ParseTimetableTime(QStringView text, std::optional<int>& seconds);
 
 // A time of the day as H:MM:SS, hours past 24 kept.
 QString TimetableTimeText(int seconds);
