@@ -10,27 +10,9 @@
 #include "fare/RouteFile.h"
 #include "platform/Cp932.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace fuzzing {
-
-// A feed whose tables are held in memory; a table not given is missing.
-class MemoryFeed : public routecsv::gtfs::FeedSource {
-public:
-    QHash<QString, QByteArray> tables;
-
-    std::unique_ptr<routecsv::gtfs::ByteSource> open(const QString& name, QString& error) override {
-        const auto found = tables.constFind(name);
-        if (found == tables.constEnd()) {
-            error = QStringLiteral("%1: no such file in the feed").arg(where(name));
-            return nullptr;
-        }
-        return routecsv::gtfs::MemorySource(*found);
-    }
-    bool contains(const QString& name) override { return tables.contains(name); }
-    QString where(const QString& name) const override { return QStringLiteral("feed/") + name; }
-};
 
 inline void CheckImported(const routecsv::gtfs::ImportedRoute& route, size_t stops) {
     FUZZ_CHECK(route.rows.size() == stops);

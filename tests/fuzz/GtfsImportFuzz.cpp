@@ -5,7 +5,9 @@
 
 #include "FeedImport.h"
 
+#include <QHash>
 #include <array>
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
         QStringLiteral("translations.txt")};
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    fuzzing::MemoryFeed feed;
+    QHash<QString, QByteArray> tables;
     qsizetype from = 0;
     for (const QString& name : names) {
         if (from >= bytes.size()) {
@@ -28,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end < 0) {
             end = bytes.size();
         }
-        feed.tables.insert(name, bytes.mid(from, end - from));
+        tables.insert(name, bytes.mid(from, end - from));
         from = end + 1;
     }
-    fuzzing::ImportFeed(feed);
+    const std::unique_ptr<routecsv::gtfs::FeedSource> feed =
+        routecsv::gtfs::OpenMemoryFeed(std::move(tables), QStringLiteral("feed"));
+    fuzzing::ImportFeed(*feed);
     return 0;
 }
