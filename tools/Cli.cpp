@@ -75,16 +75,12 @@ int build(const QString& inPath, const QString& outPath, std::ostream& err) {
     std::vector<FareRow> rows;
     QByteArray routeFile;
     Problem problem;
-    if (!ParseCsv(csv, rows, problem)) {
+    if (!BuildRouteFile(csv, routeFile, problem, &rows)) {
         err << inPath;
         if (problem.line > 0) {
             err << ':' << problem.line;
         }
         err << ": " << problem.message << '\n';
-        return 1;
-    }
-    if (!RouteFile::Serialize(rows, routeFile)) {
-        err << inPath << ": the rows cannot be written as a route file\n";
         return 1;
     }
     warnPanel(inPath, rows, err);

@@ -225,14 +225,18 @@ bool ParseCsv(const QByteArray& text, std::vector<FareRow>& rows, Problem& probl
     return true;
 }
 
-bool BuildRouteFile(const QByteArray& csv, QByteArray& routeFile, Problem& problem) {
-    std::vector<FareRow> rows;
-    if (!ParseCsv(csv, rows, problem)) {
+bool BuildRouteFile(const QByteArray& csv, QByteArray& routeFile, Problem& problem,
+                    std::vector<FareRow>* rows) {
+    std::vector<FareRow> parsed;
+    if (!ParseCsv(csv, parsed, problem)) {
         return false;
     }
-    if (!RouteFile::Serialize(rows, routeFile)) {
+    if (!RouteFile::Serialize(parsed, routeFile)) {
         problem = {0, QStringLiteral("the rows cannot be written as a route file")};
         return false;
+    }
+    if (rows) {
+        *rows = std::move(parsed);
     }
     return true;
 }

@@ -32,8 +32,10 @@ inline constexpr qsizetype MaxCsvBytes = 64 * 1024 * 1024;
 // MaxCsvLineBytes is refused.
 bool ParseCsv(const QByteArray& text, std::vector<FareRow>& rows, Problem& problem);
 
-// A CSV text straight to the bytes of a route file.
-bool BuildRouteFile(const QByteArray& csv, QByteArray& routeFile, Problem& problem);
+// A CSV text straight to the bytes of a route file; rows, when given, takes
+// the rows parsed.
+bool BuildRouteFile(const QByteArray& csv, QByteArray& routeFile, Problem& problem,
+                    std::vector<FareRow>* rows = nullptr);
 
 // The rows of a route file, checked as the program's loader checks them.
 // Warnings name what the loader would pass over silently.
