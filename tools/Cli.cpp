@@ -2,6 +2,7 @@
 
 #include "GtfsImport.h"
 #include "QStringOut.h"
+#include "fare/FareEngine.h"
 #include "fare/RouteFile.h"
 #include "platform/Files.h"
 
@@ -139,7 +140,6 @@ int runCommand(const QStringList& args, std::ostream& out, std::ostream& err) {
 } // namespace
 
 QStringList PanelWarnings(const std::vector<FareRow>& rows) {
-    constexpr int Frames = 24;
     QStringList warnings;
     int highest = 0;
     int longFares = 0;
@@ -180,12 +180,12 @@ QStringList PanelWarnings(const std::vector<FareRow>& rows) {
                             .arg(tooLong == 1 ? QStringLiteral("one fare is")
                                               : QStringLiteral("%1 fares are").arg(tooLong)));
     }
-    if (highest > Frames) {
+    if (highest > fare::FrameCount) {
         warnings.append(QStringLiteral("the route uses ticket numbers up to %1; the panel's %2 "
                                        "frames show those above %2 only with kobrela --tickets "
                                        "pages or --tickets latest")
                             .arg(highest)
-                            .arg(Frames));
+                            .arg(fare::FrameCount));
     }
     return warnings;
 }
