@@ -9,6 +9,17 @@
 
 namespace platform {
 
+void DrawImageArea(QPainter& p, const QRect& at, const QImage& image, const QRect& from) {
+    const double ratio = image.devicePixelRatio();
+    if (ratio == 1.0) {
+        p.drawImage(at.topLeft(), image, from);
+        return;
+    }
+    p.drawImage(QRectF(at), image,
+                QRectF(from.x() * ratio, from.y() * ratio, from.width() * ratio,
+                       from.height() * ratio));
+}
+
 VbPictureBox::VbPictureBox(QWidget* parent, uint32_t backColor)
     : QWidget(parent), m_backColor(backColor) {
     // The image covers the whole window, so nothing beneath needs painting.
@@ -66,14 +77,7 @@ void VbPictureBox::paintEvent(QPaintEvent* e) {
         surfaceRatioChanged();
     }
     QPainter p(this);
-    const QRect r = e->rect();
-    const double ratio = m_image.devicePixelRatio();
-    if (ratio == 1.0) {
-        p.drawImage(r.topLeft(), m_image, r);
-        return;
-    }
-    p.drawImage(QRectF(r), m_image,
-                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    DrawImageArea(p, e->rect(), m_image, e->rect());
 }
 
 void VbPictureBox::resizeEvent(QResizeEvent*) {

@@ -4,7 +4,13 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPainter;
+
 namespace platform {
+
+// Paints the part `from` of an image held at any device pixel ratio at `at`,
+// both in window pixels and of the same size.
+void DrawImageArea(QPainter& p, const QRect& at, const QImage& image, const QRect& from);
 
 // A picture box with a persistent image: what is drawn into Image() stays
 // and is repainted from it; Cls() clears it to the back colour.

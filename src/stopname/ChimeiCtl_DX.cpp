@@ -285,14 +285,9 @@ void ChimeiCtl_DX::paintFrame(QPainter& p, const QRect& area) {
     const QRect strip = Picture1->geometry();
     const QRect shown = area & strip;
     // Both images are opaque: the strip covers the background where it stands.
-    const auto draw = [&p](const QRect& at, const QImage& image, const QRect& from) {
-        const double r = image.devicePixelRatio();
-        p.drawImage(QRectF(at), image,
-                    QRectF(from.x() * r, from.y() * r, from.width() * r, from.height() * r));
-    };
-    draw(area, Picture2->Image(), area);
+    platform::DrawImageArea(p, area, Picture2->Image(), area);
     if (!shown.isEmpty()) {
-        draw(shown, Picture1->Image(), shown.translated(-strip.topLeft()));
+        platform::DrawImageArea(p, shown, Picture1->Image(), shown.translated(-strip.topLeft()));
     }
     emit StripPainted(strip.x());
 }
