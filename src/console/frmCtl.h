@@ -162,6 +162,9 @@ private:
     void applyTapeLoad(bool loaded);
     void showRouteSelection();
     void applyPanelUpdate(const fare::PanelUpdate& u);
+    // The fares and the ticket-number labels of an update, which a page turn
+    // changes alone.
+    void applyFares(const fare::PanelUpdate& u);
     fare::DisplayContext displayContext() const;
 
     Form1& m_panel;

@@ -185,21 +185,20 @@ void frmCtl::NextFarePage() {
         m_pageTimer->stop();
         return;
     }
-    for (int k = 0; k <= 24; ++k) {
-        if (const auto& v = u->Frames[size_t(k)]) {
-            m_panel.SetDegitValue(k, *v);
-        }
-    }
-    m_panel.SetSeiriNumFirstColumn(u->FirstColumn);
+    applyFares(*u);
 }
 
-void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
+void frmCtl::applyFares(const fare::PanelUpdate& u) {
     for (int k = 0; k <= 24; ++k) {
         if (const auto& v = u.Frames[size_t(k)]) {
             m_panel.SetDegitValue(k, *v);
         }
     }
     m_panel.SetSeiriNumFirstColumn(u.FirstColumn);
+}
+
+void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
+    applyFares(u);
 
     picSeirikenPrev->Cls();
     if (const auto& t = u.Ticket) {
