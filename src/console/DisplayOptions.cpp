@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace display_options {
 
@@ -21,6 +22,18 @@ QString Key(const char* key) {
     return QLatin1String(key);
 }
 const char* const TicketModes[] = {"off", "pages", "latest"};
+constexpr fare::TicketView TicketViews[] = {fare::TicketView::First24, fare::TicketView::Pages,
+                                            fare::TicketView::Latest};
+
+// The mode's place in TicketModes; 0 ("off") for anything else.
+int TicketModeIndex(const QString& mode) {
+    for (int i = 0; i < int(std::size(TicketModes)); ++i) {
+        if (mode == QLatin1String(TicketModes[i])) {
+            return i;
+        }
+    }
+    return 0;
+}
 constexpr double Scales[] = {1, 1.25, 1.5, 2, 3};
 } // namespace
 
@@ -28,14 +41,8 @@ int FareDigits() {
     return platform::RunSideSettings().Text(Key(FaresKey)) == QLatin1String("4") ? 4 : 3;
 }
 
-QString TicketMode() {
-    const QString mode = platform::RunSideSettings().Text(Key(TicketsKey));
-    for (const char* m : TicketModes) {
-        if (mode == QLatin1String(m)) {
-            return mode;
-        }
-    }
-    return QStringLiteral("off");
+fare::TicketView TicketMode() {
+    return TicketViews[TicketModeIndex(platform::RunSideSettings().Text(Key(TicketsKey)))];
 }
 
 int PageSeconds() {
@@ -81,9 +88,7 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
           QStringLiteral("optTicketsPages"));
     radio(m_tickets, ticketsLayout, QStringLiteral("発行済みの大きい番号24枠を表示"), 2,
           QStringLiteral("optTicketsLatest"));
-    const QString mode = side.Stored(Key(TicketsKey));
-    m_tickets->button(mode == QLatin1String("pages") ? 1 : mode == QLatin1String("latest") ? 2 : 0)
-        ->setChecked(true);
+    m_tickets->button(TicketModeIndex(side.Stored(Key(TicketsKey))))->setChecked(true);
     auto* secondsRow = new QFormLayout;
     m_seconds = new QSpinBox(tickets);
     m_seconds->setObjectName(QStringLiteral("spnPageSeconds"));

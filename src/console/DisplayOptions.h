@@ -3,6 +3,8 @@
 // four-digit fares, how ticket numbers above 24 are shown, and the scale of
 // both windows. Kept in the side settings.
 
+#include "fare/FareEngine.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -19,8 +21,9 @@ inline constexpr const char* ScaleKey = "scale";
 
 // This run's values (command line over stored).
 int FareDigits();
-// "off", "pages" or "latest"; anything else reads as "off".
-QString TicketMode();
+// How ticket numbers above 24 are shown: "off", "pages" or "latest";
+// anything else reads as "off".
+fare::TicketView TicketMode();
 int PageSeconds();
 
 } // namespace display_options

@@ -148,10 +148,7 @@ void frmCtl::showRouteSelection() {
 fare::DisplayContext frmCtl::displayContext() const {
     fare::DisplayContext ctx{m_options.options(), Check2->isChecked(),
                              int16_t(Combo1->currentIndex()), platform::Now()};
-    const QString mode = display_options::TicketMode();
-    ctx.View = mode == QLatin1String("pages")    ? fare::TicketView::Pages
-               : mode == QLatin1String("latest") ? fare::TicketView::Latest
-                                                 : fare::TicketView::First24;
+    ctx.View = display_options::TicketMode();
     ctx.Page = m_page;
     return ctx;
 }
