@@ -4,6 +4,7 @@
 #include "app/Kobrela.h"
 #include "audio/AudioEngine.h"
 #include "audio/LibraryLoading.h"
+#include "console/DisplayOptions.h"
 #include "console/frmCtl.h"
 #include "panel/BuiltInPanel.h"
 #include "panel/Form1.h"
@@ -34,7 +35,7 @@ void ApplyProgramScale(const RunOptions& options, const char* argv0) {
     for (const auto& [key, value] : options.runValues) {
         side.SetRunValue(key, value);
     }
-    const double scale = side.Number(QStringLiteral("scale"), 1.0, 0.5, 4.0);
+    const double scale = side.Number(QLatin1String(display_options::ScaleKey), 1.0, 0.5, 4.0);
     platform::SetExecutablePath(set);
     platform::ReloadSideSettings();
     if (std::abs(scale - 1.0) < 1e-6) {

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "console/DisplayOptions.h"
 #include "console/frmRide.h"
 
 #include <QRegularExpression>
@@ -14,9 +15,9 @@ struct ValueOption {
 };
 
 constexpr ValueOption ValueOptions[] = {
-    {"--scale", "scale"},
-    {"--fares", "fares"},
-    {"--tickets", "tickets"},
+    {"--scale", display_options::ScaleKey},
+    {"--fares", display_options::FaresKey},
+    {"--tickets", display_options::TicketsKey},
     {"--ride", nullptr},
     {"--speed", nullptr},
 };
@@ -45,8 +46,7 @@ QString CheckSetting(const QString& name, const QString& value) {
                    ? QString()
                    : QStringLiteral("--fares needs 3 or 4, not ") + value;
     }
-    return value == QLatin1String("off") || value == QLatin1String("pages") ||
-                   value == QLatin1String("latest")
+    return display_options::IsTicketMode(value)
                ? QString()
                : QStringLiteral("--tickets needs off, pages or latest, not ") + value;
 }

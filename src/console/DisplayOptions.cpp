@@ -45,6 +45,11 @@ fare::TicketView TicketMode() {
     return TicketViews[TicketModeIndex(platform::RunSideSettings().Text(Key(TicketsKey)))];
 }
 
+bool IsTicketMode(const QString& text) {
+    return std::any_of(std::begin(TicketModes), std::end(TicketModes),
+                       [&text](const char* m) { return text == QLatin1String(m); });
+}
+
 int PageSeconds() {
     return int(platform::RunSideSettings().Number(Key(PageSecondsKey), 3, 1, 60));
 }

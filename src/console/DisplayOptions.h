@@ -24,6 +24,8 @@ int FareDigits();
 // How ticket numbers above 24 are shown: "off", "pages" or "latest";
 // anything else reads as "off".
 fare::TicketView TicketMode();
+// Whether text is one of the ticket modes' names.
+bool IsTicketMode(const QString& text);
 int PageSeconds();
 
 } // namespace display_options
