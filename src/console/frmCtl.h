@@ -166,6 +166,8 @@ private:
     // changes alone.
     void applyFares(const fare::PanelUpdate& u);
     fare::DisplayContext displayContext() const;
+    // Raises DrivenByHand unless a ride is pressing the control.
+    void noteHandPress();
 
     Form1& m_panel;
     frmOption& m_options;

@@ -73,9 +73,7 @@ void frmCtl::List3_Click(int) {
 }
 
 void frmCtl::Command1_Click(int i) {
-    if (!m_ridePress) {
-        emit DrivenByHand();
-    }
+    noteHandPress();
     m_resetDone = false;
     const Options& opt = m_options.options();
     const QString fareFolder = platform::WithTrailingSeparator(opt.FareDataFolder);
@@ -211,9 +209,7 @@ void frmCtl::applyPanelUpdate(const fare::PanelUpdate& u) {
 }
 
 void frmCtl::Command2_Click(int k) {
-    if (!m_ridePress) {
-        emit DrivenByHand();
-    }
+    noteHandPress();
     if (!m_fare.Move(k)) {
         return;
     }

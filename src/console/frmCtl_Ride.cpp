@@ -5,6 +5,12 @@
 
 #include <QScopedValueRollback>
 
+void frmCtl::noteHandPress() {
+    if (!m_ridePress) {
+        emit DrivenByHand();
+    }
+}
+
 bool frmCtl::RideReset(const QString& route) {
     const QScopedValueRollback pressing(m_ridePress, true);
     if (Check1->isChecked()) {

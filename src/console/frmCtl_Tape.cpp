@@ -22,9 +22,7 @@ mdlQ_Tape::TapeChimes Chimes(const PreBroadcastSoundSetting& p) {
 } // namespace
 
 void frmCtl::cmdTapeBack_Click() {
-    if (!m_ridePress) {
-        emit DrivenByHand();
-    }
+    noteHandPress();
     mdlQ_Tape::TapeBack(Chimes(m_options.options().PreBroadcastSound));
     // Also at the tape's first entry, whose flag may ask for the step again.
     if (mdlQ_Tape::StepFlag(mdlQ_Tape::TapePosition()) == 1) {
@@ -33,9 +31,7 @@ void frmCtl::cmdTapeBack_Click() {
 }
 
 void frmCtl::cmdTapeNext_Click() {
-    if (!m_ridePress) {
-        emit DrivenByHand();
-    }
+    noteHandPress();
     mdlQ_Tape::TapeForward(Chimes(m_options.options().PreBroadcastSound));
     if (mdlQ_Tape::StepFlag(mdlQ_Tape::TapePosition()) == 1) {
         Command2_Click(1);
