@@ -30,8 +30,6 @@ void PlaceFrame(QWidget* window, QPoint frameTopLeft);
 // known), keeping its place.
 void SetFrameWidth(QWidget* window, int width);
 
-void PlaceFrame(QWidget* window, QPoint frameTopLeft);
-
 // Moves the window so that its frame stands wholly inside `area` as near as
 // it can to `frameTopLeft` (a window larger than the area keeps its top-left
 // corner inside), and again once the window manager has framed it, when the
