@@ -20,6 +20,16 @@ using platform::TwipsRect;
 
 using namespace PanelLayout;
 
+namespace {
+
+void SetFrameBack(QWidget* frame, uint32_t vbColor) {
+    QPalette pal = frame->palette();
+    pal.setColor(QPalette::Window, platform::FromVbColor(vbColor));
+    frame->setPalette(pal);
+}
+
+} // namespace
+
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setGeometry(TwipsRect(105, 105, 8145, 4230));
@@ -49,9 +59,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         if (k > 0) {
             auto* back = new QWidget(this);
             back->setAutoFillBackground(true);
-            QPalette pal = back->palette();
-            pal.setColor(QPalette::Window, platform::FromVbColor(fare.BackColor));
-            back->setPalette(pal);
+            SetFrameBack(back, fare.BackColor);
             back->hide();
             m_fareFrame[size_t(k)] = back;
         }
@@ -117,9 +125,7 @@ void Form1::SetDegitColors(uint32_t back, uint32_t unlit, uint32_t lit) {
         d.setBackColor(back);
         d.setBaseForeColor(unlit);
         d.setDegitForeColor(lit);
-        QPalette pal = m_fareFrame[size_t(k)]->palette();
-        pal.setColor(QPalette::Window, platform::FromVbColor(back));
-        m_fareFrame[size_t(k)]->setPalette(pal);
+        SetFrameBack(m_fareFrame[size_t(k)], back);
     }
 }
 
