@@ -76,7 +76,6 @@ public:
     // labels then show the ticket numbers of columns `column` on, in the
     // style last set (1 is the panel as designed).
     void SetSeiriNumFirstColumn(int column);
-    static QString SeiriNumTextFor(int16_t style, int16_t pad, int column);
     // Fare digit positions: 3 as designed, or 4 smaller digits centred in
     // each frame for fares of four digits.
     void SetFareDigits(int positions);

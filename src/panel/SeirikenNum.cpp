@@ -58,11 +58,9 @@ void ShowFailure(QWidget* owner, int number, const QString& description) {
                      QStringLiteral("エラー！"), owner);
 }
 
-} // namespace
-
-// What label k shows when frame k names column `column`: the style's word for
-// column 1 where it has one, else the column's ticket number.
-QString Form1::SeiriNumTextFor(int16_t style, int16_t pad, int column) {
+// What a label shows when its frame names column `column`: the style's word
+// for column 1 where it has one, else the column's ticket number.
+QString SeiriNumTextFor(int16_t style, int16_t pad, int column) {
     if (style >= 2 && column == 1) {
         return FirstWord(style);
     }
@@ -71,6 +69,8 @@ QString Form1::SeiriNumTextFor(int16_t style, int16_t pad, int column) {
     const int offset = style == 0 || (style >= 2 && style % 2 == 1) ? 0 : -1;
     return NumberText(column + offset, pad != 0);
 }
+
+} // namespace
 
 void Form1::SeirikenNumSet(int16_t style, int16_t pad) {
     m_seiriStyle = style;
