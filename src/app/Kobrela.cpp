@@ -161,7 +161,7 @@ void Kobrela::ShowRide() {
 }
 
 void Kobrela::RideAtStart(const QString& route, int speed) {
-    m_rideAtStart = std::make_unique<QString>(route);
+    m_rideAtStart = route;
     m_rideSpeed = speed;
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 // The program's three windows and the order in which they come up and go down.
 
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Form1;
 class QObject;
 class frmCtl;
 class frmOption;
 class frmRide;
-class QString;
 
 class Kobrela {
 public:
@@ -48,6 +49,6 @@ private:
     bool m_consoleLoaded = false;
     std::unique_ptr<QObject> m_firstPaint;
     std::unique_ptr<frmRide> m_ride;
-    std::unique_ptr<QString> m_rideAtStart;
+    std::optional<QString> m_rideAtStart;
     int m_rideSpeed = 1;
 };
