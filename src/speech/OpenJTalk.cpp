@@ -134,6 +134,25 @@ QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings&
             QStringLiteral("-g"), Number(gainDb),      QStringLiteral("-ow"), wavPath};
 }
 
+namespace {
+
+// Starts a child making one clause: the clause goes in on standard input, and
+// what it prints is thrown away. One for the announcer and the reading check,
+// so that the check hears what the announcer would say. A failure to start
+// shows on the child.
+void StartClauseChild(QProcess& child, const QString& program, const QStringList& arguments,
+                      const QString& clause) {
+    child.setProgram(program);
+    child.setArguments(arguments);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start();
+    child.write(clause.toUtf8() + '\n');
+    child.closeWriteChannel();
+}
+
+} // namespace
+
 QString ReadingOfTrace(const QByteArray& trace) {
     // The analysis is one word a line, up to the first empty one: surface,
     // part of speech and its three groups, conjugation type and form, base
@@ -186,18 +205,14 @@ std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSet
     for (const QString& clause : SplitClauses(text)) {
         QFile::remove(trace);
         QProcess child;
-        child.setProgram(paths.program);
-        child.setArguments(OpenJTalkArguments(paths, voice, SynthesisGainDb(voice, 0), wav)
-                           << QStringLiteral("-ot") << trace);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start();
+        StartClauseChild(child, paths.program,
+                         OpenJTalkArguments(paths, voice, SynthesisGainDb(voice, 0), wav)
+                             << QStringLiteral("-ot") << trace,
+                         clause);
         if (!child.waitForStarted()) {
             why = QStringLiteral("open_jtalk does not start");
             return {};
         }
-        child.write(clause.toUtf8() + '\n');
-        child.closeWriteChannel();
         if (!child.waitForFinished(ReadingWaitMs)) {
             child.kill();
             child.waitForFinished(KillWaitMs);
@@ -288,11 +303,6 @@ private:
 
         auto* child = new QProcess(this);
         m_child = child;
-        child->setProgram(m_paths.program);
-        child->setArguments(
-            OpenJTalkArguments(m_paths, m_job.voice, SynthesisGainDb(m_job.voice, m_attempt), m_wav));
-        child->setStandardOutputFile(QProcess::nullDevice());
-        child->setStandardErrorFile(QProcess::nullDevice());
         connect(child, &QProcess::finished, this,
                 [this, child](int code, QProcess::ExitStatus how) {
                     if (child == m_child) {
@@ -308,9 +318,10 @@ private:
             std::lock_guard lock(m_shared->mutex);
             m_shared->child = true;
         }
-        child->start();
-        child->write(m_job.clauses[m_next].toUtf8() + '\n');
-        child->closeWriteChannel();
+        StartClauseChild(
+            *child, m_paths.program,
+            OpenJTalkArguments(m_paths, m_job.voice, SynthesisGainDb(m_job.voice, m_attempt), m_wav),
+            m_job.clauses[m_next]);
     }
 
     void clauseMade(bool ok) {
