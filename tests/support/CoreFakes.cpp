@@ -17,4 +17,8 @@ void VirtualPause::processEvents() {
     QCoreApplication::processEvents();
 }
 
+TemporaryConfigFolder::TemporaryConfigFolder() {
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+}
+
 } // namespace testing_support

@@ -1,11 +1,13 @@
 #pragma once
 // Stand-ins for the services of the core that would make a test slow or
-// depend on the day: pauses and the clock.
+// depend on the day or the machine: pauses, the clock and the user's
+// configuration folder.
 
 #include "platform/Clock.h"
 #include "platform/Pause.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <functional>
 #include <vector>
 
@@ -36,6 +38,17 @@ public:
     QDateTime now() const override { return at; }
 
     QDateTime at;
+};
+
+// Points XDG_CONFIG_HOME at a folder of its own while it lives: an
+// executable's folder that cannot be written sends the settings to the
+// user's configuration folder, and a test never reaches the real one.
+class TemporaryConfigFolder {
+public:
+    TemporaryConfigFolder();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 } // namespace testing_support

@@ -2,9 +2,9 @@
 
 #include "platform/Fonts.h"
 #include "speech/Announcer.h"
+#include "support/CoreFakes.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -24,10 +24,7 @@ int main(int argc, char** argv) {
         }
         return nullptr;
     });
-    // An executable's folder that cannot be written sends the settings to
-    // the user's configuration folder: a test never reaches the real one.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const testing_support::TemporaryConfigFolder config;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
