@@ -2,10 +2,10 @@
 
 #include "QStringOut.h"
 #include "console/PreviewPane.h"
+#include "platform/Clock.h"
 #include "reslib/TicketPlugin.h"
 #include "reslib/TicketPluginFile.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <cmath>
 #include <limits>
@@ -58,12 +58,11 @@ std::optional<long long> Number(const QString& text, long long lo, long long hi)
 
 int Render(const QStringList& args, std::ostream& out, std::ostream& err) {
     const QString path = args.at(1), png = args.at(2);
-    const QDateTime now = QDateTime::currentDateTime();
     // What the console hands over when nothing else is asked for: a first
     // stop, today's date in the display's form, and the time now.
     QString stop = QStringLiteral("駅前");
-    QString date = now.date().toString(QStringLiteral("MM-dd-yyyy"));
-    QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    QString date = platform::DateMmDdYyyy();
+    QString time = platform::TimeHhMmSs();
     long long ticket = 1, route = 1, row = 1, company = -1;
     constexpr long long i16lo = std::numeric_limits<int16_t>::min();
     constexpr long long i16hi = std::numeric_limits<int16_t>::max();
