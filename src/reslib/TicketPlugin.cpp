@@ -30,13 +30,13 @@ public:
 
     const Entry& entry(const QString& path) {
         static const Entry none{{}, 0, {}, nullptr, {QStringLiteral("no file")}};
+        static const Entry notAFile{
+            {}, 0, {}, nullptr, {QStringLiteral("not a file that can be read")}};
         if (path.isEmpty())
             return none;
         const QFileInfo info(path);
-        if (!info.isFile()) {
-            m_noFile = Entry{{}, 0, {}, nullptr, {QStringLiteral("not a file that can be read")}};
-            return m_noFile;
-        }
+        if (!info.isFile())
+            return notAFile;
         const QString key = info.absoluteFilePath();
         const qint64 size = info.size();
         const QDateTime modified = info.lastModified();
@@ -65,7 +65,6 @@ public:
 private:
     static constexpr size_t MaxEntries = 8;
     std::vector<Entry> m_entries;
-    Entry m_noFile;
 };
 
 PluginCache& Cache() {
