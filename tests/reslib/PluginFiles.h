@@ -28,6 +28,20 @@ inline QByteArray PluginJson(const QByteArray& elements, const QByteArray& more 
            ", \"ticket\": {\"background\": \"#FFFFFF\", \"elements\": [" + elements + "]}}";
 }
 
+// The one whole file the format's documentation shows, or nothing.
+inline QByteArray DocumentedExample() {
+    QFile doc(QStringLiteral(KOBRELA_SOURCE_DIR "/docs/ticket-plugins.md"));
+    EXPECT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype start = text.indexOf("```json\n");
+    EXPECT_GE(start, 0);
+    const qsizetype end = start < 0 ? -1 : text.indexOf("```", start + 8);
+    EXPECT_GT(end, start);
+    if (start < 0 || end < 0)
+        return {};
+    return text.mid(start + 8, end - start - 8);
+}
+
 class PluginFolder {
 public:
     QString write(const QByteArray& bytes) {

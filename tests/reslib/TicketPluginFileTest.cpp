@@ -72,15 +72,10 @@ TEST(TicketPluginFile, SamplesDeclareWhatTheyPrint) {
 
 // The format's documentation shows one whole file; it must stay valid.
 TEST(TicketPluginFile, TheDocumentedExampleIsAPlugin) {
-    QFile doc(QStringLiteral(KOBRELA_SOURCE_DIR "/docs/ticket-plugins.md"));
-    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
-    const QByteArray text = doc.readAll();
-    const qsizetype start = text.indexOf("```json\n");
-    ASSERT_GE(start, 0);
-    const qsizetype end = text.indexOf("```", start + 8);
-    ASSERT_GT(end, start);
+    const QByteArray example = reslib_test::DocumentedExample();
+    ASSERT_FALSE(example.isEmpty());
     QString why;
-    const auto plugin = ZelkRes::ticket::ParsePlugin(text.mid(start + 8, end - start - 8), &why);
+    const auto plugin = ZelkRes::ticket::ParsePlugin(example, &why);
     ASSERT_TRUE(plugin) << why.toStdString();
     EXPECT_TRUE(plugin->problems.isEmpty()) << plugin->problems.join(u'\n').toStdString();
     EXPECT_EQ(plugin->companies.size(), 2);

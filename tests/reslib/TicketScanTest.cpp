@@ -13,6 +13,7 @@
 #include <memory>
 #include <zbar.h>
 
+using reslib_test::DocumentedExample;
 using reslib_test::SamplePlugin;
 using namespace ZelkRes::ticket;
 // The reader's C interface lies in a namespace of its own in C++.
@@ -121,13 +122,6 @@ QByteArray FileBytes(const QString& path) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
-}
-
-QByteArray DocumentedExample() {
-    const QByteArray text = FileBytes(QStringLiteral(KOBRELA_SOURCE_DIR "/docs/ticket-plugins.md"));
-    const qsizetype start = text.indexOf("```json\n");
-    const qsizetype end = text.indexOf("```", start + 8);
-    return text.mid(start + 8, end - start - 8);
 }
 
 } // namespace
