@@ -702,14 +702,14 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QStringList* reasons)
         m.fail(QStringLiteral("format"),
                QStringLiteral("must be \"%1\"").arg(QStringView(FormatName)));
     m.integer("version", FormatVersion, FormatVersion, std::nullopt);
+    const bool otherFormat = m.errorCount() != before;
     if (!m.has("info"))
         m.fail(QStringLiteral("info"), QStringLiteral("missing"));
     if (!m.has("ticket"))
         m.fail(QStringLiteral("ticket"), QStringLiteral("missing"));
     QStringList refusals = m.errors();
     // Another format or version says nothing about the rest in this one's terms.
-    if (top.value(QLatin1String("format")) != QJsonValue(QStringView(FormatName).toString()) ||
-        top.value(QLatin1String("version")) != QJsonValue(FormatVersion))
+    if (otherFormat)
         return refuse(refusals);
 
     Plugin plugin;
