@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/CsvLine.h"
 #include "platform/KanaText.h"
+#include "speech/Readings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -698,9 +699,9 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         }
         QSet<QString> written;
         auto add = [&](const QString& name, const QString& reading) {
-            // The voice's readings take written forms of up to 100 characters.
-            if (reading.isEmpty() || written.contains(name) || name.size() > 100 ||
-                name.contains(QChar(Unwritable))) {
+            // The voice's readings take written forms of limited length.
+            if (reading.isEmpty() || written.contains(name) ||
+                name.size() > speech::MaxWrittenChars || name.contains(QChar(Unwritable))) {
                 return;
             }
             written.insert(name);
