@@ -151,8 +151,7 @@ void StartClauseChild(QProcess& child, const QString& program, const QStringList
     child.closeWriteChannel();
 }
 
-} // namespace
-
+// The pronunciation in a trace: each word's katakana, symbols as written.
 QString ReadingOfTrace(const QByteArray& trace) {
     // The analysis is one word a line, up to the first empty one: surface,
     // part of speech and its three groups, conjugation type and form, base
@@ -185,6 +184,8 @@ QString ReadingOfTrace(const QByteArray& trace) {
     }
     return reading;
 }
+
+} // namespace
 
 std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSettings& voice,
                                      const QString& text, QString* problem) {

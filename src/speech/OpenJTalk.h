@@ -47,8 +47,6 @@ struct ClauseReading {
 // be checked. Waits for each; nothing, with the reason, when it cannot run.
 std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSettings& voice,
                                      const QString& text, QString* problem = nullptr);
-// The pronunciation in a trace: each word's katakana, symbols as written.
-QString ReadingOfTrace(const QByteArray& trace);
 
 // Says the sample on the voice dialog's button.
 inline const QString SampleSentence =
