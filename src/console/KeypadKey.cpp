@@ -38,9 +38,6 @@ void KeypadKey::paintEvent(QPaintEvent*) {
         p.drawText(caption, Qt::AlignCenter, text());
     } else {
         // Engraved as on every other disabled button of the console.
-        p.setPen(light);
-        p.drawText(caption.translated(1, 1), Qt::AlignCenter, text());
-        p.setPen(shade);
-        p.drawText(caption, Qt::AlignCenter, text());
+        drawEngraved(p, caption, Qt::AlignCenter, text());
     }
 }

@@ -39,12 +39,15 @@ void VbButton::paintEvent(QPaintEvent*) {
         p.setPen(palette().color(QPalette::ButtonText));
         p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
     } else {
-        // Disabled captions look engraved.
-        p.setPen(Qt::white);
-        p.drawText(r.translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, text());
-        p.setPen(QColor(128, 128, 128));
-        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text());
+        drawEngraved(p, r, Qt::AlignCenter | Qt::TextWordWrap, text());
     }
+}
+
+void VbButton::drawEngraved(QPainter& p, const QRect& r, int flags, const QString& text) {
+    p.setPen(Qt::white);
+    p.drawText(r.translated(1, 1), flags, text);
+    p.setPen(QColor(128, 128, 128));
+    p.drawText(r, flags, text);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <cstdint>
 
+class QPainter;
+
 namespace platform {
 
 // A command button; with a face colour it takes the graphical look.
@@ -18,6 +20,8 @@ public:
 protected:
     // Captions wrap inside the button, as on the forms.
     void paintEvent(QPaintEvent* e) override;
+    // A disabled button's caption, engraved.
+    static void drawEngraved(QPainter& p, const QRect& r, int flags, const QString& text);
 };
 
 } // namespace platform
