@@ -1,24 +1,10 @@
-#include "panel/Form1.h"
-#include "settings/frmOption.h"
-#include "support/Controls.h"
-#include "support/Fakes.h"
+#include "OptionTesting.h"
 
-#include <QComboBox>
 #include <gtest/gtest.h>
 
+using options_test::FakeConsole;
+
 namespace {
-
-class FakeConsole : public OptionConsole {
-public:
-    int BacklightIndex() const override { return backlight; }
-    void Option4_Click(int index) override { clicks.push_back(index); }
-    void SetPreviewSize(int, int) override {}
-    void SetCompanies(const QStringList& names) override { companies = names; }
-
-    int backlight = 0;
-    std::vector<int> clicks;
-    QStringList companies;
-};
 
 class SetPropTest : public ::testing::Test {
 protected:
@@ -29,7 +15,7 @@ protected:
     // The record loaded into the dialog, then applied.
     void apply() {
         dialog.SetOptionInfo(o);
-        console.clicks.clear();
+        console.switches.clear();
         dialog.SetProp();
     }
     Q_Degit* digit(const QString& name) const { return testing_support::Ctl<Q_Degit>(panel, name); }
@@ -70,7 +56,7 @@ TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
     EXPECT_EQ(strip.TsugiwaMode(), 0); // no entry chosen: the strip takes it as none
     EXPECT_EQ(strip.TsugiwaColor(), 0x00FFFFu);
     EXPECT_EQ(strip.TsugiwaFontMode(), -1);
-    EXPECT_EQ(console.clicks, std::vector<int>{0});
+    EXPECT_EQ(console.switches, std::vector<int>{0});
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -105,7 +91,7 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
     EXPECT_EQ(strip.TsugiwaColor(), 0x0C0C0Cu);
     EXPECT_EQ(strip.TsugiwaFontMode(), 1);
     EXPECT_TRUE(strip.TsugiwaBold());
-    EXPECT_EQ(console.clicks, std::vector<int>{2});
+    EXPECT_EQ(console.switches, std::vector<int>{2});
 
     o.AutoTicketNumbers = 1;
     console.backlight = 1;
