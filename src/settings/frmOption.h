@@ -20,12 +20,12 @@
 #include "settings/OptionControls.h"
 
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QDialog>
 #include <QListWidget>
 #include <QStringList>
 #include <QUrl>
 #include <array>
-#include <QDateTime>
 #include <cstdint>
 #include <functional>
 #include <vector>

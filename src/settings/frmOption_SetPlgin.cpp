@@ -7,7 +7,6 @@
 #include "reslib/TicketPlugin.h"
 #include "reslib/ZelkRes.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
