@@ -99,7 +99,7 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     m_seconds->setObjectName(QStringLiteral("spnPageSeconds"));
     m_seconds->setRange(1, 60);
     m_seconds->setSuffix(QStringLiteral(" 秒"));
-    m_seconds->setValue(int(side.Number(Key(PageSecondsKey), 3, 1, 60)));
+    m_seconds->setValue(int(side.StoredNumber(Key(PageSecondsKey), 3, 1, 60)));
     secondsRow->addRow(QStringLiteral("切り替え間隔："), m_seconds);
     ticketsLayout->addLayout(secondsRow);
     layout->addWidget(tickets);
@@ -107,7 +107,7 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     auto* scaleRow = new QFormLayout;
     m_scale = new QComboBox(this);
     m_scale->setObjectName(QStringLiteral("cboScale"));
-    const double stored = side.Number(Key(ScaleKey), 1, 0.5, 4);
+    const double stored = side.StoredNumber(Key(ScaleKey), 1, 0.5, 4);
     bool offered = false;
     for (double s : Scales) {
         m_scale->addItem(QStringLiteral("×%1").arg(s), s);

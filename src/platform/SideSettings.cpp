@@ -87,13 +87,24 @@ QString SideSettings::Text(const QString& key, const QString& fallback) const {
     return Stored(key, fallback);
 }
 
-double SideSettings::Number(const QString& key, double fallback, double min, double max) const {
+namespace {
+double NumberOf(const QString& text, double fallback, double min, double max) {
     bool ok = false;
-    const double value = Text(key).toDouble(&ok);
+    const double value = text.toDouble(&ok);
     if (!ok || value != value) {
         return fallback;
     }
     return std::clamp(value, min, max);
+}
+} // namespace
+
+double SideSettings::Number(const QString& key, double fallback, double min, double max) const {
+    return NumberOf(Text(key), fallback, min, max);
+}
+
+double SideSettings::StoredNumber(const QString& key, double fallback, double min,
+                                  double max) const {
+    return NumberOf(Stored(key), fallback, min, max);
 }
 
 QString SideSettings::Stored(const QString& key, const QString& fallback) const {

@@ -33,6 +33,7 @@ public:
     double Number(const QString& key, double fallback, double min, double max) const;
     // The stored value only (what an options dialog shows).
     QString Stored(const QString& key, const QString& fallback = {}) const;
+    double StoredNumber(const QString& key, double fallback, double min, double max) const;
 
     // Changes the stored value; an empty value removes the key.
     void SetStored(const QString& key, const QString& value);

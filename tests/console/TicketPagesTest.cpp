@@ -135,3 +135,14 @@ TEST_F(TicketPagesTest, AScaleTheDialogDoesNotOfferIsKeptByIt) {
     dialog.Store();
     EXPECT_EQ(platform::RunSideSettings().Stored(QStringLiteral("scale")), QStringLiteral("2.5"));
 }
+
+// A scale given for one run is not saved by a press of OK.
+TEST_F(TicketPagesTest, TheDisplayOptionsDialogKeepsARunsScaleOutOfTheSettings) {
+    platform::RunSideSettings().SetRunValue(QStringLiteral("scale"), QStringLiteral("2"));
+    platform::RunSideSettings().SetRunValue(QStringLiteral("page_seconds"), QStringLiteral("9"));
+    DisplayOptionsDialog dialog;
+    dialog.Store();
+    const platform::SideSettings& side = platform::RunSideSettings();
+    EXPECT_EQ(side.Stored(QStringLiteral("scale")), QStringLiteral("1"));
+    EXPECT_EQ(side.Stored(QStringLiteral("page_seconds")), QStringLiteral("3"));
+}
