@@ -488,9 +488,29 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
     return true;
 }
 
-bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatterns& patterns,
-                   int number, ImportedRoute& result, QString& error, const QByteArray& tripId) {
-    result = {};
+namespace {
+
+// The pattern an import writes, with what the later stages look up in it.
+struct ChosenPattern {
+    int number = 0;
+    const std::vector<QByteArray>* ids = nullptr;
+    // The stops in running order, and the zones they lie in.
+    std::vector<const Stop*> stops;
+    QSet<QByteArray> zones;
+    // The trip whose times and head sign are written; none when the pattern
+    // has no runs.
+    const Trip* timed = nullptr;
+
+    int size() const { return int(stops.size()); }
+    const QByteArray& id(int r) const { return (*ids)[size_t(r)]; }
+    const Stop& stop(int r) const { return *stops[size_t(r)]; }
+    QString label(int r) const { return stopLabel(stop(r), id(r)); }
+};
+
+// Pattern number of the route, and the trip timed: tripId when given (it must
+// run the pattern), else the pattern's first trip.
+bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatterns& patterns,
+                   int number, const QByteArray& tripId, ChosenPattern& chosen, QString& error) {
     if (number < 1 || size_t(number) > patterns.patterns.size()) {
         error = QStringLiteral("the route %1 has %2 stop patterns; there is no pattern %3")
                     .arg(text(routeId), QString::number(patterns.patterns.size()),
@@ -515,7 +535,9 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                     .arg(FareTableRows);
         return false;
     }
-    const Trip* timed = pattern.runs.empty() ? nullptr : &pattern.runs.front();
+    chosen.number = number;
+    chosen.ids = &ids;
+    chosen.timed = pattern.runs.empty() ? nullptr : &pattern.runs.front();
     if (!tripId.isEmpty()) {
         const auto run = std::find_if(pattern.runs.begin(), pattern.runs.end(),
                                       [&](const Trip& t) { return t.id == tripId; });
@@ -524,10 +546,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                         .arg(text(tripId), QString::number(number), text(routeId));
             return false;
         }
-        timed = &*run;
+        chosen.timed = &*run;
     }
-    std::vector<const Stop*> stops;
-    QSet<QByteArray> zones;
     for (const QByteArray& id : ids) {
         const auto stop = patterns.stops.find(id);
         if (stop == patterns.stops.end()) {
@@ -535,202 +555,272 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                         .arg(feed.where(StopsTxt), text(id));
             return false;
         }
-        stops.push_back(&stop->second);
-        zones.insert(stop->second.zone);
+        chosen.stops.push_back(&stop->second);
+        chosen.zones.insert(stop->second.zone);
     }
+    return true;
+}
 
+// The fare of every pair of the pattern: fare[i * n + j] from stop i to a
+// later stop j. A pair no rule prices is 0, with a warning.
+bool pairFares(FeedSource& feed, const QByteArray& routeId, const ChosenPattern& chosen,
+               std::vector<int>& fare, QStringList& warnings, QString& error) {
     FareIndex index;
     int containing = 0;
-    if (!readFares(feed, routeId, zones, index, containing, error)) {
+    if (!readFares(feed, routeId, chosen.zones, index, containing, error)) {
         return false;
     }
     if (containing > 0) {
-        result.warnings.append(QStringLiteral("%1: %2 rules of this route name a contains_id; "
-                                              "it is not used, they match by origin and "
-                                              "destination alone")
-                                   .arg(feed.where(FareRulesTxt))
-                                   .arg(containing));
+        warnings.append(QStringLiteral("%1: %2 rules of this route name a contains_id; "
+                                       "it is not used, they match by origin and "
+                                       "destination alone")
+                            .arg(feed.where(FareRulesTxt))
+                            .arg(containing));
     }
-
-    // fare[i * n + j]: boarding at stop i, leaving at stop j > i.
-    std::vector<int> fare(size_t(n) * size_t(n), 0);
+    const int n = chosen.size();
+    fare.assign(size_t(n) * size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         QStringList missing;
         for (int j = i + 1; j < n; ++j) {
-            const std::optional<int> yen =
-                index.fare(stops[size_t(i)]->zone, stops[size_t(j)]->zone);
+            const std::optional<int> yen = index.fare(chosen.stop(i).zone, chosen.stop(j).zone);
             if (yen) {
                 fare[size_t(i * n + j)] = *yen;
             } else {
-                missing.append(stopLabel(*stops[size_t(j)], ids[size_t(j)]));
+                missing.append(chosen.label(j));
             }
         }
         if (!missing.isEmpty()) {
-            result.warnings.append(QStringLiteral("no fare from %1 to %2; written as 0")
-                                       .arg(stopLabel(*stops[size_t(i)], ids[size_t(i)]),
-                                            missing.join(QStringLiteral(", "))));
+            warnings.append(QStringLiteral("no fare from %1 to %2; written as 0")
+                                .arg(chosen.label(i), missing.join(QStringLiteral(", "))));
         }
     }
+    return true;
+}
 
-    const std::vector<int> ticket = ticketNumbers(n, fare);
-    result.ticketNumbers = ticket.back();
-    if (result.ticketNumbers > FareColumnCount) {
+// The ticket number of each stop, refused past what a route file holds.
+bool chooseTickets(const QByteArray& routeId, const ChosenPattern& chosen,
+                   const std::vector<int>& fare, std::vector<int>& ticket, QString& error) {
+    ticket = ticketNumbers(chosen.size(), fare);
+    if (ticket.back() > FareColumnCount) {
         error = QStringLiteral("pattern %1 of the route %2 needs %3 ticket numbers; a route file "
                                "holds at most %4")
-                    .arg(number)
+                    .arg(chosen.number)
                     .arg(text(routeId))
-                    .arg(result.ticketNumbers)
+                    .arg(ticket.back())
                     .arg(FareColumnCount);
         return false;
     }
-    // The stop that first issues each ticket number.
-    std::vector<int> issuer(size_t(result.ticketNumbers) + 1, 0);
+    return true;
+}
+
+// The route file's rows: each stop's name as code page 932 can write it, its
+// ticket number, and the fare to it from the stop that first issues each
+// ticket number before it.
+bool fareRows(FeedSource& feed, const ChosenPattern& chosen, const std::vector<int>& fare,
+              const std::vector<int>& ticket, std::vector<FareRow>& rows, QStringList& warnings,
+              QString& error) {
+    const int n = chosen.size();
+    const int tickets = ticket.back();
+    std::vector<int> issuer(size_t(tickets) + 1, 0);
     for (int i = n - 1; i >= 0; --i) {
         issuer[size_t(ticket[size_t(i)])] = i;
     }
-
     QSet<QByteArray> reported;
     for (int r = 0; r < n; ++r) {
-        const Stop& stop = *stops[size_t(r)];
+        const Stop& stop = chosen.stop(r);
         QStringList replaced;
         QStringList standard;
         FareRow row;
         row.StopName = writableName(stop.name, replaced, standard);
-        if (!reported.contains(ids[size_t(r)])) {
-            reported.insert(ids[size_t(r)]);
-            noteWritten(QStringLiteral("stop ") + stopLabel(stop, ids[size_t(r)]), replaced,
-                        standard, result.warnings);
+        if (!reported.contains(chosen.id(r))) {
+            reported.insert(chosen.id(r));
+            noteWritten(QStringLiteral("stop ") + chosen.label(r), replaced, standard, warnings);
         }
         if (platform::cp932::byteLength(row.StopName) > 0xFFFF) {
             error = QStringLiteral("%1: the name of the stop %2 needs more than 65535 bytes")
-                        .arg(feed.where(StopsTxt), text(ids[size_t(r)]));
+                        .arg(feed.where(StopsTxt), text(chosen.id(r)));
             return false;
         }
         row.TicketNumber = int16_t(ticket[size_t(r)]);
-        for (int k = 1; k <= result.ticketNumbers; ++k) {
+        for (int k = 1; k <= tickets; ++k) {
             const int from = issuer[size_t(k)];
             if (from < r) {
                 row.Fares[size_t(k)] = int16_t(fare[size_t(from * n + r)]);
             }
         }
-        result.rows.push_back(std::move(row));
-    }
-
-    // The welcome names where the bus goes, as its head sign says or else as
-    // its last stop; the last call names the terminus.
-    QString going = result.rows.back().StopName;
-    const QString headsign = timed ? destination(text(timed->headsign)) : QString();
-    QString writtenHeadsign;
-    if (!headsign.isEmpty()) {
-        QStringList replaced;
-        QStringList standard;
-        writtenHeadsign = writableName(headsign, replaced, standard);
-        noteWritten(QStringLiteral("the head sign \"%1\"").arg(headsign), replaced, standard,
-                    result.warnings);
-        going = writtenHeadsign;
-    }
-    result.announcements += announcement(
-        QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(going), 0);
-    for (int r = 1; r < n; ++r) {
-        const QString& name = result.rows[size_t(r)].StopName;
-        result.announcements +=
-            announcement(r == n - 1 ? QStringLiteral("次は、終点、%1です。").arg(name)
-                                    : QStringLiteral("次は、%1です。").arg(name),
-                         1);
-    }
-
-    // The stop times of the trip timed, row by row.
-    if (timed) {
-        result.tripId = timed->id;
-        std::vector<TripCall> calls;
-        if (!ReadTripCalls(feed, timed->id, calls, error)) {
-            return false;
-        }
-        std::stable_sort(calls.begin(), calls.end(), [](const TripCall& a, const TripCall& b) {
-            return a.sequence < b.sequence;
-        });
-        if (calls.size() != size_t(n)) {
-            error = QStringLiteral("%1: the trip %2 has %3 stop times where its pattern has %4 "
-                                   "stops")
-                        .arg(feed.where(StopTimesTxt), text(timed->id))
-                        .arg(calls.size())
-                        .arg(n);
-            return false;
-        }
-        result.timetable = "# " + timed->id + ": stop name,arrival,departure\n";
-        QStringList unknown;
-        for (int r = 0; r < n; ++r) {
-            QByteArray arrival;
-            QByteArray departure;
-            const TripCall& call = calls[size_t(r)];
-            if (!timetableTime(call.arrival, arrival) | !timetableTime(call.departure, departure)) {
-                unknown.append(stopLabel(*stops[size_t(r)], ids[size_t(r)]));
-            }
-            // A stop with one time leaves and arrives at it.
-            if (arrival.isEmpty()) {
-                arrival = departure;
-            }
-            if (departure.isEmpty()) {
-                departure = arrival;
-            }
-            result.timetable += platform::CsvField(result.rows[size_t(r)].StopName).toUtf8() + ',' +
-                                arrival + ',' + departure + '\n';
-        }
-        if (!unknown.isEmpty()) {
-            result.warnings.append(QStringLiteral("%1: the trip %2 has times that are not "
-                                                  "H:MM:SS at %3; written as unknown")
-                                       .arg(feed.where(StopTimesTxt), text(timed->id),
-                                            unknown.join(QStringLiteral(", "))));
-        }
-    }
-
-    // Readings of the names said, when the feed has them.
-    if (feed.contains(TranslationsTxt)) {
-        QSet<QString> names;
-        for (const Stop* stop : stops) {
-            names.insert(stop->name);
-        }
-        const QSet<QByteArray> stopIds(ids.begin(), ids.end());
-        NameReadings found;
-        if (!readTranslations(feed, stopIds, names, timed ? timed->id : QByteArray(),
-                              timed ? text(timed->headsign).trimmed() : QString(), found,
-                              result.warnings, error)) {
-            return false;
-        }
-        QSet<QString> written;
-        auto add = [&](const QString& name, const QString& reading) {
-            // The voice's readings take written forms of limited length.
-            if (reading.isEmpty() || written.contains(name) ||
-                name.size() > speech::MaxWrittenChars || name.contains(QChar(Unwritable))) {
-                return;
-            }
-            written.insert(name);
-            result.readings.emplace_back(name, reading);
-        };
-        for (int r = 0; r < n; ++r) {
-            const QByteArray& id = ids[size_t(r)];
-            QString reading = found.byStop.value(id);
-            if (reading.isEmpty()) {
-                reading = found.byText.value(stops[size_t(r)]->name);
-            }
-            add(result.rows[size_t(r)].StopName, reading);
-        }
-        if (!writtenHeadsign.isEmpty()) {
-            // The reading of a head sign that ends in 行き loses it as the name did.
-            QString reading = found.headsign;
-            if (headsign != text(timed->headsign).trimmed()) {
-                for (const QString& end : {QStringLiteral("ゆき"), QStringLiteral("ユキ"),
-                                           QStringLiteral("いき"), QStringLiteral("イキ")}) {
-                    if (reading.size() > end.size() && reading.endsWith(end)) {
-                        reading.chop(end.size());
-                        break;
-                    }
-                }
-            }
-            add(writtenHeadsign, reading);
-        }
+        rows.push_back(std::move(row));
     }
     return true;
+}
+
+// The timed trip's head sign: as the feed gives it, without a closing 行き,
+// and as the tape writes it. All empty when there is none.
+struct Headsign {
+    QString given;
+    QString going;
+    QString written;
+};
+
+Headsign headsignOf(const ChosenPattern& chosen, QStringList& warnings) {
+    Headsign sign;
+    if (!chosen.timed) {
+        return sign;
+    }
+    sign.given = text(chosen.timed->headsign).trimmed();
+    sign.going = destination(sign.given);
+    if (!sign.going.isEmpty()) {
+        QStringList replaced;
+        QStringList standard;
+        sign.written = writableName(sign.going, replaced, standard);
+        noteWritten(QStringLiteral("the head sign \"%1\"").arg(sign.going), replaced, standard,
+                    warnings);
+    }
+    return sign;
+}
+
+// The announcement file: a welcome that names where the bus goes, as its
+// head sign says or else as its last stop, then one call a stop after the
+// first; the last names the terminus.
+QByteArray tape(const std::vector<FareRow>& rows, const Headsign& sign) {
+    const QString going = sign.written.isEmpty() ? rows.back().StopName : sign.written;
+    QByteArray out = announcement(
+        QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(going), 0);
+    const size_t n = rows.size();
+    for (size_t r = 1; r < n; ++r) {
+        const QString& name = rows[r].StopName;
+        out += announcement(r == n - 1 ? QStringLiteral("次は、終点、%1です。").arg(name)
+                                       : QStringLiteral("次は、%1です。").arg(name),
+                            1);
+    }
+    return out;
+}
+
+// The stop times of the trip timed, one line a row.
+bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<FareRow>& rows,
+               QByteArray& out, QStringList& warnings, QString& error) {
+    const Trip& trip = *chosen.timed;
+    const int n = chosen.size();
+    std::vector<TripCall> calls;
+    if (!ReadTripCalls(feed, trip.id, calls, error)) {
+        return false;
+    }
+    std::stable_sort(calls.begin(), calls.end(), [](const TripCall& a, const TripCall& b) {
+        return a.sequence < b.sequence;
+    });
+    if (calls.size() != size_t(n)) {
+        error = QStringLiteral("%1: the trip %2 has %3 stop times where its pattern has %4 "
+                               "stops")
+                    .arg(feed.where(StopTimesTxt), text(trip.id))
+                    .arg(calls.size())
+                    .arg(n);
+        return false;
+    }
+    out = "# " + trip.id + ": stop name,arrival,departure\n";
+    QStringList unknown;
+    for (int r = 0; r < n; ++r) {
+        QByteArray arrival;
+        QByteArray departure;
+        const TripCall& call = calls[size_t(r)];
+        if (!timetableTime(call.arrival, arrival) | !timetableTime(call.departure, departure)) {
+            unknown.append(chosen.label(r));
+        }
+        // A stop with one time leaves and arrives at it.
+        if (arrival.isEmpty()) {
+            arrival = departure;
+        }
+        if (departure.isEmpty()) {
+            departure = arrival;
+        }
+        out += platform::CsvField(rows[size_t(r)].StopName).toUtf8() + ',' + arrival + ',' +
+               departure + '\n';
+    }
+    if (!unknown.isEmpty()) {
+        warnings.append(QStringLiteral("%1: the trip %2 has times that are not "
+                                       "H:MM:SS at %3; written as unknown")
+                            .arg(feed.where(StopTimesTxt), text(trip.id),
+                                 unknown.join(QStringLiteral(", "))));
+    }
+    return true;
+}
+
+// Readings of the names the tape says, when the feed has them: each row's
+// name, then the head sign's.
+bool nameReadings(FeedSource& feed, const ChosenPattern& chosen, const std::vector<FareRow>& rows,
+                  const Headsign& sign, std::vector<std::pair<QString, QString>>& readings,
+                  QStringList& warnings, QString& error) {
+    if (!feed.contains(TranslationsTxt)) {
+        return true;
+    }
+    QSet<QString> names;
+    for (const Stop* stop : chosen.stops) {
+        names.insert(stop->name);
+    }
+    const QSet<QByteArray> stopIds(chosen.ids->begin(), chosen.ids->end());
+    NameReadings found;
+    if (!readTranslations(feed, stopIds, names, chosen.timed ? chosen.timed->id : QByteArray(),
+                          sign.given, found, warnings, error)) {
+        return false;
+    }
+    QSet<QString> written;
+    auto add = [&](const QString& name, const QString& reading) {
+        // The voice's readings take written forms of limited length.
+        if (reading.isEmpty() || written.contains(name) || name.size() > speech::MaxWrittenChars ||
+            name.contains(QChar(Unwritable))) {
+            return;
+        }
+        written.insert(name);
+        readings.emplace_back(name, reading);
+    };
+    for (int r = 0; r < chosen.size(); ++r) {
+        QString reading = found.byStop.value(chosen.id(r));
+        if (reading.isEmpty()) {
+            reading = found.byText.value(chosen.stop(r).name);
+        }
+        add(rows[size_t(r)].StopName, reading);
+    }
+    if (!sign.written.isEmpty()) {
+        // The reading of a head sign that ends in 行き loses it as the name did.
+        QString reading = found.headsign;
+        if (sign.going != sign.given) {
+            for (const QString& end : {QStringLiteral("ゆき"), QStringLiteral("ユキ"),
+                                       QStringLiteral("いき"), QStringLiteral("イキ")}) {
+                if (reading.size() > end.size() && reading.endsWith(end)) {
+                    reading.chop(end.size());
+                    break;
+                }
+            }
+        }
+        add(sign.written, reading);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatterns& patterns,
+                   int number, ImportedRoute& result, QString& error, const QByteArray& tripId) {
+    result = {};
+    ChosenPattern chosen;
+    std::vector<int> fare;
+    std::vector<int> ticket;
+    if (!choosePattern(feed, routeId, patterns, number, tripId, chosen, error) ||
+        !pairFares(feed, routeId, chosen, fare, result.warnings, error) ||
+        !chooseTickets(routeId, chosen, fare, ticket, error)) {
+        return false;
+    }
+    result.ticketNumbers = ticket.back();
+    if (!fareRows(feed, chosen, fare, ticket, result.rows, result.warnings, error)) {
+        return false;
+    }
+    const Headsign sign = headsignOf(chosen, result.warnings);
+    result.announcements = tape(result.rows, sign);
+    if (chosen.timed) {
+        result.tripId = chosen.timed->id;
+        if (!timetable(feed, chosen, result.rows, result.timetable, result.warnings, error)) {
+            return false;
+        }
+    }
+    return nameReadings(feed, chosen, result.rows, sign, result.readings, result.warnings, error);
 }
 
 QByteArray MergeReadings(const QByteArray& existing,
