@@ -2,6 +2,7 @@
 
 #include "CharacterVariants.h"
 #include "GtfsCsv.h"
+#include "NameCharacters.h"
 #include "fare/RouteFile.h"
 #include "fare/Timetable.h"
 #include "platform/Cp932.h"
@@ -26,50 +27,30 @@ QString text(const QByteArray& utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString codePoint(char32_t c) {
-    return QStringLiteral("U+") +
-           QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
 // The name with every character that code page 932 lacks (and every control
 // character, which no display can show) replaced: by its standard form where
 // the table knows one, otherwise by the stand-in. Each one is listed.
 QString writableName(const QString& name, QStringList& replaced, QStringList& standard) {
     QString out;
-    const QStringView view(name);
-    for (qsizetype i = 0; i < view.size();) {
-        qsizetype len = 1;
-        char32_t c = view[i].unicode();
-        if (view[i].isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(view[i], view[i + 1]);
-            len = 2;
-        }
-        const QString ch = view.mid(i, len).toString();
-        i += len;
-        if (c < 0x20 || c == 0x7F) {
-            replaced.append(QStringLiteral("the control character %1").arg(codePoint(c)));
+    ForEachCharacter(name, [&](char32_t c, const QString& ch) {
+        if (IsControl(c)) {
+            replaced.append(QStringLiteral("the control character %1").arg(CodePoint(c)));
             out += QChar(Unwritable);
-            continue;
-        }
-        const QByteArray bytes = platform::cp932::encode(ch);
-        if (!bytes.isEmpty() && (bytes != "?" || c == u'?')) {
+        } else if (InCodePage932(ch, c)) {
             out += ch;
-            continue;
-        }
-        if (IsVariationSelector(c) && !out.isEmpty()) {
+        } else if (IsVariationSelector(c) && !out.isEmpty()) {
             standard.append(
-                QStringLiteral("the variation selector %1 (dropped)").arg(codePoint(c)));
-            continue;
-        }
-        if (const char32_t form = StandardForm(c)) {
+                QStringLiteral("the variation selector %1 (dropped)").arg(CodePoint(c)));
+        } else if (const char32_t form = StandardForm(c)) {
             const QString written = QString::fromUcs4(&form, 1);
-            standard.append(QStringLiteral("\"%1\" (%2) as \"%3\"").arg(ch, codePoint(c), written));
+            standard.append(QStringLiteral("\"%1\" (%2) as \"%3\"").arg(ch, CodePoint(c), written));
             out += written;
-            continue;
+        } else {
+            replaced.append(QStringLiteral("\"%1\" (%2)").arg(ch, CodePoint(c)));
+            out += QChar(Unwritable);
         }
-        replaced.append(QStringLiteral("\"%1\" (%2)").arg(ch, codePoint(c)));
-        out += QChar(Unwritable);
-    }
+        return true;
+    });
     return out;
 }
 
@@ -704,9 +685,8 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
     if (!ReadTripCalls(feed, trip.id, calls, error)) {
         return false;
     }
-    std::stable_sort(calls.begin(), calls.end(), [](const TripCall& a, const TripCall& b) {
-        return a.sequence < b.sequence;
-    });
+    std::stable_sort(calls.begin(), calls.end(),
+                     [](const TripCall& a, const TripCall& b) { return a.sequence < b.sequence; });
     if (calls.size() != size_t(n)) {
         error = QStringLiteral("%1: the trip %2 has %3 stop times where its pattern has %4 "
                                "stops")
@@ -735,10 +715,10 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
                departure + '\n';
     }
     if (!unknown.isEmpty()) {
-        warnings.append(QStringLiteral("%1: the trip %2 has times that are not "
-                                       "H:MM:SS at %3; written as unknown")
-                            .arg(feed.where(StopTimesTxt), text(trip.id),
-                                 unknown.join(QStringLiteral(", "))));
+        warnings.append(
+            QStringLiteral("%1: the trip %2 has times that are not "
+                           "H:MM:SS at %3; written as unknown")
+                .arg(feed.where(StopTimesTxt), text(trip.id), unknown.join(QStringLiteral(", "))));
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "RouteCsv.h"
 
+#include "NameCharacters.h"
+
 #include "fare/RouteFile.h"
 #include "platform/BinaryIo.h"
 #include "platform/Cp932.h"
@@ -13,13 +15,6 @@ namespace routecsv {
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
-
-QString codePoint(char32_t c) {
-    return QStringLiteral("U+") +
-           QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
-bool isControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
 // Splits one line (without its line end) into fields. A quoted field does not
 // run on to the next line: stop names hold no line breaks.
@@ -89,26 +84,21 @@ bool parseInt16(const QString& field, int16_t& value, QString& why) {
 // The name must survive the trip into code page 932 unchanged in meaning:
 // the encoder would quietly turn a missing character into '?'.
 bool checkName(const QString& name, QString& why) {
-    const QStringView view(name);
-    for (qsizetype i = 0; i < view.size();) {
-        qsizetype len = 1;
-        char32_t c = view[i].unicode();
-        if (view[i].isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(view[i], view[i + 1]);
-            len = 2;
-        }
-        const QString ch = view.mid(i, len).toString();
-        if (isControl(c)) {
-            why = QStringLiteral("the stop name holds the control character %1").arg(codePoint(c));
+    const bool writable = ForEachCharacter(name, [&](char32_t c, const QString& ch) {
+        if (IsControl(c)) {
+            why = QStringLiteral("the stop name holds the control character %1").arg(CodePoint(c));
             return false;
         }
-        const QByteArray bytes = platform::cp932::encode(ch);
-        if (bytes.isEmpty() || (bytes == "?" && c != u'?')) {
-            why = QStringLiteral("the stop name holds \"%1\" (%2), which code page 932 does not have")
-                      .arg(ch, codePoint(c));
+        if (!InCodePage932(ch, c)) {
+            why =
+                QStringLiteral("the stop name holds \"%1\" (%2), which code page 932 does not have")
+                    .arg(ch, CodePoint(c));
             return false;
         }
-        i += len;
+        return true;
+    });
+    if (!writable) {
+        return false;
     }
     const qsizetype size = platform::cp932::encode(name).size();
     if (size > 0xFFFF) {
@@ -145,8 +135,7 @@ bool parseRow(const QStringList& fields, FareRow& row, QString& why) {
 }
 
 bool isBlank(const QString& line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](QChar c) { return c == u' ' || c == u'\t'; });
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
 QString hexBytes(const QByteArray& bytes) {
@@ -312,7 +301,7 @@ bool ReadRouteFile(const QByteArray& data, std::vector<FareRow>& rows, QString& 
             }
         }
         if (std::any_of(row.StopName.begin(), row.StopName.end(),
-                        [](QChar c) { return isControl(c.unicode()); })) {
+                        [](QChar c) { return IsControl(c.unicode()); })) {
             warn(QStringLiteral("row %1: the stop name holds control characters").arg(r));
         }
         rows.push_back(std::move(row));
