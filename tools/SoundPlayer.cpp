@@ -138,8 +138,10 @@ void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) 
 
 } // namespace
 
-int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, std::ostream& err) {
+int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& openEngine,
+        std::ostream& out, std::ostream& err) {
     bool oneByOne = false;
+    std::optional<QString> soundFont;
     std::optional<QString> sayText;
     bool printReading = false;
     std::optional<QString> readingsFile;
@@ -155,7 +157,7 @@ int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, 
         } else if (a == QLatin1String("--readings") && i + 1 < args.size()) {
             readingsFile = args[++i];
         } else if (a == QLatin1String("--soundfont") && i + 1 < args.size()) {
-            engine.setSoundFontPath(args[++i]);
+            soundFont = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out << Usage;
             return 0;
@@ -171,11 +173,16 @@ int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out, 
             err << Usage;
             return 2;
         }
-        return Say(*sayText, printReading, readingsFile, engine, out, err);
+        return Say(*sayText, printReading, readingsFile, openEngine(), out, err);
     }
     if (files.isEmpty() || printReading || readingsFile) {
         err << Usage;
         return 2;
+    }
+
+    audio::AudioEngine& engine = openEngine();
+    if (soundFont) {
+        engine.setSoundFontPath(*soundFont);
     }
 
     // The SoundFont loads while the first files are read.

@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 
 #include <QStringList>
+#include <functional>
 #include <ostream>
 
 namespace sndplay {
@@ -13,7 +14,9 @@ namespace sndplay {
 // they have ended; or, with --say, speaks a text as the announcement tape
 // would. Returns 0 when every file played (or the text was said), 1 when one
 // could not be played (the reason is printed), 2 for a wrong command line.
-int Run(const QStringList& args, audio::AudioEngine& engine, std::ostream& out,
-        std::ostream& err);
+// The engine is asked for only once the command line is understood, so that
+// --help or a wrong command opens no sound device.
+int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& openEngine,
+        std::ostream& out, std::ostream& err);
 
 } // namespace sndplay

@@ -129,6 +129,10 @@ int Render(const QStringList& args, std::ostream& out, std::ostream& err) {
 } // namespace
 
 int Run(const QStringList& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args.at(0) == QLatin1String("--help") || args.at(0) == QLatin1String("-h"))) {
+        out << Usage;
+        return 0;
+    }
     if (args.size() == 2 && args.at(0) == QLatin1String("check"))
         return Check(args.at(1), out);
     if (args.size() >= 3 && args.at(0) == QLatin1String("render"))

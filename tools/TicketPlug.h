@@ -8,7 +8,8 @@
 
 namespace ticketplug {
 
-// The tool's whole run: 0 when done (a file taken, a ticket drawn), 1 when
+// The tool's whole run: 0 when done (a file taken, a ticket drawn, the usage
+// asked for with --help), 1 when
 // the file is refused or the picture cannot be written, 2 for a wrong
 // command line. Drawing needs a QGuiApplication.
 int Run(const QStringList& args, std::ostream& out, std::ostream& err);

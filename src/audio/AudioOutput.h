@@ -47,10 +47,13 @@ public:
 // silent output that consumes the mix in real time. The rate is fixed. Once
 // nothing has sounded for closeAfter the device is closed, since even a
 // paused one keeps SDL's thread waking every period; the next sound opens it
-// again.
+// again. Terminal: a silent output says why in one line on standard error;
+// None: only its name says why, for a caller that reports the output itself.
+enum class SoundOffNotice { Terminal, None };
 std::unique_ptr<AudioOutput> OpenSystemAudioOutput(
     int bufferFrames = DefaultAudioBufferFrames,
-    std::chrono::milliseconds closeAfter = std::chrono::seconds(2));
+    std::chrono::milliseconds closeAfter = std::chrono::seconds(2),
+    SoundOffNotice notice = SoundOffNotice::Terminal);
 std::unique_ptr<AudioOutput> MakeSilentAudioOutput(int rate = DefaultAudioRate,
                                                    int bufferFrames = DefaultAudioBufferFrames);
 

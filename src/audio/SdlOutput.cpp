@@ -31,13 +31,17 @@ bool NoSoundCard() {
 #endif
 }
 
+// Why no sound can be played, naming a missing sound card.
+QString SoundOffReason(const QString& problem) {
+    return NoSoundCard() ? QStringLiteral("no sound card (%1)").arg(problem) : problem;
+}
+
 // One line on the terminal when no sound can be played, with the reason;
 // nothing where silence was asked for (SDL's dummy driver).
-void SaySoundIsOff(const QString& problem) {
+void SaySoundIsOff(const QString& why) {
     if (qgetenv("SDL_AUDIODRIVER") == "dummy") {
         return;
     }
-    const QString why = NoSoundCard() ? QStringLiteral("no sound card (%1)").arg(problem) : problem;
     std::fprintf(stderr, "Kobrela: sound is off: %s\n", why.toLocal8Bit().constData());
 }
 
@@ -55,8 +59,10 @@ int g_sdlDevices = 0;
 // which only mixes.
 class SystemAudioOutput final : public AudioOutput {
 public:
-    SystemAudioOutput(int bufferFrames, std::chrono::milliseconds closeAfter)
-        : m_wantFrames(std::clamp(bufferFrames, 64, 8192)), m_closeAfter(closeAfter) {}
+    SystemAudioOutput(int bufferFrames, std::chrono::milliseconds closeAfter,
+                      SoundOffNotice notice)
+        : m_wantFrames(std::clamp(bufferFrames, 64, 8192)), m_closeAfter(closeAfter),
+          m_notice(notice) {}
     ~SystemAudioOutput() override { stop(); }
 
     int sampleRate() const override { return DefaultAudioRate; }
@@ -200,9 +206,12 @@ private:
     void run() {
         QString problem;
         if (!openDevice(problem)) {
-            SaySoundIsOff(problem);
+            const QString why = SoundOffReason(problem);
+            if (m_notice == SoundOffNotice::Terminal) {
+                SaySoundIsOff(why);
+            }
             auto silent = std::make_unique<SilentAudioOutput>(
-                DefaultAudioRate, m_wantFrames, QStringLiteral("silent (%1)").arg(problem));
+                DefaultAudioRate, m_wantFrames, QStringLiteral("silent (%1)").arg(why));
             m_frames = m_wantFrames;
             m_name = silent->name();
             silent->start(*m_renderer);
@@ -342,6 +351,7 @@ private:
 
     const int m_wantFrames;
     const std::chrono::milliseconds m_closeAfter;
+    const SoundOffNotice m_notice;
     AudioRenderer* m_renderer = nullptr;
     std::thread m_thread;
 
@@ -375,8 +385,9 @@ private:
 } // namespace
 
 std::unique_ptr<AudioOutput> OpenSystemAudioOutput(int bufferFrames,
-                                                   std::chrono::milliseconds closeAfter) {
-    return std::make_unique<SystemAudioOutput>(bufferFrames, closeAfter);
+                                                   std::chrono::milliseconds closeAfter,
+                                                   SoundOffNotice notice) {
+    return std::make_unique<SystemAudioOutput>(bufferFrames, closeAfter, notice);
 }
 
 } // namespace audio

@@ -24,7 +24,8 @@ protected:
     int run(const QStringList& args) {
         out.str({});
         err.str({});
-        return sndplay::Run(args, audio.engine, out, err);
+        return sndplay::Run(
+            args, [this]() -> audio::AudioEngine& { return audio.engine; }, out, err);
     }
 
     VirtualPause pause;
