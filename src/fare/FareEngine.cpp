@@ -77,13 +77,16 @@ std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& 
     const Options& opt = ctx.Opt;
 
     const int highest = HighestTicket(n);
-    if (highest > FrameCount) {
-        if (ctx.View == TicketView::Pages) {
-            u.PageCount = (highest + FrameCount - 1) / FrameCount;
-            const int page = ((ctx.Page % u.PageCount) + u.PageCount) % u.PageCount;
-            u.FirstColumn = page * FrameCount + 1;
-        } else if (ctx.View == TicketView::Latest) {
-            u.FirstColumn = highest - FrameCount + 1;
+    if (ctx.View == TicketView::Pages && highest > FrameCount) {
+        u.PageCount = (highest + FrameCount - 1) / FrameCount;
+        const int page = ((ctx.Page % u.PageCount) + u.PageCount) % u.PageCount;
+        u.FirstColumn = page * FrameCount + 1;
+    } else if (ctx.View == TicketView::Latest) {
+        // A ticket first issued at this very stop has no fare here yet: the
+        // frames go to the highest ones issued before it.
+        const int priced = HighestTicket(int16_t(n - 1));
+        if (priced > FrameCount) {
+            u.FirstColumn = priced - FrameCount + 1;
         }
     }
 

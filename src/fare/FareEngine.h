@@ -47,7 +47,8 @@ struct TicketRequest {
 
 // How a route with ticket numbers above 24 meets the panel's 24 frames:
 // frames 1-24 show columns 1-24 only; pages of 24 columns in turn (1-24,
-// 25-48, ...); or the 24 highest ticket numbers issued so far.
+// 25-48, ...); or the 24 highest ticket numbers issued before this stop, the
+// ones with a fare here.
 enum class TicketView { First24, Pages, Latest };
 
 inline constexpr int FrameCount = 24;

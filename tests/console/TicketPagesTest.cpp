@@ -90,15 +90,16 @@ TEST_F(TicketPagesTest, FramesBeforeTheSectionShowZeroOnEveryPage) {
     EXPECT_EQ(frame(3), QVariant(3027));  // column 27
 }
 
-TEST_F(TicketPagesTest, LatestShowsThe24HighestTicketsIssued) {
+TEST_F(TicketPagesTest, LatestShowsThe24HighestTicketsWithAFareHere) {
     use("latest");
     resetRoute(QStringLiteral("1"));
+    // Ticket 26 is first issued at stop 26: its riders pay nothing there yet.
     stepTo(26);
     EXPECT_FALSE(console.PageTimer().isActive());
-    EXPECT_EQ(label(1), QStringLiteral("３"));
-    EXPECT_EQ(label(24), QStringLiteral("２６"));
-    EXPECT_EQ(frame(1), QVariant(2603));
-    EXPECT_EQ(frame(24), QVariant(2626));
+    EXPECT_EQ(label(1), QStringLiteral("２"));
+    EXPECT_EQ(label(24), QStringLiteral("２５"));
+    EXPECT_EQ(frame(1), QVariant(2602));
+    EXPECT_EQ(frame(24), QVariant(2625));
     stepTo(10);
     EXPECT_EQ(label(1), QStringLiteral("１"));
     EXPECT_EQ(frame(10), QVariant(1010));

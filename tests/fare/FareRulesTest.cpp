@@ -333,7 +333,11 @@ TEST_F(TicketPagesTest, ColumnsEachFrameShowsByView) {
         {30, TicketView::Pages, 0, 1, 2},
         {30, TicketView::Pages, 1, 25, 2},
         {30, TicketView::Pages, 2, 1, 2},
-        {26, TicketView::Latest, 0, 3, 1},
+        // Latest: the tickets issued before the row, which have a fare there;
+        // the one first issued at the row itself has none yet.
+        {25, TicketView::Latest, 0, 1, 1},
+        {26, TicketView::Latest, 0, 2, 1},
+        {31, TicketView::Latest, 0, 7, 1},
         {35, TicketView::Latest, 0, 7, 1},
     };
     for (const Case& c : cases) {
