@@ -102,6 +102,15 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     m_seconds->setValue(int(side.StoredNumber(Key(PageSecondsKey), 3, 1, 60)));
     secondsRow->addRow(QStringLiteral("切り替え間隔："), m_seconds);
     ticketsLayout->addLayout(secondsRow);
+    // The interval is that of the pages: with no pages it has nothing to set.
+    QWidget* secondsLabel = secondsRow->labelForField(m_seconds);
+    const auto pagesOnly = [this, secondsLabel] {
+        const bool pages = m_tickets->checkedId() == 1;
+        m_seconds->setEnabled(pages);
+        secondsLabel->setEnabled(pages);
+    };
+    pagesOnly();
+    connect(m_tickets, &QButtonGroup::idToggled, this, pagesOnly);
     layout->addWidget(tickets);
 
     auto* scaleRow = new QFormLayout;

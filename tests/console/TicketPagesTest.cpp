@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 
 #include <QCheckBox>
+#include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +129,38 @@ TEST_F(TicketPagesTest, TheDisplayOptionsDialogStoresAndAppliesItsChoices) {
     EXPECT_EQ(side.Stored(QStringLiteral("tickets")), QStringLiteral("latest"));
     console.ApplyDisplayOptions();
     EXPECT_EQ(panel.FareDigits(), 4);
+}
+
+TEST_F(TicketPagesTest, ThePageIntervalIsSetOnlyWithPages) {
+    const struct {
+        const char* stored;
+        const char* chosen;
+        bool enabled;
+    } cases[] = {
+        {"off", nullptr, false},
+        {"pages", nullptr, true},
+        {"latest", nullptr, false},
+        {"off", "optTicketsPages", true},
+        {"pages", "optTicketsOff", false},
+        {"pages", "optTicketsLatest", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " " << (c.chosen ? c.chosen : ""));
+        platform::RunSideSettings().SetStored(QStringLiteral("tickets"), QLatin1String(c.stored));
+        DisplayOptionsDialog dialog;
+        if (c.chosen) {
+            dialog.findChild<QAbstractButton*>(QLatin1String(c.chosen))->click();
+        }
+        QWidget* seconds = dialog.findChild<QWidget*>(QStringLiteral("spnPageSeconds"));
+        EXPECT_EQ(seconds->isEnabled(), c.enabled);
+        // Its caption with it.
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        const auto caption = std::find_if(labels.begin(), labels.end(), [](const QLabel* l) {
+            return l->text() == QStringLiteral("切り替え間隔：");
+        });
+        ASSERT_NE(caption, labels.end());
+        EXPECT_EQ((*caption)->isEnabled(), c.enabled);
+    }
 }
 
 TEST_F(TicketPagesTest, AScaleTheDialogDoesNotOfferIsKeptByIt) {
