@@ -152,8 +152,10 @@ void PlaceOnScreens(QWidget* window, QPoint frameTopLeft) {
     const QRect frame(frameTopLeft, FrameRect(window).size());
     if (MostlyOffScreens(frame)) {
         PlaceInside(window, NearestAvailableArea(frame), frameTopLeft);
-    } else {
-        // A place given now outlasts one that waited for the frame.
+    } else if (frameTopLeft != FrameRect(window).topLeft()) {
+        // A place given now outlasts one that waited for the frame. The
+        // place the window stands at already (read back before its frame
+        // came) gives none: the waiting one still fits the frame in.
         CancelWhenFramed(window, PlaceKey);
         PlaceFrame(window, frameTopLeft);
     }

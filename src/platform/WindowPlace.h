@@ -43,7 +43,9 @@ bool MostlyOffScreens(const QRect& frame);
 QRect NearestAvailableArea(const QRect& frame);
 
 // Places the window's frame at `frameTopLeft`; a place that would leave it
-// mostly off every screen is brought wholly onto the nearest one.
+// mostly off every screen is brought wholly onto the nearest one. The place
+// it stands at already changes nothing, not even a PlaceInside that waits
+// for the frame.
 void PlaceOnScreens(QWidget* window, QPoint frameTopLeft);
 
 } // namespace platform

@@ -26,6 +26,17 @@ start() {
 }
 # The panel has no frame, so where it is drawn is where it stands.
 place() { xdotool getwindowgeometry "$panel" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+# The console's frame, "left top right bottom" (edges inclusive): its inside
+# widened by the window manager's frame extents. (xdotool adds the extents
+# to a framed window's place once more, so the inside is read by xwininfo.)
+console_frame() {
+  local x y w h l r t b
+  read -r x y w h < <(xwininfo -id "$console" | awk -F: '
+    /Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+    /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}')
+  IFS=', ' read -r l r t b < <(xprop -id "$console" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  echo "$((x - l)) $((y - t)) $((x + w + r - 1)) $((y + h + b - 1))"
+}
 finish() {
   xdotool windowactivate --sync "$console"
   xdotool key --clearmodifiers alt+F4
@@ -40,6 +51,13 @@ finish() {
 }
 
 start
+# The first run puts the console's whole frame at the screen's bottom-right corner.
+read -r left top right bottom < <(console_frame)
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1279 ] && [ "$bottom" -le 799 ] ||
+  fail "the console's frame $left,$top-$right,$bottom is not wholly on the 1280x800 screen"
+[ "$right" -ge 1277 ] && [ "$bottom" -ge 797 ] ||
+  fail "the console's frame $left,$top-$right,$bottom is not at the screen's bottom-right corner"
+first_console="$left $top $right $bottom"
 xdotool windowmove --sync "$panel" 200 150 || true
 sleep 1
 moved=$(place)
@@ -52,4 +70,6 @@ grep -aqF "$prefix/share/kobrela" "$settings" ||
 
 start
 [ "$(place)" = "$moved" ] || fail "the panel came back at $(place), not at $moved"
+[ "$(console_frame)" = "$first_console" ] ||
+  fail "the console came back at $(console_frame), not at $first_console"
 finish
