@@ -65,7 +65,11 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         return options.help ? 0 : 2;
     }
     ApplyProgramScale(options, argv[0]);
+    // The class of the windows (the desktop entry's StartupWMClass) and the
+    // desktop entry itself, so that a dock or task bar ties the windows to
+    // the menu entry and its icon.
     QApplication::setApplicationName(QStringLiteral("Kobrela"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.kobrela.Kobrela"));
     // Fonts are the slowest part of start-up, so what of them needs no window
     // runs beside the GUI thread: the font configuration while the toolkit
     // connects to the display, the panel's picture while the windows are built.

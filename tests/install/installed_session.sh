@@ -58,6 +58,13 @@ read -r left top right bottom < <(console_frame)
 [ "$right" -ge 1277 ] && [ "$bottom" -ge 797 ] ||
   fail "the console's frame $left,$top-$right,$bottom is not at the screen's bottom-right corner"
 first_console="$left $top $right $bottom"
+# The desktop ties both windows to the menu entry by their class.
+class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/io.github.kobrela.Kobrela.desktop")
+[ -n "$class" ] || fail "the menu entry names no StartupWMClass"
+for w in "$console" "$panel"; do
+  xdotool search --class "^$class\$" | grep -qx "$w" ||
+    fail "window $w is not of the class $class the menu entry names"
+done
 xdotool windowmove --sync "$panel" 200 150 || true
 sleep 1
 moved=$(place)
