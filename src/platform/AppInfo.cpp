@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -26,11 +27,31 @@ QString ExeFolder() {
 }
 
 QString SettingsFolder() {
+    // An installed program keeps them in the user's folder whoever runs it:
+    // root could write bin/, where they would outlive the package.
+    if (!InstalledSamplesFolder().isEmpty()) {
+        return UserConfigFolder();
+    }
     const QString exe = ExeFolder();
     if (QFileInfo(exe).isWritable()) {
         return exe;
     }
     return UserConfigFolder();
+}
+
+QString SettingsFile(const QString& suffix) {
+    const QString name = ExeBaseName() + suffix;
+    const QString path = SettingsFolder() + QLatin1Char('/') + name;
+    if (InstalledSamplesFolder().isEmpty() || QFileInfo::exists(path)) {
+        return path;
+    }
+    // Earlier versions kept an installed program's settings beside it: such
+    // a file is copied over once, and from then on the user's copy is used.
+    const QString old = ExeFolder() + QLatin1Char('/') + name;
+    if (QFileInfo(old).isFile() && MakeSettingsFolder()) {
+        QFile::copy(old, path);
+    }
+    return path;
 }
 
 QString UserConfigFolder() {

@@ -10,10 +10,17 @@ namespace platform {
 QString ExeBaseName();
 // The executable's folder, without a trailing separator.
 QString ExeFolder();
-// Where the settings file and the program's own side files live: the
-// executable's folder while it can be written, otherwise (an installed
-// program) the user's configuration folder. No trailing separator.
+// Where the settings file and the program's own side files live: for an
+// installed program (see InstalledSamplesFolder) the user's configuration
+// folder; otherwise (a build tree, a portable folder) the executable's folder
+// while it can be written, else the user's configuration folder. No trailing
+// separator.
 QString SettingsFolder();
+// The settings file "<base name><suffix>" (".in4", ".conf", ...) in the
+// settings folder. Where an installed program has none there yet but one
+// stands beside the executable, left by an earlier version, it is copied
+// over first.
+QString SettingsFile(const QString& suffix);
 // ${XDG_CONFIG_HOME:-~/.config}/kobrela, whether or not it exists.
 QString UserConfigFolder();
 // Creates the settings folder where it is missing, before a save; false when

@@ -47,7 +47,7 @@ bool g_unread = false;
 } // namespace
 
 QString SideSettingsPath() {
-    return SettingsFolder() + QLatin1Char('/') + ExeBaseName() + QStringLiteral(".conf");
+    return SettingsFile(QStringLiteral(".conf"));
 }
 
 SideSettings SideSettings::Parse(const QByteArray& text) {

@@ -63,8 +63,7 @@ void Apply(SettingsWindows& windows, const settings_file::SettingsData& d) {
 } // namespace
 
 QString SettingsFileName() {
-    return platform::WithTrailingSeparator(platform::SettingsFolder()) + platform::ExeBaseName() +
-           QStringLiteral(".in4");
+    return platform::SettingsFile(QStringLiteral(".in4"));
 }
 
 CustomColors& CustomColorTable() {

@@ -60,8 +60,7 @@ QByteArray FormatVoiceSettings(const VoiceSettings& s) {
 }
 
 QString VoiceSettingsPath() {
-    return platform::SettingsFolder() + QLatin1Char('/') + platform::ExeBaseName() +
-           QStringLiteral(".voice");
+    return platform::SettingsFile(QStringLiteral(".voice"));
 }
 
 VoiceSettings LoadVoiceSettings() {

@@ -188,6 +188,41 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
     EXPECT_EQ(app->option().options().FareDataFolder, QStringLiteral("/mine"));
 }
 
+// A folder that holds the program, or the program beside share/kobrela
+// (installed): the first keeps its settings beside the executable, the second
+// in the user's folder even where its own folder can be written, after
+// carrying over, once, the file an earlier version left beside it.
+TEST_F(RestartTest, AnInstalledProgramCarriesOverTheSettingsLeftBesideItOnce) {
+    const QString prefix = dir.filePath(QStringLiteral("usr"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    const QString beside = prefix + QStringLiteral("/bin/kobrela.in4");
+    platform::SetExecutablePath(prefix + QStringLiteral("/bin/kobrela"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    const QString users = dir.filePath(QStringLiteral("config/kobrela/kobrela.in4"));
+    {
+        auto app = start();
+        app->console()->move(250, 150);
+        exit(*app);
+    }
+    const QByteArray left = testing_support::ReadFile(beside);
+    ASSERT_FALSE(left.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(users));
+
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/kobrela")));
+    {
+        auto app = start();
+        EXPECT_EQ(app->console()->pos(), QPoint(250, 150));
+        app->console()->move(300, 200);
+        exit(*app);
+    }
+    EXPECT_EQ(testing_support::ReadFile(beside), left);
+    EXPECT_FALSE(testing_support::ReadFile(users).isEmpty());
+    auto app = start();
+    EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
+}
+
 // The plug-in's notes are not needed on the screen at start: they reach the
 // dialog's box once both windows have painted, before the dialog is opened.
 TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {

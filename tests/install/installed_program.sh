@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and starts the installed program
 # as the menu entry does: from another folder, with a fresh home, on a
-# display with a window manager. The prefix cannot be written, so the
-# settings go to the configuration folder; the next start reads them back.
+# display with a window manager. The settings go to the configuration folder,
+# though bin/ could be written; the next start reads them back. Another user
+# whose settings an earlier version left beside the program gets them carried
+# over once.
 #
 #   installed_program.sh BUILD_DIR
 set -euo pipefail
@@ -36,17 +38,18 @@ done
   "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null
 
 home=$work/home
-mkdir -p "$home/elsewhere"
+mkdir -p "$home/elsewhere" "$work/other/elsewhere"
+# The user may write bin/, as root may: the settings still go to the user's
+# configuration folder.
+chmod 777 "$prefix/bin"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  # Root may write anywhere; an ordinary user may not write the prefix.
-  chown -R nobody:nogroup "$home"
+  chown -R nobody:nogroup "$home" "$work/other"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-else
-  chmod a-w "$prefix/bin"
 fi
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")
 "${as_user[@]}" env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR \
   -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" PATH="$prefix/bin:$PATH" \
   LANG=C.UTF-8 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-  xvfb-run -a -s "-screen 0 1280x800x24" "$here/installed_session.sh" "$command" "$prefix"
+  xvfb-run -a -s "-screen 0 1280x800x24" "$here/installed_session.sh" "$command" "$prefix" \
+  "$work/other"

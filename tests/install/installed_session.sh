@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# On the display: two runs of the installed program, each ended through the
-# console's close box and its exit question, as a user ends it.
+# On the display: runs of the installed program, each ended through the
+# console's close box and its exit question, as a user ends it: two with a
+# fresh home, then two with OTHER_HOME and the settings of the first runs
+# left beside the program, as an earlier version kept them.
 #
-#   installed_session.sh COMMAND PREFIX
+#   installed_session.sh COMMAND PREFIX OTHER_HOME
 set -euo pipefail
-command=$1 prefix=$2
+command=$1 prefix=$2 other=$3
 settings=$HOME/.config/kobrela/kobrela.in4
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -79,4 +81,18 @@ start
 [ "$(place)" = "$moved" ] || fail "the panel came back at $(place), not at $moved"
 [ "$(console_frame)" = "$first_console" ] ||
   fail "the console came back at $(console_frame), not at $first_console"
+finish
+
+# Another user, and an earlier version's settings beside the program.
+cp "$settings" "$prefix/bin/kobrela.in4"
+export HOME=$other
+start
+[ "$(place)" = "$moved" ] || fail "the settings beside the program were not read ($(place))"
+xdotool windowmove --sync "$panel" 300 250 || true
+sleep 1
+finish
+[ -s "$HOME/.config/kobrela/kobrela.in4" ] || fail "the settings were not carried over"
+cmp -s "$settings" "$prefix/bin/kobrela.in4" || fail "the settings beside the program were changed"
+start
+[ "$(place)" = "300,250" ] || fail "the carried-over settings were not kept ($(place))"
 finish
