@@ -7,7 +7,7 @@
 // Prints "measure: value unit" lines and "#" comment lines.
 // It runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 
-#include "panel/Q_Degit.h"
+#include "panel/DigitDisplay.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -28,17 +28,17 @@ double cpuSeconds() {
 
 struct Panel {
     QWidget window;
-    std::vector<Q_Degit*> digits;
+    std::vector<DigitDisplay*> digits;
 
-    explicit Panel(Q_Degit::Drawing drawing) {
+    explicit Panel(DigitDisplay::Drawing drawing) {
         window.resize(543, 282);
         for (int k = 0; k < 24; ++k) {
             // As the panel sets its fare digits up.
-            auto* d = new Q_Degit(&window);
+            auto* d = new DigitDisplay(&window);
             d->setDrawing(drawing);
-            d->setKeta(3);
-            d->setDegitSize(2);
-            d->setDegitStyle(1);
+            d->setPositions(3);
+            d->setDigitSize(2);
+            d->setDigitStyle(1);
             d->move(10 + (k % 8) * 65, 10 + (k / 8) * 90);
             digits.push_back(d);
         }
@@ -54,7 +54,7 @@ struct Panel {
 };
 
 // Processor time per step, in microseconds.
-double perStep(Q_Degit::Drawing drawing, int steps, bool repaint) {
+double perStep(DigitDisplay::Drawing drawing, int steps, bool repaint) {
     Panel panel(drawing);
     for (int n = 0; n < 50; ++n)
         panel.step(n);
@@ -72,7 +72,7 @@ struct Spread {
     double median, min, max;
 };
 
-Spread runs(Q_Degit::Drawing drawing, int steps, bool repaint) {
+Spread runs(DigitDisplay::Drawing drawing, int steps, bool repaint) {
     std::vector<double> v;
     for (int r = 0; r < 5; ++r)
         v.push_back(perStep(drawing, steps, repaint));
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     std::printf("# 24 fare digits per step, %d steps per run, median of 5 runs, platform %s\n",
                 steps, qPrintable(QGuiApplication::platformName()));
     for (const bool repaint : {false, true}) {
-        const Spread printed = runs(Q_Degit::Drawing::Printed, steps, repaint);
-        const Spread blitted = runs(Q_Degit::Drawing::Blitted, steps, repaint);
+        const Spread printed = runs(DigitDisplay::Drawing::Printed, steps, repaint);
+        const Spread blitted = runs(DigitDisplay::Drawing::Blitted, steps, repaint);
         const char* what = repaint ? "24 digits drawn and repainted" : "24 digits drawn";
         std::printf("%s, printed: %.1f us\n# %s, printed: %.1f-%.1f us\n", what, printed.median,
                     what, printed.min, printed.max);

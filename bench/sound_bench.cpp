@@ -1,4 +1,4 @@
-// Sound: how soon a chime asked for by SndPlay leaves for the device, the
+// Sound: how soon a chime asked for by PlaySound leaves for the device, the
 // first MIDI play of a run, the work done while nothing sounds, and the
 // processor time the mixer spends on four channels.
 //
@@ -15,7 +15,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/CaptureOutput.h"
 #include "audio/MidiSynth.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundChannels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,14 +123,14 @@ struct Rig {
         audio::InstallAudioEngine(&engine);
     }
     ~Rig() {
-        mdlSndAPI::SndCloseAll();
+        SoundChannels::CloseAllSounds();
         audio::InstallAudioEngine(nullptr);
     }
     double queuedMs() const { return 1000.0 * counting->queuedFrames() / engine.sampleRate(); }
-    // SndPlay on S1, then the time until its first frame is at the device.
+    // PlaySound on S1, then the time until its first frame is at the device.
     std::optional<double> playToDevice(const QString& file) {
         const auto start = Clock::now();
-        mdlSndAPI::SndPlay(file, QStringLiteral("S1"), 0, 0);
+        SoundChannels::PlaySound(file, QStringLiteral("S1"), 0, 0);
         callMs.push_back(Ms(Clock::now() - start));
         std::optional<Clock::time_point> first;
         while (!(first = engine.firstFrameTime(0)) && Clock::now() - start < 2s) {
@@ -186,7 +186,7 @@ void MeasureOutput(std::unique_ptr<audio::AudioOutput> out, const QString& short
         }
     }
     PrintSpread(QStringLiteral("chime to device") + label, chimes);
-    PrintSpread(QStringLiteral("SndPlay call") + label, rig.callMs);
+    PrintSpread(QStringLiteral("PlaySound call") + label, rig.callMs);
 
     // From silence: the output rests and must wake.
     std::vector<double> fromIdle;
@@ -201,7 +201,7 @@ void MeasureOutput(std::unique_ptr<audio::AudioOutput> out, const QString& short
     }
     PrintSpread(QStringLiteral("chime from silence to device") + label, fromIdle);
 
-    mdlSndAPI::SndCloseAll();
+    SoundChannels::CloseAllSounds();
     // Idle is the state after a rest: the device is closed two seconds after
     // the last sound.
     std::this_thread::sleep_for(2500ms);

@@ -9,7 +9,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/CaptureOutput.h"
 #include "platform/Cp932.h"
-#include "sound/mdlQ_Tape.h"
+#include "sound/Tape.h"
 #include "speech/OpenJTalk.h"
 #include "speech/VoiceSettings.h"
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         announcer = static_cast<speech::OpenJTalkAnnouncer*>(a.get());
         return a;
     });
-    if (!mdlQ_Tape::TapeInit(QString())) {
+    if (!Tape::TapeInit(QString())) {
         QString problem;
         speech::CreateOpenJTalkAnnouncer(engine, speech::VoiceSettings{}, problem);
         std::printf("# no speech: %s\n", qPrintable(problem));
@@ -142,16 +142,16 @@ int main(int argc, char** argv) {
     }
     f.close();
     RealTimeOutput output(out);
-    const mdlQ_Tape::TapeChimes noChime{false, false, {}, {}, {}, {}};
+    const Tape::TapeChimes noChime{false, false, {}, {}, {}, {}};
     const auto limit = std::chrono::milliseconds(5000);
 
     std::printf("# \"%s\" (%d characters) on a real-time capture of 512-frame periods\n",
                 Announcement, int(QString::fromUtf8(Announcement).size()));
     std::vector<double> first, silence, stopCall, childEnd;
     for (int i = 0; i < runs; ++i) {
-        mdlQ_Tape::TapeLoad(dir.path() + QLatin1Char('/'), QStringLiteral("1"));
+        Tape::TapeLoad(dir.path() + QLatin1Char('/'), QStringLiteral("1"));
         const auto pressed = Clock::now();
-        mdlQ_Tape::TapeForward(noChime);
+        Tape::TapeForward(noChime);
         const auto heard = output.waitFor(true, pressed, limit);
         if (!heard) {
             std::printf("# no speech heard\n");
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
         const auto stopAt = Clock::now();
-        mdlQ_Tape::TapeStop();
+        Tape::TapeStop();
         stopCall.push_back(Ms(Clock::now() - stopAt));
         if (const auto quiet = output.waitFor(false, stopAt, limit)) {
             silence.push_back(Ms(*quiet - stopAt));
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                 speed[speed.size() / 2], speed.size());
     std::printf("# long text: %.1f s of speech\n", announcer->queuedSeconds());
 
-    mdlQ_Tape::TapeRelease();
+    Tape::TapeRelease();
     audio::InstallAudioEngine(nullptr);
     return 0;
 }

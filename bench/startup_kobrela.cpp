@@ -4,8 +4,8 @@
 #include "FirstPaint.h"
 #include "app/AppMain.h"
 #include "app/Kobrela.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
 
 int main(int argc, char* argv[]) {
     FirstPaintReporter reporter;

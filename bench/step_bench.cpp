@@ -9,11 +9,11 @@
 // comment lines with the 95th percentile and the maximum.
 
 #include "app/Kobrela.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/Fonts.h"
 #include "platform/Pause.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,7 +50,7 @@ QAbstractButton* Button(QWidget& window, const QString& name) {
 }
 
 void Key(QWidget& console, int k) {
-    Button(console, QStringLiteral("CommandButton1(%1)").arg(k))->click();
+    Button(console, QStringLiteral("keypadKey(%1)").arg(k))->click();
 }
 
 void Settle() {
@@ -62,9 +62,9 @@ struct Figures {
     double median, p95, max;
 };
 
-Figures Walk(frmCtl& console, int steps) {
-    QAbstractButton* forward = Button(console, QStringLiteral("Command2(1)"));
-    QAbstractButton* back = Button(console, QStringLiteral("Command2(0)"));
+Figures Walk(ConsoleWindow& console, int steps) {
+    QAbstractButton* forward = Button(console, QStringLiteral("stepForwardButton"));
+    QAbstractButton* back = Button(console, QStringLiteral("stepBackButton"));
     std::vector<double> ms;
     ms.reserve(size_t(steps));
     bool ahead = true;
@@ -97,12 +97,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
-    QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    QApplication::setFont(platform::PointFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     NoWaitPause pause;
     platform::InstallPauseService(&pause);
 
     Kobrela kobrela;
-    kobrela.Form1_Load();
+    kobrela.LoadPanel();
     kobrela.panel().show();
     Settle();
 
@@ -113,15 +113,15 @@ int main(int argc, char* argv[]) {
     kobrela.option().SetOptionInfo(opt);
 
     // Route 25 from its first stop, entered on the keypad.
-    frmCtl& console = *kobrela.console();
+    ConsoleWindow& console = *kobrela.console();
     Key(console, 10);
     Key(console, 2);
     Key(console, 5);
     Key(console, 11);
     Key(console, 1);
-    Button(console, QStringLiteral("Command1(1)"))->click();
+    Button(console, QStringLiteral("keypadResetButton"))->click();
     Settle();
-    if (!Button(console, QStringLiteral("Command2(1)"))->isEnabled()) {
+    if (!Button(console, QStringLiteral("stepForwardButton"))->isEnabled()) {
         std::fprintf(stderr, "step_bench: the sample route did not load\n");
         return 1;
     }

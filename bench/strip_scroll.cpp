@@ -12,7 +12,7 @@
 // (e.g. xcb under xvfb-run, where every repaint also reaches a display server).
 
 #include "platform/Fonts.h"
-#include "stopname/ChimeiCtl_DX.h"
+#include "stopname/StopNameStrip.h"
 #include "stopname/ScrollTimer.h"
 
 #include <QAbstractEventDispatcher>
@@ -115,7 +115,7 @@ private:
 // where the strip was due when it was painted.
 class FrameWatch {
 public:
-    FrameWatch(ChimeiCtl_DX& strip, SharedClock& clock, DueLeft due, long long start)
+    FrameWatch(StopNameStrip& strip, SharedClock& clock, DueLeft due, long long start)
         : m_strip(strip), m_clock(clock), m_due(due), m_start(start) {}
 
     long long frames = 0;
@@ -137,7 +137,7 @@ public:
     }
 
 private:
-    ChimeiCtl_DX& m_strip;
+    StopNameStrip& m_strip;
     SharedClock& m_clock;
     DueLeft m_due;
     long long m_start;
@@ -161,7 +161,7 @@ Figures runFrames(int16_t speed, int seconds) {
         clock = t.get();
         return t;
     });
-    ChimeiCtl_DX strip;
+    StopNameStrip strip;
     stopname::InstallScrollTimerFactory({});
     strip.show();
     strip.setSpeed(speed);
@@ -172,11 +172,11 @@ Figures runFrames(int16_t speed, int seconds) {
     const auto counting = QObject::connect(QAbstractEventDispatcher::instance(),
                                            &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
     clock->markNextReading();
-    strip.SetChimei(LongName);
+    strip.SetStopName(LongName);
     // Steps are due from the moment the scroll started, by the strip's clock.
     const long long start = clock->marked();
     FrameWatch watch(strip, *clock, DueLeft(speed, strip.Picture1->width()), start);
-    const auto watching = QObject::connect(&strip, &ChimeiCtl_DX::StripPainted,
+    const auto watching = QObject::connect(&strip, &StopNameStrip::StripPainted,
                                            [&watch](int x) { watch.painted(x); });
     wakes = 0;
     QElapsedTimer wall;
@@ -195,15 +195,15 @@ Figures runFrames(int16_t speed, int seconds) {
 
 double drawMicroseconds() {
     stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
-    ChimeiCtl_DX strip;
+    StopNameStrip strip;
     stopname::InstallScrollTimerFactory({});
     const QString eight = QStringLiteral("市民会館図書館前");
-    strip.SetChimei(eight);
+    strip.SetStopName(eight);
     constexpr int rounds = 500;
     QElapsedTimer t;
     t.start();
     for (int k = 0; k < rounds; ++k) {
-        strip.SetChimei(eight);
+        strip.SetStopName(eight);
     }
     return double(t.nsecsElapsed()) / 1e3 / rounds;
 }

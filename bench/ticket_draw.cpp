@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-using namespace ZelkRes::ticket;
+using namespace ResourceDialogs::ticket;
 
 namespace {
 

@@ -19,9 +19,9 @@ constexpr const char* Usage =
     "       ticketplug render FILE OUT.png [--stop NAME] [--ticket N] [--route N] [--row N]\n"
     "                         [--company I] [--date TEXT] [--time hh:mm:ss]\n";
 
-std::optional<ZelkRes::ticket::Plugin> Read(const QString& path, std::ostream& out) {
+std::optional<ResourceDialogs::ticket::Plugin> Read(const QString& path, std::ostream& out) {
     QStringList reasons;
-    std::optional<ZelkRes::ticket::Plugin> plugin = ZelkRes::ticket::ReadPluginFile(path, &reasons);
+    std::optional<ResourceDialogs::ticket::Plugin> plugin = ResourceDialogs::ticket::ReadPluginFile(path, &reasons);
     if (!plugin) {
         for (const QString& reason : reasons)
             out << path << ": " << reason << '\n';
@@ -30,13 +30,13 @@ std::optional<ZelkRes::ticket::Plugin> Read(const QString& path, std::ostream& o
 }
 
 int Check(const QString& path, std::ostream& out) {
-    const std::optional<ZelkRes::ticket::Plugin> plugin = Read(path, out);
+    const std::optional<ResourceDialogs::ticket::Plugin> plugin = Read(path, out);
     if (!plugin)
         return 1;
-    for (const QString& line : ZelkRes::PluginPropertyLines(plugin->info))
+    for (const QString& line : ResourceDialogs::PluginPropertyLines(plugin->info))
         out << line << '\n';
-    out << path << ": drawing cost " << qint64(std::ceil(ZelkRes::ticket::DrawCost(*plugin)))
-        << " of at most " << ZelkRes::ticket::DrawBudget << '\n';
+    out << path << ": drawing cost " << qint64(std::ceil(ResourceDialogs::ticket::DrawCost(*plugin)))
+        << " of at most " << ResourceDialogs::ticket::DrawBudget << '\n';
     for (const QString& problem : plugin->problems)
         out << path << ": warning: " << problem << " (left out)\n";
     const int w = plugin->info.PreviewWidth, h = plugin->info.PreviewHeight;
@@ -110,15 +110,15 @@ int Render(const QStringList& args, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const std::optional<ZelkRes::ticket::Plugin> plugin = Read(path, out);
+    const std::optional<ResourceDialogs::ticket::Plugin> plugin = Read(path, out);
     if (!plugin)
         return 1;
     // The console's preview: a white picture of the ticket's size, drawn by
     // the same host.
     QImage image(plugin->info.PreviewWidth, plugin->info.PreviewHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
-    ZelkRes::ZKF_DrawSeiriken(path, image, stop, date, time, int32_t(route), int16_t(ticket),
-                              int16_t(row), int16_t(company));
+    ResourceDialogs::DrawTicketPreview(image, {path, stop, date, time, int32_t(route), int16_t(ticket),
+                              int16_t(row), int16_t(company)});
     if (!image.save(png, "PNG")) {
         err << png << ": cannot write the picture\n";
         return 1;

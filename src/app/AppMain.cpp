@@ -5,9 +5,9 @@
 #include "audio/AudioEngine.h"
 #include "audio/LibraryLoading.h"
 #include "console/DisplayOptions.h"
-#include "console/frmCtl.h"
+#include "console/ConsoleWindow.h"
 #include "panel/BuiltInPanel.h"
-#include "panel/Form1.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/Fonts.h"
 #include "platform/SideSettings.h"
@@ -88,11 +88,11 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         platform::RunSideSettings().SetRunValue(key, value);
     }
     platform::InstallFontSubstitutions();
-    QApplication::setFont(platform::VbFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    QApplication::setFont(platform::PointFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     StartDrawingBuiltInPanelPicture(qApp->devicePixelRatio());
 
     // The hidden digit lists are built once both windows are on the screen.
-    frmCtl::SetDeferredLists(true);
+    ConsoleWindow::SetDeferredLists(true);
     Kobrela kobrela;
     if (created) {
         created(kobrela);
@@ -100,7 +100,7 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     if (!options.rideRoute.isEmpty()) {
         kobrela.RideAtStart(options.rideRoute, int(options.rideSpeed.value_or(1)));
     }
-    kobrela.Form1_Load();
+    kobrela.LoadPanel();
     kobrela.panel().show();
     return QApplication::exec();
 }

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "console/DisplayOptions.h"
-#include "console/frmRide.h"
+#include "console/RideWindow.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -25,7 +25,7 @@ constexpr ValueOption ValueOptions[] = {
 // The ride window's speeds as a sentence names them: "1, 2, ... or 60".
 QString SpeedList() {
     QStringList speeds;
-    for (int s : frmRide::Speeds) {
+    for (int s : RideWindow::Speeds) {
         speeds << QString::number(s);
     }
     const QString last = speeds.takeLast();
@@ -103,8 +103,8 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
             // Only the speeds the ride window offers.
             bool ok = false;
             const int speed = value.toInt(&ok);
-            if (!ok || std::find(frmRide::Speeds.begin(), frmRide::Speeds.end(), speed) ==
-                           frmRide::Speeds.end()) {
+            if (!ok || std::find(RideWindow::Speeds.begin(), RideWindow::Speeds.end(), speed) ==
+                           RideWindow::Speeds.end()) {
                 options.error = QStringLiteral("--speed needs %1, not %2").arg(SpeedList(), value);
                 return options;
             }

@@ -2,16 +2,16 @@
 
 #include "audio/LibraryLoading.h"
 #include "console/ConsoleKeys.h"
-#include "console/frmCtl.h"
-#include "console/frmRide.h"
-#include "panel/Form1.h"
+#include "console/ConsoleWindow.h"
+#include "console/RideWindow.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowPlace.h"
-#include "settings/frmOption.h"
-#include "settings/mdlIniIoEx.h"
-#include "sound/mdlQ_Tape.h"
-#include "sound/mdlSndAPI.h"
+#include "settings/OptionsDialog.h"
+#include "settings/SettingsIo.h"
+#include "sound/Tape.h"
+#include "sound/SoundChannels.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -26,28 +26,28 @@
 namespace {
 
 // The settings module's view of the three windows.
-class AppSettingsWindows final : public mdlIniIoEx::SettingsWindows {
+class AppSettingsWindows final : public SettingsIo::SettingsWindows {
 public:
     explicit AppSettingsWindows(Kobrela& app) : m_app(app) {}
 
-    DigitFormat DegitFormat(int k) const override { return m_app.panel().DegitFormat(k); }
+    DigitFormat FareDigitFormat(int k) const override { return m_app.panel().FareDigitFormat(k); }
     void GetOptionInfo(Options& options) override {
-        frmOption& dialog = m_app.option();
+        OptionsDialog& dialog = m_app.option();
         dialog.GetOptionInfo();
         options = dialog.options();
     }
-    void GetCtrlDataInfo(ConsoleState& state) override { m_app.console()->GetCtrlDataInfo(state); }
-    void GetFormInfo(PanelState& state) override { m_app.panel().GetFormInfo(state); }
+    void GetConsoleState(ConsoleState& state) override { m_app.console()->GetConsoleState(state); }
+    void GetPanelState(PanelState& state) override { m_app.panel().GetPanelState(state); }
 
-    void SetDegits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
+    void SetDigits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
                    uint32_t lit) override {
-        Form1& panel = m_app.panel();
+        FareDisplayWindow& panel = m_app.panel();
         for (int k = 1; k <= 24; ++k) {
-            panel.SetDegitFormat(k, formats[size_t(k - 1)]);
+            panel.SetFareDigitFormat(k, formats[size_t(k - 1)]);
         }
-        panel.SetDegitColors(back, unlit, lit);
+        panel.SetFareDigitColors(back, unlit, lit);
         for (int k = 1; k <= 24; ++k) {
-            panel.SetDegitValue(k, QStringLiteral(" "));
+            panel.SetFareValue(k, QStringLiteral(" "));
         }
     }
     void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) override {
@@ -57,11 +57,11 @@ public:
         m_app.panel().SetStopNameStyle(style);
     }
     void SetOptionInfo(const Options& options) override { m_app.option().SetOptionInfo(options); }
-    void SetCtrlDataInfo(const ConsoleState& state) override {
-        m_app.console()->SetCtrlDataInfo(state);
+    void ApplyConsoleState(const ConsoleState& state) override {
+        m_app.console()->ApplyConsoleState(state);
     }
-    void SetFormInfo(const PanelState& state) override { m_app.panel().SetFormInfo(state); }
-    void SetProp() override { m_app.option().SetProp(); }
+    void ApplyPanelState(const PanelState& state) override { m_app.panel().ApplyPanelState(state); }
+    void ApplyToPanel() override { m_app.option().ApplyToPanel(); }
 
 private:
     Kobrela& m_app;
@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
+Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>()) {
     // Once the settings are saved nothing may act on the windows again. The
     // close request may have come in while a reset waited out its pause, a
     // chime played or the strip let events run; returning into any of them
@@ -108,15 +108,15 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
     };
     // The console exists from the start, so that applying the options can
     // reach its backlight switch; it is prepared and shown by start-up.
-    m_console = std::make_unique<frmCtl>(*m_panel, option());
-    m_console->QueryUnload = [this] { return frmCtl_QueryUnload(); };
+    m_console = std::make_unique<ConsoleWindow>(*m_panel, option());
+    m_console->QueryUnload = [this] { return ConfirmQuit(); };
     m_panel->setConsoleWindow(m_console.get());
     option().SetPanel(m_panel.get());
     option().SetConsole(m_console.get());
-    QObject::connect(m_panel.get(), &Form1::closeRequested, m_panel.get(),
+    QObject::connect(m_panel.get(), &FareDisplayWindow::closeRequested, m_panel.get(),
                      [this] { m_console->close(); });
     QAction* rideEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("運行(&T)..."));
-    rideEntry->setObjectName(QStringLiteral("mnuRide"));
+    rideEntry->setObjectName(QStringLiteral("rideMenuEntry"));
     QObject::connect(rideEntry, &QAction::triggered, m_console.get(), [this] { ShowRide(); });
     m_console->Keys().AddKey(Qt::Key_T, [this] { ShowRide(); });
     m_firstPaint = std::make_unique<FirstPaintWatch>(
@@ -126,26 +126,26 @@ Kobrela::Kobrela() : m_panel(std::make_unique<Form1>()) {
 
 Kobrela::~Kobrela() = default;
 
-frmOption& Kobrela::option() {
+OptionsDialog& Kobrela::option() {
     if (!m_option) {
-        m_option = std::make_unique<frmOption>();
+        m_option = std::make_unique<OptionsDialog>();
         m_option->hide();
     }
     return *m_option;
 }
 
-frmRide& Kobrela::ride() {
+RideWindow& Kobrela::ride() {
     if (!m_ride) {
-        m_ride = std::make_unique<frmRide>(*m_console, option());
+        m_ride = std::make_unique<RideWindow>(*m_console, option());
     }
     return *m_ride;
 }
 
 void Kobrela::ShowRide() {
     const bool first = !m_ride;
-    frmRide& r = ride();
+    RideWindow& r = ride();
     const QString route = m_console->Fare().CurrentRoute;
-    if (r.RideState() != frmRide::State::Running && r.RideState() != frmRide::State::Paused &&
+    if (r.RideState() != RideWindow::State::Running && r.RideState() != RideWindow::State::Paused &&
         !route.isEmpty()) {
         r.SetRoute(route);
     }
@@ -165,29 +165,29 @@ void Kobrela::RideAtStart(const QString& route, int speed) {
     m_rideSpeed = speed;
 }
 
-void Kobrela::Form1_Load() {
-    Form1& panel = *m_panel;
+void Kobrela::LoadPanel() {
+    FareDisplayWindow& panel = *m_panel;
 
-    mdlSndAPI::SndCloseAll();
+    SoundChannels::CloseAllSounds();
 
     for (int k = 1; k <= 24; ++k) {
-        panel.SetDegitValue(k, 0);
+        panel.SetFareValue(k, 0);
     }
 
     // The options' record starts with automatic ticket numbers, white with
-    // the backlight off and pale green with it on, which SetProp shows below.
+    // the backlight off and pale green with it on, which ApplyToPanel shows below.
     // The built-in picture may still be being drawn: the window and the
     // holders take it when it is first needed, at the latest when the panel
     // paints. Each holder keeps a copy of its own; the pixels are shared
     // until one of them is given another picture.
-    panel.ShowImgRes(0);
-    panel.CopyImgRes(0, 1);
-    panel.CopyImgRes(0, 2);
-    option().SetProp();
+    panel.ShowBacklightPicture(0);
+    panel.CopyBacklightPicture(0, 1);
+    panel.CopyBacklightPicture(0, 2);
+    option().ApplyToPanel();
 
     if (!m_consoleLoaded) {
         m_consoleLoaded = true;
-        frmCtl_Load();
+        LoadConsole();
     }
     // The corners of the primary screen's area left to windows, in its
     // logical pixels: both windows stand wholly on it at any scale.
@@ -203,7 +203,7 @@ void Kobrela::Form1_Load() {
     panel.update();
 
     AppSettingsWindows windows(*this);
-    mdlIniIoEx::LoadSettings(windows);
+    SettingsIo::LoadSettings(windows);
     m_console->ApplyDisplayOptions();
     // The console goes on the screen, in front, once its place is final,
     // which nothing sees happen later than the load: a window manager that
@@ -226,21 +226,21 @@ void Kobrela::afterFirstPaint() {
         ShowRide();
         ride().SetRoute(route);
         ride().SetSpeed(m_rideSpeed);
-        ride().cmdStart_Click();
+        ride().onStartClicked();
     }
 }
 
-void Kobrela::frmCtl_Load() {
-    frmCtl& console = *m_console;
+void Kobrela::LoadConsole() {
+    ConsoleWindow& console = *m_console;
     m_panel->setWindowTitle(QStringLiteral("Kobrela - 型番:") + platform::ExeBaseName());
 
     console.ShapeKeypadKeys();
 
-    const bool tape = mdlQ_Tape::TapeInit();
-    console.SetTapeAvailable(tape, mdlQ_Tape::TapeVoiceMissing());
+    const bool tape = Tape::TapeInit();
+    console.SetTapeAvailable(tape, Tape::TapeVoiceMissing());
 }
 
-bool Kobrela::frmCtl_QueryUnload() {
+bool Kobrela::ConfirmQuit() {
     const auto answer = platform::MsgBox(QStringLiteral("Kobrelaを終了しますか？"),
                                          platform::MsgButtons::YesNo, platform::MsgIcon::Question,
                                          QStringLiteral("Kobrelaの終了確認"), m_console.get());
@@ -248,10 +248,10 @@ bool Kobrela::frmCtl_QueryUnload() {
         return true;
     }
     m_panel->ShowStopName(QString());
-    mdlSndAPI::SndCloseAll();
-    mdlQ_Tape::TapeRelease();
+    SoundChannels::CloseAllSounds();
+    Tape::TapeRelease();
     AppSettingsWindows windows(*this);
-    mdlIniIoEx::SaveSettings(windows);
+    SettingsIo::SaveSettings(windows);
     if (Terminate) {
         Terminate();
     }

@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-class Form1;
+class FareDisplayWindow;
 class QObject;
-class frmCtl;
-class frmOption;
-class frmRide;
+class ConsoleWindow;
+class OptionsDialog;
+class RideWindow;
 
 class Kobrela {
 public:
@@ -18,18 +18,18 @@ public:
     ~Kobrela();
 
     // The panel's load: defaults, the console, placement, then the stored settings.
-    void Form1_Load();
+    void LoadPanel();
     // The console's own preparation, before it becomes visible.
-    void frmCtl_Load();
+    void LoadConsole();
     // The console's close request; returns true when the operator keeps the program open.
-    bool frmCtl_QueryUnload();
+    bool ConfirmQuit();
 
-    Form1& panel() { return *m_panel; }
+    FareDisplayWindow& panel() { return *m_panel; }
     // Created on first use, hidden, as touching the dialog's settings does.
-    frmOption& option();
-    frmCtl* console() { return m_console.get(); }
+    OptionsDialog& option();
+    ConsoleWindow* console() { return m_console.get(); }
     // "運行", made on first use.
-    frmRide& ride();
+    RideWindow& ride();
     // Brings the ride window up; a ride not under way takes the console's route.
     void ShowRide();
     // A ride that starts once both windows have painted.
@@ -43,12 +43,12 @@ private:
     // windows have painted once.
     void afterFirstPaint();
 
-    std::unique_ptr<Form1> m_panel;
-    std::unique_ptr<frmOption> m_option;
-    std::unique_ptr<frmCtl> m_console;
+    std::unique_ptr<FareDisplayWindow> m_panel;
+    std::unique_ptr<OptionsDialog> m_option;
+    std::unique_ptr<ConsoleWindow> m_console;
     bool m_consoleLoaded = false;
     std::unique_ptr<QObject> m_firstPaint;
-    std::unique_ptr<frmRide> m_ride;
+    std::unique_ptr<RideWindow> m_ride;
     std::optional<QString> m_rideAtStart;
     int m_rideSpeed = 1;
 };

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-KeypadKey::KeypadKey(const QString& caption, QWidget* parent) : VbButton(caption, parent) {}
+KeypadKey::KeypadKey(const QString& caption, QWidget* parent) : FaceButton(caption, parent) {}
 
 QRegion KeypadKey::KeyRegion() {
     // Right and bottom edges are exclusive; the 2 x 2 corner ellipse takes one

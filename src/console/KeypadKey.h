@@ -1,11 +1,11 @@
 #pragma once
 // A key of the console's numeric keypad: only a rounded area of its face shows.
 
-#include "platform/VbButton.h"
+#include "platform/FaceButton.h"
 
 #include <QRegion>
 
-class KeypadKey : public platform::VbButton {
+class KeypadKey : public platform::FaceButton {
     Q_OBJECT
 public:
     KeypadKey(const QString& caption, QWidget* parent);

@@ -111,7 +111,7 @@ QString PanelPictureErrorText(int code) {
     case OutOfStack:
     case InternalError:
         text += QStringLiteral("　内部的なエラーです。Orlindへ報告してください。エラー場所："
-                               "frmCtl.Option4_Click()");
+                               "ConsoleWindow.onBacklightChosen()");
         break;
     default:
         break;

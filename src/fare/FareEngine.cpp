@@ -157,7 +157,7 @@ std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& 
     }
 
     u.StopName = row.StopName;
-    u.TsugiwaMode = int16_t(opt.StopNameStyle.TsugiwaMode);
+    u.PrefixMode = int16_t(opt.StopNameStyle.PrefixMode);
     u.FirstRow = n == 1;
     return u;
 }

@@ -5,6 +5,7 @@
 // what must sound, and the console applies it.
 
 #include "fare/FareTable.h"
+#include "fare/TicketRequest.h"
 #include "records/Records.h"
 
 #include <QDateTime>
@@ -31,18 +32,6 @@ struct KeypadEntry {
     // Key k: 0 to 9 type a digit into the target field unless it is full, 10
     // selects and empties the route field, 11 the section field.
     void Press(int k);
-};
-
-// What a ticket plug-in is asked to draw for one stop.
-struct TicketRequest {
-    QString PluginPath;
-    QString StopName;
-    QString DateText;
-    QString TimeText;
-    int32_t Route = 0;
-    int16_t TicketNumber = 0;
-    int16_t Row = 0;
-    int16_t Company = -1;
 };
 
 // How a route with ticket numbers above 24 meets the panel's 24 frames:
@@ -74,7 +63,7 @@ struct PanelUpdate {
     std::optional<TicketRequest> Ticket;
     QString StopName;
     // The prefix setting; the first row of a route is shown without it.
-    int16_t TsugiwaMode = 0;
+    int16_t PrefixMode = 0;
     bool FirstRow = false;
     // The fare column shown in frame 1 (frame k shows column FirstColumn + k - 1),
     // and how many pages the row has with pages on.

@@ -43,7 +43,7 @@ const QColor DigitWindow(22, 22, 22);
 const QColor UnlitSegment(60, 60, 60);
 
 QFont PixelFont(const QString& family, int pixels, bool bold = false) {
-    QFont f = platform::VbFont(family, 9, bold);
+    QFont f = platform::PointFont(family, 9, bold);
     f.setPixelSize(pixels);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;

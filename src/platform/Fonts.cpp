@@ -38,7 +38,7 @@ int PointsToPixels(double points) {
     return int(std::lround(points * 96.0 / 72.0));
 }
 
-QFont VbFont(const QString& family, double points, bool bold) {
+QFont PointFont(const QString& family, double points, bool bold) {
     // The face is asked for by its installed name: a design name that the
     // font database does not hold sends the first use of each script through
     // the toolkit's search for fallback faces, as costly as loading the face

@@ -18,7 +18,7 @@ void LoadFontConfiguration();
 // A font of the given design face and point size, sized in pixels as at
 // 96 dpi so that the layout does not depend on the screen's resolution
 // (14.25 points give a 19-pixel em).
-QFont VbFont(const QString& family, double points, bool bold = false);
+QFont PointFont(const QString& family, double points, bool bold = false);
 
 int PointsToPixels(double points);
 

@@ -10,7 +10,7 @@
 using CheckValue = int16_t;
 using Flag = int16_t;
 using ListIndex = int16_t;
-using VbColorValue = uint32_t;
+using BgrColor = uint32_t;
 
 inline constexpr Flag Chosen = -1;
 inline constexpr Flag NotChosen = 0;
@@ -64,14 +64,14 @@ struct InfoDigitsSetting {
 };
 
 struct StopNameStyleSetting {
-    VbColorValue BackColor = 0x808080;
-    VbColorValue ForeColor = 0x00FFFF;
+    BgrColor BackColor = 0x808080;
+    BgrColor ForeColor = 0x00FFFF;
     ListIndex FontMode = -1;
     CheckValue FontBold = 0;
-    ListIndex TsugiwaMode = -1;
-    VbColorValue TsugiwaColor = 0x00FFFF;
-    ListIndex TsugiwaFontMode = -1;
-    CheckValue TsugiwaBold = 0;
+    ListIndex PrefixMode = -1;
+    BgrColor PrefixColor = 0x00FFFF;
+    ListIndex PrefixFontMode = -1;
+    CheckValue PrefixBold = 0;
 
     bool operator==(const StopNameStyleSetting&) const = default;
 };
@@ -82,7 +82,7 @@ struct Options {
     QString BroadcastDataFolder;
     // Ticket numbers
     CheckValue AutoTicketNumbers = 1;
-    std::array<VbColorValue, 3> TicketNumberColor{0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
+    std::array<BgrColor, 3> TicketNumberColor{0xFFFFFF, 0xC0FFC0, 0xC0FFC0};
     ListIndex TicketNumberStyle = 0;
     CheckValue PadTicketNumbers = 0;
     // Panel
@@ -90,9 +90,9 @@ struct Options {
     Flag PanelAssignIndividual = NotChosen;
     std::array<PanelImageSetting, 3> PanelImage{};
     // Digits
-    VbColorValue DigitBackColor = 0x808080;
-    VbColorValue DigitBaseForeColor = 0x969696;
-    VbColorValue DigitForeColor = 0x72D2F8;
+    BgrColor DigitBackColor = 0x808080;
+    BgrColor DigitBaseForeColor = 0x969696;
+    BgrColor DigitForeColor = 0x72D2F8;
     InfoDigitsSetting InfoDigits;
     // Stop name
     StopNameStyleSetting StopNameStyle;
@@ -148,5 +148,5 @@ struct DigitFormat {
     bool operator==(const DigitFormat&) const = default;
 };
 
-using CustomColors = std::array<VbColorValue, 17>;
+using CustomColors = std::array<BgrColor, 17>;
 using DigitFormats = std::array<DigitFormat, 24>;

@@ -31,14 +31,14 @@ SettingsData SampleSettings(const QString& samplesFolder, const QDate& today) {
     // An amber strip and digits on black, as a unit's LEDs look.
     o.StopNameStyle.BackColor = 0x101010;
     o.StopNameStyle.ForeColor = 0x00B4FF;
-    o.StopNameStyle.TsugiwaColor = 0x40E040;
+    o.StopNameStyle.PrefixColor = 0x40E040;
     o.DigitBackColor = 0x101010;
     o.DigitBaseForeColor = 0x202838;
     o.DigitForeColor = 0x30A8FF;
     o.StopNameStyle.FontMode = 0;
     // The built-in panel picture prints "次は" beside the strip already.
-    o.StopNameStyle.TsugiwaMode = 0;
-    o.StopNameStyle.TsugiwaFontMode = 0;
+    o.StopNameStyle.PrefixMode = 0;
+    o.StopNameStyle.PrefixFontMode = 0;
     o.UseTicketPreview = 1;
     o.TicketPluginPath = file(QStringLiteral("plugins/dated.4SP"));
     o.TicketFixedDate = today.toString(QStringLiteral("yyyy/MM/dd"));

@@ -90,10 +90,10 @@ template <class Io, class Data> void Layout(Io& io, Data& d) {
     io.color(name.ForeColor);
     io.i16(name.FontMode);
     io.i16(name.FontBold);
-    io.i16(name.TsugiwaMode);
-    io.color(name.TsugiwaColor);
-    io.i16(name.TsugiwaFontMode);
-    io.i16(name.TsugiwaBold);
+    io.i16(name.PrefixMode);
+    io.color(name.PrefixColor);
+    io.i16(name.PrefixFontMode);
+    io.i16(name.PrefixBold);
 
     // 5: sounds
     io.text(o.RouteSetSound, "RouteSetSound");

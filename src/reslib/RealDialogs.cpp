@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/VbColor.h"
+#include "platform/Bgr.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace ZelkRes {
+namespace ResourceDialogs {
 namespace {
 
 // The toolkit's own parts of the dialogs (file lists, colour fields, context
@@ -138,14 +138,14 @@ class ColorChooser : public QDialog {
 public:
     ColorChooser(QWidget* parent, uint32_t color, const CustomColorTable& custom)
         : QDialog(parent), m_table(custom) {
-        setObjectName(QStringLiteral("ZkrChooseColor"));
+        setObjectName(QStringLiteral("colorDialog"));
         setWindowTitle(QStringLiteral("色の選択"));
 
         m_picker = new QColorDialog(this);
         m_picker->setObjectName(QStringLiteral("colorPicker"));
         m_picker->setWindowFlags(Qt::Widget);
         m_picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-        m_picker->setCurrentColor(platform::FromVbColor(color));
+        m_picker->setCurrentColor(platform::FromBgr(color));
         HideToolkitCustomColors(m_picker);
         // The embedded dialog would close itself on Escape and press its own
         // buttons on Enter; those keys belong to this dialog.
@@ -186,7 +186,7 @@ public:
         layout->addWidget(OkCancelButtons(this));
     }
 
-    uint32_t chosen() const { return platform::ToVbColor(m_picker->currentColor()); }
+    uint32_t chosen() const { return platform::ToBgr(m_picker->currentColor()); }
     const CustomColorTable& table() const { return m_table; }
 
 protected:
@@ -210,27 +210,27 @@ protected:
 private:
     void paintSwatch(int i) {
         QPixmap face(18, 14);
-        face.fill(platform::FromVbColor(m_table[size_t(i)]));
+        face.fill(platform::FromBgr(m_table[size_t(i)]));
         QPainter p(&face);
         p.setPen(Qt::darkGray);
         p.drawRect(face.rect().adjusted(0, 0, -1, -1));
         p.end();
         m_swatches[size_t(i)]->setIcon(face);
         m_swatches[size_t(i)]->setToolTip(
-            platform::FromVbColor(m_table[size_t(i)]).name().toUpper());
+            platform::FromBgr(m_table[size_t(i)]).name().toUpper());
     }
 
     // A click on a custom colour chooses it and makes its place the one that
     // the add button fills.
     void pickSlot(int i) {
         m_slot = i;
-        m_picker->setCurrentColor(platform::FromVbColor(m_table[size_t(i)]));
+        m_picker->setCurrentColor(platform::FromBgr(m_table[size_t(i)]));
     }
 
     // The colour goes into the chosen place, and the next place is chosen,
     // so that repeated adds fill the row from left to right.
     void addCustomColor() {
-        m_table[size_t(m_slot)] = platform::ToVbColor(m_picker->currentColor());
+        m_table[size_t(m_slot)] = platform::ToBgr(m_picker->currentColor());
         paintSwatch(m_slot);
         m_slot = (m_slot + 1) % kCustomCount;
         m_swatches[size_t(m_slot)]->setChecked(true);
@@ -248,7 +248,7 @@ int RealDialogs::formatDigit(QWidget* owner, int16_t keta, int16_t& zeroMode, in
                              int16_t& fillZero) {
     LoadToolkitTranslation();
     QDialog dialog(OwnerOrActive(owner));
-    dialog.setObjectName(QStringLiteral("Call_dlg100"));
+    dialog.setObjectName(QStringLiteral("digitFormatDialog"));
     dialog.setWindowTitle(QStringLiteral("表示形式の設定"));
 
     auto* group = new QGroupBox(QStringLiteral("ゼロの表示"), &dialog);
@@ -287,7 +287,7 @@ int RealDialogs::formatDigit(QWidget* owner, int16_t keta, int16_t& zeroMode, in
 void RealDialogs::showText(QWidget* owner, int mode, const QString& text) {
     LoadToolkitTranslation();
     QDialog dialog(OwnerOrActive(owner));
-    dialog.setObjectName(QStringLiteral("Call_dlg110"));
+    dialog.setObjectName(QStringLiteral("textDialog"));
     // Mode 1 is the version box, the only text box the program opens.
     dialog.setWindowTitle(mode == 1 ? QStringLiteral("バージョン情報") : platform::AppTitle());
 
@@ -323,7 +323,7 @@ void RealDialogs::showText(QWidget* owner, int mode, const QString& text) {
 int RealDialogs::pickDate(QWidget* owner, SystemTimeRecord& date) {
     LoadToolkitTranslation();
     QDialog dialog(OwnerOrActive(owner));
-    dialog.setObjectName(QStringLiteral("Call_dlg111"));
+    dialog.setObjectName(QStringLiteral("dateDialog"));
     dialog.setWindowTitle(QStringLiteral("日付の選択"));
 
     auto* calendar = new QCalendarWidget(&dialog);
@@ -357,7 +357,7 @@ QString RealDialogs::openFile(QWidget* owner, const QString& qtFilter, const QSt
                               const QString& title) {
     LoadToolkitTranslation();
     QFileDialog dialog(OwnerOrActive(owner), title);
-    dialog.setObjectName(QStringLiteral("ZkrFileDlg"));
+    dialog.setObjectName(QStringLiteral("fileDialog"));
     // The toolkit's own dialog matches the patterns regardless of case, as the
     // system's pickers do ("*.4SP" lists "bus.4sp"); a desktop's native dialog
     // may not.
@@ -375,7 +375,7 @@ QString RealDialogs::openFile(QWidget* owner, const QString& qtFilter, const QSt
 QString RealDialogs::chooseFolder(QWidget* owner, const QString& prompt) {
     LoadToolkitTranslation();
     QFileDialog dialog(OwnerOrActive(owner), prompt);
-    dialog.setObjectName(QStringLiteral("ZkrFolderDlg"));
+    dialog.setObjectName(QStringLiteral("folderDialog"));
     // Same look as the file picker.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -397,4 +397,4 @@ int RealDialogs::chooseColor(QWidget* owner, uint32_t& color, CustomColorTable& 
     return 1;
 }
 
-} // namespace ZelkRes
+} // namespace ResourceDialogs

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace ZelkRes::ticket {
+namespace ResourceDialogs::ticket {
 
 namespace {
 
@@ -335,4 +335,4 @@ void DrawTicket(QImage& target, const Plugin& plugin, const TicketValues& values
     }
 }
 
-} // namespace ZelkRes::ticket
+} // namespace ResourceDialogs::ticket

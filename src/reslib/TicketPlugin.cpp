@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace ZelkRes {
+namespace ResourceDialogs {
 
 namespace {
 
@@ -74,7 +74,7 @@ PluginCache& Cache() {
 
 class BuiltInHost : public TicketPluginHost {
 public:
-    void drawSeiriken(QImage& target, const SeirikenRequest& r) override {
+    void drawTicket(QImage& target, const fare::TicketRequest& r) override {
         const std::shared_ptr<const ticket::Plugin> plugin = Cache().get(r.PluginPath);
         if (!plugin)
             return;
@@ -172,19 +172,8 @@ int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list) {
     return 1;
 }
 
-void ZKF_DrawSeiriken(const QString& pluginPath, QImage& target, const QString& stopName,
-                      const QString& dateText, const QString& timeText, int32_t route,
-                      int16_t ticketNumber, int16_t row, int16_t company) {
-    SeirikenRequest r;
-    r.PluginPath = pluginPath;
-    r.StopName = stopName;
-    r.DateText = dateText;
-    r.TimeText = timeText;
-    r.Route = route;
-    r.TicketNumber = ticketNumber;
-    r.Row = row;
-    r.Company = company;
-    Host().drawSeiriken(target, r);
+void DrawTicketPreview(QImage& target, const fare::TicketRequest& request) {
+    Host().drawTicket(target, request);
 }
 
-} // namespace ZelkRes
+} // namespace ResourceDialogs

@@ -4,6 +4,8 @@
 // stop would receive. The drawing host is replaceable, so tests can see what
 // it was asked to draw.
 
+#include "fare/TicketRequest.h"
+
 #include <QImage>
 #include <QStringList>
 #include <QString>
@@ -12,7 +14,7 @@
 class QComboBox;
 class QPlainTextEdit;
 
-namespace ZelkRes {
+namespace ResourceDialogs {
 
 // What a plug-in can print; fourteen signed 32-bit fields in this order.
 struct TicketPluginInfo {
@@ -33,21 +35,10 @@ struct TicketPluginInfo {
 };
 static_assert(sizeof(TicketPluginInfo) == 56);
 
-struct SeirikenRequest {
-    QString PluginPath;
-    QString StopName;
-    QString DateText;
-    QString TimeText;
-    int32_t Route = 0;
-    int16_t TicketNumber = 0;
-    int16_t Row = 0;
-    int16_t Company = -1;
-};
-
 class TicketPluginHost {
 public:
     virtual ~TicketPluginHost() = default;
-    virtual void drawSeiriken(QImage& target, const SeirikenRequest& request) = 0;
+    virtual void drawTicket(QImage& target, const fare::TicketRequest& request) = 0;
 };
 
 // nullptr restores the built-in host, which runs plug-in files.
@@ -79,8 +70,6 @@ int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list);
 // Draws the ticket into the top-left corner of target; a file that is not a
 // valid plug-in draws nothing. company is an index into the plug-in's company
 // names, -1 for none.
-void ZKF_DrawSeiriken(const QString& pluginPath, QImage& target, const QString& stopName,
-                      const QString& dateText, const QString& timeText, int32_t route,
-                      int16_t ticketNumber, int16_t row, int16_t company);
+void DrawTicketPreview(QImage& target, const fare::TicketRequest& request);
 
-} // namespace ZelkRes
+} // namespace ResourceDialogs

@@ -1,6 +1,6 @@
 #include "settings/OptionControls.h"
 
-#include "platform/VbColor.h"
+#include "platform/Bgr.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,12 +8,12 @@
 #include <QStylePainter>
 #include <algorithm>
 
-ColorButton::ColorButton(QWidget* parent) : platform::VbButton(QString(), parent) {}
+ColorButton::ColorButton(QWidget* parent) : platform::FaceButton(QString(), parent) {}
 
 void ColorButton::setFaceColor(uint32_t vbColor) {
     const bool changed = vbColor != m_face;
     m_face = vbColor;
-    platform::VbButton::setFaceColor(vbColor);
+    platform::FaceButton::setFaceColor(vbColor);
     update();
     if (changed) {
         emit FaceColorChanged(vbColor);
@@ -23,7 +23,7 @@ void ColorButton::setFaceColor(uint32_t vbColor) {
 void ColorButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.fillRect(rect(), platform::FromVbColor(m_face));
+    p.fillRect(rect(), platform::FromBgr(m_face));
     // A flat face: one dark outline, and a light one inside it while pressed.
     p.setPen(QColor(64, 64, 64));
     p.drawRect(r);
@@ -116,7 +116,7 @@ bool OptionChoice::hitButton(const QPoint& pos) const {
 }
 
 BlankWrapLabel::BlankWrapLabel(const QString& caption, QWidget* parent)
-    : platform::VbLabel(caption, parent) {}
+    : platform::FormLabel(caption, parent) {}
 
 std::vector<BlankWrapLabel::Run> BlankWrapLabel::Layout() const {
     const QFontMetricsF fm(font());

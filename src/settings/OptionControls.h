@@ -3,8 +3,8 @@
 // choices whose captions wrap inside the control as the form's do, and a
 // label whose blanks take their width like characters.
 
-#include "platform/VbButton.h"
-#include "platform/VbLabel.h"
+#include "platform/FaceButton.h"
+#include "platform/FormLabel.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -12,7 +12,7 @@
 #include <vector>
 
 // A flat push button whose whole face is the colour it edits.
-class ColorButton : public platform::VbButton {
+class ColorButton : public platform::FaceButton {
     Q_OBJECT
 public:
     explicit ColorButton(QWidget* parent);
@@ -58,7 +58,7 @@ protected:
 
 // A label laid out so that runs of blanks keep their width and wrap like
 // characters, leaving room for the controls that stand over them.
-class BlankWrapLabel : public platform::VbLabel {
+class BlankWrapLabel : public platform::FormLabel {
     Q_OBJECT
 public:
     BlankWrapLabel(const QString& caption, QWidget* parent);

@@ -1,7 +1,7 @@
 #pragma once
 // A stored value that a control does not take, such as a list index beyond
 // the end of its list. The apply operations that copy loaded settings into
-// the controls (SetOptionInfo, SetCtrlDataInfo) throw it from their own body,
+// the controls (SetOptionInfo, ApplyConsoleState) throw it from their own body,
 // not from inside a slot; loading the settings catches it, shows its number
 // and description, and stops there.
 

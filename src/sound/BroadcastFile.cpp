@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <limits>
 
-namespace mdlQ_Tape {
+namespace Tape {
 namespace {
 
 bool IsBlank(QChar c) {
@@ -129,4 +129,4 @@ QString BroadcastFilePath(const QString& folder, const QString& route) {
     return exact;
 }
 
-} // namespace mdlQ_Tape
+} // namespace Tape

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mdlQ_Tape {
+namespace Tape {
 
 struct BroadcastEntry {
     QString AnnounceText;
@@ -32,4 +32,4 @@ bool ParseBroadcastFile(const QByteArray& bytes, std::vector<BroadcastEntry>& en
 // a file in the folder whose name differs only in letter case.
 QString BroadcastFilePath(const QString& folder, const QString& route);
 
-} // namespace mdlQ_Tape
+} // namespace Tape

@@ -1,7 +1,7 @@
 #include "stopname/GlyphText.h"
 
 #include "platform/Cp932.h"
-#include "reslib/ZelkResCore.h"
+#include "reslib/ResourceText.h"
 
 #include <algorithm>
 
@@ -33,7 +33,7 @@ QStringList GlyphUnits(const QString& name) {
         if (pos + 1 < n && (isLeadByte(bytes[pos]) || !isLeadByte(bytes[pos + 1]))) {
             len = 2;
         }
-        units.push_back(ZelkRes::MidB_ASCII(name, pos + 1, len));
+        units.push_back(ResourceDialogs::MidB_ASCII(name, pos + 1, len));
         pos += len;
     }
     return units;

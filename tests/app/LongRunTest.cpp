@@ -7,12 +7,12 @@
 
 #include "app/Kobrela.h"
 #include "console/RouteFiles.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/Cp932.h"
-#include "settings/frmOption.h"
-#include "sound/mdlQ_Tape.h"
+#include "settings/OptionsDialog.h"
+#include "sound/Tape.h"
 #include "support/Controls.h"
 #include "support/FakeSpeech.h"
 #include "support/Fakes.h"
@@ -107,7 +107,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
     Kobrela app;
     int terminated = 0;
     app.Terminate = [&] { ++terminated; };
-    app.Form1_Load();
+    app.LoadPanel();
     app.panel().show();
     app.console()->show();
 
@@ -119,16 +119,16 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
     o.PreBroadcastSound.File = chime;
     o.PreBroadcastSound.Sync = 0;
     o.PreBroadcastSound.Async = -1;
-    o.StopNameStyle.TsugiwaMode = 1;
+    o.StopNameStyle.PrefixMode = 1;
     app.option().SetOptionInfo(o);
 
     // Chimes are mixed, not kept: the run is long.
     audio.output.setKeeping(false);
-    frmCtl& console = *app.console();
+    ConsoleWindow& console = *app.console();
     for (int k : {10, 7, 11, 1}) {
-        click(console, QStringLiteral("CommandButton1(%1)").arg(k));
+        click(console, QStringLiteral("keypadKey(%1)").arg(k));
     }
-    click(console, QStringLiteral("Command1(1)"));
+    click(console, QStringLiteral("keypadResetButton"));
     ASSERT_TRUE(messages.shown.empty());
     ASSERT_EQ(console.Fare().ShownRow(), 1);
 
@@ -142,10 +142,10 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         const bool byTape = step % 2 == 0;
         if (byTape) {
             click(console,
-                  direction > 0 ? QStringLiteral("cmdTapeNext") : QStringLiteral("cmdTapeBack"));
+                  direction > 0 ? QStringLiteral("tapeNextButton") : QStringLiteral("tapeBackButton"));
         } else {
             click(console,
-                  direction > 0 ? QStringLiteral("Command2(1)") : QStringLiteral("Command2(0)"));
+                  direction > 0 ? QStringLiteral("stepForwardButton") : QStringLiteral("stepBackButton"));
         }
         row += direction;
         if (row == Stops || row == 1) {
@@ -157,17 +157,17 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
 
         ASSERT_EQ(console.Fare().ShownRow(), row) << "step " << step;
         ASSERT_EQ(app.panel().StopName(), StopName(row)) << "step " << step;
-        ASSERT_EQ(app.panel().DegitValue(24), QVariant((row + 24) % 1000)) << "step " << step;
+        ASSERT_EQ(app.panel().FareValue(24), QVariant((row + 24) % 1000)) << "step " << step;
 
         if (step % 500 == 0) {
             QTimer::singleShot(0, &app.option(),
-                               [&] { click(app.option(), QStringLiteral("Command4")); });
-            click(console, QStringLiteral("Command4"));
+                               [&] { click(app.option(), QStringLiteral("okButton")); });
+            click(console, QStringLiteral("optionsButton"));
             ASSERT_FALSE(app.option().isVisible()) << "step " << step;
             ASSERT_TRUE(console.isEnabled());
         }
         if (step % 1000 == 0) {
-            auto* clear = ctl(console, QStringLiteral("Check1"));
+            auto* clear = ctl(console, QStringLiteral("clearButton"));
             QTest::mouseClick(clear, Qt::LeftButton);
             ASSERT_TRUE(app.panel().StopName().isEmpty());
             QTest::mouseClick(clear, Qt::LeftButton);

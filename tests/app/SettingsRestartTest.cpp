@@ -1,14 +1,14 @@
 #include "app/Kobrela.h"
 #include "console/RouteFiles.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/Twips.h"
-#include "platform/VbHScrollBar.h"
+#include "platform/CommitScrollBar.h"
 #include "records/SettingsFile.h"
 #include "reslib/TicketPlugin.h"
-#include "settings/frmOption.h"
-#include "settings/mdlIniIoEx.h"
+#include "settings/OptionsDialog.h"
+#include "settings/SettingsIo.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<Kobrela> start() {
         auto app = std::make_unique<Kobrela>();
         app->Terminate = [this] { ++terminated; };
-        app->Form1_Load();
+        app->LoadPanel();
         app->panel().show();
         return app;
     }
@@ -67,13 +67,13 @@ TEST_F(RestartTest, FirstRunShowsTheNumbersAndWritesTheFirstRunFile) {
     auto app = start();
     EXPECT_TRUE(messages.shown.empty());
     for (int k = 1; k <= 24; ++k) {
-        auto* label = ctl<QLabel>(app->panel(), QStringLiteral("lblSeiriNum(%1)").arg(k));
+        auto* label = ctl<QLabel>(app->panel(), QStringLiteral("ticketLabel(%1)").arg(k));
         EXPECT_TRUE(label->isVisible()) << k;
     }
-    EXPECT_EQ(app->panel().SeiriNumText(1), QStringLiteral("１"));
-    EXPECT_EQ(app->panel().SeiriNumText(24), QStringLiteral("２４"));
-    EXPECT_EQ(app->panel().SeiriNumColor(), 0xFFFFFFu);
-    EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->BackColor(), 0x808080u);
+    EXPECT_EQ(app->panel().TicketLabelText(1), QStringLiteral("１"));
+    EXPECT_EQ(app->panel().TicketLabelText(24), QStringLiteral("２４"));
+    EXPECT_EQ(app->panel().TicketLabelColor(), 0xFFFFFFu);
+    EXPECT_EQ(ctl<StopNameStrip>(app->panel(), QStringLiteral("stopNameStrip"))->BackColor(), 0x808080u);
 
     exit(*app);
     EXPECT_EQ(terminated, 1);
@@ -104,40 +104,40 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         app->option().SetOptionInfo(o);
         stored = app->option().options();
         for (int k = 1; k <= 24; ++k) {
-            app->panel().SetDegitFormat(k, format);
+            app->panel().SetFareDigitFormat(k, format);
         }
         app->panel().move(120, 45);
         app->console()->move(300, 200);
-        ctl<platform::VbHScrollBar>(*app->console(), QStringLiteral("HScroll1(0)"))->SetValue(250);
-        ctl<platform::VbHScrollBar>(*app->console(), QStringLiteral("HScroll1(1)"))->SetValue(1200);
-        ctl<QAbstractButton>(*app->console(), QStringLiteral("Check2"))->setChecked(true);
-        app->console()->Frame1_DblClick(1);
-        mdlIniIoEx::CustomColorTable() = custom;
+        ctl<platform::CommitScrollBar>(*app->console(), QStringLiteral("scrollSpeedBar"))->SetValue(250);
+        ctl<platform::CommitScrollBar>(*app->console(), QStringLiteral("scrollIntervalBar"))->SetValue(1200);
+        ctl<QAbstractButton>(*app->console(), QStringLiteral("lateNightCheck"))->setChecked(true);
+        app->console()->onEntryFrameDoubleClicked(1);
+        SettingsIo::CustomColorTable() = custom;
         exit(*app);
     }
-    mdlIniIoEx::CustomColorTable() = {};
+    SettingsIo::CustomColorTable() = {};
 
     auto app = start();
     EXPECT_EQ(messages.shown.size(), 1u); // only the first run's exit question
     EXPECT_TRUE(app->option().options() == stored);
-    EXPECT_EQ(mdlIniIoEx::CustomColorTable(), custom);
+    EXPECT_EQ(SettingsIo::CustomColorTable(), custom);
     EXPECT_EQ(app->panel().pos(), QPoint(120, 45));
     EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
     for (int k = 1; k <= 24; ++k) {
-        EXPECT_EQ(app->panel().DegitFormat(k), format) << k;
+        EXPECT_EQ(app->panel().FareDigitFormat(k), format) << k;
         // Loading blanks the fares until the next reset.
-        EXPECT_EQ(app->panel().DegitValue(k), QVariant(QStringLiteral(" "))) << k;
+        EXPECT_EQ(app->panel().FareValue(k), QVariant(QStringLiteral(" "))) << k;
     }
-    auto* digit = ctl<Q_Degit>(app->panel(), QStringLiteral("Degit(12)"));
+    auto* digit = ctl<DigitDisplay>(app->panel(), QStringLiteral("fareDigit(12)"));
     EXPECT_EQ(digit->BackColor(), 0x102030u);
     EXPECT_EQ(digit->BaseForeColor(), 0x405060u);
-    EXPECT_EQ(digit->DegitForeColor(), 0x708090u);
-    EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->ForeColor(), 0x00FF00u);
-    EXPECT_EQ(app->panel().SeiriNumText(1), QStringLiteral("な し"));
-    EXPECT_EQ(app->panel().SeiriNumText(2), QStringLiteral("０２"));
+    EXPECT_EQ(digit->DigitForeColor(), 0x708090u);
+    EXPECT_EQ(ctl<StopNameStrip>(app->panel(), QStringLiteral("stopNameStrip"))->ForeColor(), 0x00FF00u);
+    EXPECT_EQ(app->panel().TicketLabelText(1), QStringLiteral("な し"));
+    EXPECT_EQ(app->panel().TicketLabelText(2), QStringLiteral("０２"));
 
     ConsoleState console;
-    app->console()->GetCtrlDataInfo(console);
+    app->console()->GetConsoleState(console);
     EXPECT_EQ(console.ScrollSpeed, 250);
     EXPECT_EQ(console.ScrollInterval, 1200);
     EXPECT_EQ(console.LateNightFare, 1);
@@ -164,7 +164,7 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
                   samples + QStringLiteral("/plugins/dated.4SP"));
         EXPECT_EQ(QDir::cleanPath(o.RouteSetSound),
                   samples + QStringLiteral("/sound/route_set.wav"));
-        EXPECT_EQ(ctl<ChimeiCtl_DX>(app->panel(), QStringLiteral("ChimeiCtl"))->BackColor(),
+        EXPECT_EQ(ctl<StopNameStrip>(app->panel(), QStringLiteral("stopNameStrip"))->BackColor(),
                   0x101010u);
         app->console()->move(300, 200);
         exit(*app);
@@ -235,11 +235,11 @@ TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
         exit(*app);
     }
     QPlainTextEdit expected;
-    ASSERT_EQ(ZelkRes::ZKF_SetPlgComment(plugin, &expected), 1);
+    ASSERT_EQ(ResourceDialogs::ZKF_SetPlgComment(plugin, &expected), 1);
     ASSERT_FALSE(expected.toPlainText().isEmpty());
 
     auto app = start();
-    frmOption& dialog = app->option();
+    OptionsDialog& dialog = app->option();
     const auto heldNotes = [&] {
         const auto boxes = dialog.findChildren<QPlainTextEdit*>();
         return boxes.size() == 1 ? boxes.front()->toPlainText() : QString();
@@ -301,7 +301,7 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
     testing_support::RecordingMessages messages;
     testing_support::VirtualPause pause;
     Kobrela app;
-    app.Form1_Load();
+    app.LoadPanel();
     Options o = app.option().options();
     o.FareDataFolder = path;
     app.option().SetOptionInfo(o);
@@ -316,7 +316,7 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
     };
     auto key = [&](int k) {
         QTest::mouseClick(
-            Ctl<QAbstractButton>(*app.console(), QStringLiteral("CommandButton1(%1)").arg(k)),
+            Ctl<QAbstractButton>(*app.console(), QStringLiteral("keypadKey(%1)").arg(k)),
             Qt::LeftButton, {}, QPoint(14, 12));
     };
     EXPECT_EXIT(
@@ -324,7 +324,7 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
             for (int k : {10, 1, 11, 1}) {
                 key(k);
             }
-            QTest::mouseClick(Ctl<QAbstractButton>(*app.console(), QStringLiteral("Command1(1)")),
+            QTest::mouseClick(Ctl<QAbstractButton>(*app.console(), QStringLiteral("keypadResetButton")),
                               Qt::LeftButton);
         },
         ::testing::ExitedWithCode(0), "");

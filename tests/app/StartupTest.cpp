@@ -1,9 +1,9 @@
 #include "app/Kobrela.h"
-#include "console/frmRide.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
+#include "console/RideWindow.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 
@@ -26,7 +26,7 @@ protected:
     StartupTest() {
         platform::SetExecutablePath(QStringLiteral("/opt/bus/xyz.exe"));
         app.Terminate = [this] { ++terminated; };
-        app.Form1_Load();
+        app.LoadPanel();
         app.panel().show();
     }
     ~StartupTest() override { platform::SetExecutablePath(QString()); }
@@ -40,21 +40,21 @@ protected:
 } // namespace
 
 TEST_F(StartupTest, FirstRunPlacesTheWindowsAndSetsTheDefaults) {
-    frmCtl& console = *app.console();
+    ConsoleWindow& console = *app.console();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(console.frameGeometry().bottomRight(), screen.bottomRight());
     EXPECT_EQ(app.panel().pos(), QPoint(0, 0));
     EXPECT_TRUE(console.isVisible());
 
     for (int k = 1; k <= 24; ++k) {
-        EXPECT_EQ(app.panel().DegitValue(k), QVariant(0));
+        EXPECT_EQ(app.panel().FareValue(k), QVariant(0));
     }
     const Options& opt = app.option().options();
     EXPECT_EQ(opt.AutoTicketNumbers, 1);
     EXPECT_EQ(opt.TicketNumberColor, (std::array<uint32_t, 3>{0xFFFFFF, 0xC0FFC0, 0xC0FFC0}));
     EXPECT_FALSE(app.option().isVisible());
 
-    for (const char* name : {"Command2(0)", "Command2(1)", "Check1"})
+    for (const char* name : {"stepBackButton", "stepForwardButton", "clearButton"})
         EXPECT_FALSE(testing_support::Ctl(console, QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -64,17 +64,17 @@ TEST_F(StartupTest, PanelCaptionNamesTheModelAfterTheExecutable) {
 }
 
 TEST_F(StartupTest, PanelPicturesStartAsTheBuiltInOne) {
-    const QImage builtIn = app.panel().imgRes(0).toImage();
+    const QImage builtIn = app.panel().BacklightPicture(0).toImage();
     EXPECT_EQ(app.panel().Picture().toImage(), builtIn);
-    EXPECT_EQ(app.panel().imgRes(1).toImage(), builtIn);
-    EXPECT_EQ(app.panel().imgRes(2).toImage(), builtIn);
+    EXPECT_EQ(app.panel().BacklightPicture(1).toImage(), builtIn);
+    EXPECT_EQ(app.panel().BacklightPicture(2).toImage(), builtIn);
     EXPECT_EQ(app.panel().mask(), QRegion(app.panel().rect()));
 }
 
 TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
     for (int k = 0; k < 12; ++k) {
         const QRegion mask =
-            testing_support::Ctl(*app.console(), QStringLiteral("CommandButton1(%1)").arg(k))
+            testing_support::Ctl(*app.console(), QStringLiteral("keypadKey(%1)").arg(k))
                 ->mask();
         EXPECT_EQ(mask.boundingRect(), QRect(QPoint(2, 2), QPoint(27, 24)));
         EXPECT_FALSE(mask.contains(QPoint(2, 2)));
@@ -85,7 +85,7 @@ TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
 
 TEST_F(StartupTest, TapeIsUnavailableWithoutASpeechEngine) {
     auto* tape =
-        testing_support::Ctl<platform::VbFrame>(*app.console(), QStringLiteral("grpQ_Tape"));
+        testing_support::Ctl<platform::EtchedFrame>(*app.console(), QStringLiteral("tapeFrame"));
     EXPECT_EQ(tape->caption(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(tape->isEnabled());
 }
@@ -133,13 +133,13 @@ TEST_F(StartupTest, TheKeyTOnEitherWindowBringsUpTheRide) {
 }
 
 TEST_F(StartupTest, TheConsolesMenuOffersTheRide) {
-    frmCtl& console = *app.console();
+    ConsoleWindow& console = *app.console();
     auto* menu = testing_support::Ctl<QMenu>(console, QStringLiteral("ConsoleMenu"));
     QContextMenuEvent onBackground(QContextMenuEvent::Mouse, QPoint(5, 5),
                                    console.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&console, &onBackground);
     ASSERT_TRUE(menu->isVisible());
-    QAction* entry = testing_support::Ctl<QAction>(console, QStringLiteral("mnuRide"));
+    QAction* entry = testing_support::Ctl<QAction>(console, QStringLiteral("rideMenuEntry"));
     EXPECT_EQ(entry->text(), QStringLiteral("運行(&T)..."));
     EXPECT_TRUE(menu->actions().contains(entry));
     menu->hide();

@@ -10,8 +10,8 @@
 
 #include "app/AppMain.h"
 #include "app/Kobrela.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
 
@@ -44,18 +44,18 @@ bool Exposed(QWidget* w) {
 }
 
 void Command(Kobrela& app, const QByteArray& line) {
-    frmCtl& console = *app.console();
+    ConsoleWindow& console = *app.console();
     if (line == "pane") {
-        console.findChild<QAbstractButton*>(QStringLiteral("Check4"))->click();
+        console.findChild<QAbstractButton*>(QStringLiteral("previewToggle"))->click();
     } else if (line == "options") {
         QTimer::singleShot(300, &console, [] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == QLatin1String("frmOption") && w->isVisible()) {
+                if (w->objectName() == QLatin1String("optionsDialog") && w->isVisible()) {
                     Say(QStringLiteral("options %1").arg(w->winId()));
                 }
             }
         });
-        console.findChild<QAbstractButton*>(QStringLiteral("Command4"))->click();
+        console.findChild<QAbstractButton*>(QStringLiteral("optionsButton"))->click();
     } else if (line == "quit") {
         console.close();
     }

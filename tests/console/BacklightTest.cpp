@@ -4,6 +4,7 @@
 #include "support/SoundFiles.h"
 
 #include <QDir>
+#include <array>
 #include <QImage>
 
 namespace {
@@ -39,17 +40,21 @@ QByteArray HugeBmpHeader() {
     return b;
 }
 
+const std::array<QString, 3> BacklightButtons = {QStringLiteral("backlightOffButton"),
+                                                 QStringLiteral("backlightOn1Button"),
+                                                 QStringLiteral("backlightOn2Button")};
+
 // The three states get built-in pictures of their own, so that the tests see
 // which one the panel shows.
 class BacklightTest : public ConsoleFixture {
 protected:
     BacklightTest() {
         for (int s = 0; s < 3; ++s)
-            panel.setImgRes(s, QPixmap::fromImage(Plain(544, 282, builtIn[s])));
-        panel.setPicture(panel.imgRes(0));
+            panel.SetBacklightPicture(s, QPixmap::fromImage(Plain(544, 282, builtIn[s])));
+        panel.setPicture(panel.BacklightPicture(0));
         setOptions([](Options& o) { o.TicketNumberColor = {0xFFFFFF, 0x0000FF, 0x00FF00}; });
     }
-    void press(int s) { QTest::mouseClick(ctl<QPushButton>("Option4", s), Qt::LeftButton); }
+    void press(int s) { QTest::mouseClick(ctl<QPushButton>(BacklightButtons[size_t(s)]), Qt::LeftButton); }
     void userPicture(int s, const QString& path) {
         setOptions([&](Options& o) {
             o.PanelAssignAuto = NotChosen;
@@ -68,8 +73,8 @@ protected:
 TEST_F(BacklightTest, AutomaticAssignmentShowsEachStatesBuiltInPicture) {
     for (int s : {1, 2, 0}) {
         press(s);
-        EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(s))) << s;
-        EXPECT_EQ(panel.SeiriNumColor(), opt().TicketNumberColor[size_t(s)]) << s;
+        EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(s))) << s;
+        EXPECT_EQ(panel.TicketLabelColor(), opt().TicketNumberColor[size_t(s)]) << s;
     }
     // An individual choice of the built-in picture takes it as well.
     setOptions([&](Options& o) {
@@ -77,7 +82,7 @@ TEST_F(BacklightTest, AutomaticAssignmentShowsEachStatesBuiltInPicture) {
         o.PanelImage[2].Path = file(QStringLiteral("unused.png"));
     });
     press(2);
-    EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(2)));
+    EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(2)));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -91,8 +96,8 @@ TEST_F(BacklightTest, MissingUserPictureKeepsThePictureAndStillColoursTheLabels)
         press(1);
         userPicture(2, path);
         press(2);
-        EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(1)));
-        EXPECT_EQ(panel.SeiriNumColor(), 0x00FF00u);
+        EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(1)));
+        EXPECT_EQ(panel.TicketLabelColor(), 0x00FF00u);
     }
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -109,8 +114,8 @@ TEST_F(BacklightTest, FileThatIsNoPictureGives481AndStillColoursTheLabels) {
     EXPECT_EQ(box.buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(box.text, QStringLiteral("エラーです。\r\n\r\nエラーコード：481"
                                        "　指定した画像の内容が不正です。この部分では扱えません。"));
-    EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(0)));
-    EXPECT_EQ(panel.SeiriNumColor(), 0x0000FFu);
+    EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(0)));
+    EXPECT_EQ(panel.TicketLabelColor(), 0x0000FFu);
 }
 
 TEST_F(BacklightTest, UserPicturesAreDrawnUnscaledFromTheTopLeft) {
@@ -189,7 +194,7 @@ TEST_F(BacklightTest, EachCodeGroupCarriesItsExplanation) {
         QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
     const QString device = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
     const QString internal = QStringLiteral(
-        "　内部的なエラーです。Orlindへ報告してください。エラー場所：frmCtl.Option4_Click()");
+        "　内部的なエラーです。Orlindへ報告してください。エラー場所：ConsoleWindow.onBacklightChosen()");
     const std::pair<int, QString> cases[] = {
         {53, missing}, {75, missing},  {76, missing},  {57, device},   {68, device},
         {7, internal}, {28, internal}, {51, internal}, {5, QString()},
@@ -203,9 +208,9 @@ TEST_F(BacklightTest, EachCodeGroupCarriesItsExplanation) {
 
 TEST_F(BacklightTest, StateOutsideTheSwitchTouchesNoPictureAndBlackensTheLabels) {
     press(1);
-    console.Option4_Click(3);
-    EXPECT_EQ(Shown(panel.Picture()), Shown(panel.imgRes(1)));
-    EXPECT_EQ(panel.SeiriNumColor(), 0x000000u);
+    console.onBacklightChosen(3);
+    EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(1)));
+    EXPECT_EQ(panel.TicketLabelColor(), 0x000000u);
 }
 
 TEST_F(BacklightTest, SampleBackLitPicturesShowOnTheirStates) {

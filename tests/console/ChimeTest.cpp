@@ -44,9 +44,9 @@ TEST_F(ChimeTest, KeypadKeysSoundTheResetChime) {
 }
 
 TEST_F(ChimeTest, RouteDigitsSoundTheResetChimeAndSectionDigitsTheRouteChime) {
-    console.List2_Click(0);
+    console.onRouteListClicked(0);
     EXPECT_NEAR(heard(), ResetLevel, 1e-4);
-    console.List3_Click(0);
+    console.onSectionListClicked(0);
     EXPECT_NEAR(heard(), RouteSetLevel, 1e-4);
 }
 
@@ -96,7 +96,7 @@ protected:
     }
     void step(int k) {
         platform::Sleep(100); // the previous chime has ended
-        QTest::mouseClick(ctl<QPushButton>("Command2", k), Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(k == 0 ? QStringLiteral("stepBackButton") : QStringLiteral("stepForwardButton")), Qt::LeftButton);
     }
 };
 

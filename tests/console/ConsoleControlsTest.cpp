@@ -35,15 +35,15 @@ private:
 
 class ConsoleControlsTest : public ConsoleFixture {
 protected:
-    platform::VbHScrollBar* bar(int i) const { return ctl<platform::VbHScrollBar>("HScroll1", i); }
-    QString valueLabel(int i) const { return ctl<QLabel>("Label1", i)->text(); }
-    QPushButton* paneButton() const { return ctl<QPushButton>(QStringLiteral("Check4")); }
-    platform::VbPictureBox* preview() const {
-        return ctl<platform::VbPictureBox>(QStringLiteral("picSeirikenPrev"));
+    platform::CommitScrollBar* bar(int i) const { return ctl<platform::CommitScrollBar>(i == 0 ? QStringLiteral("scrollSpeedBar") : QStringLiteral("scrollIntervalBar")); }
+    QString valueLabel(int i) const { return ctl<QLabel>("scrollValue", i)->text(); }
+    QPushButton* paneButton() const { return ctl<QPushButton>(QStringLiteral("previewToggle")); }
+    platform::PictureBox* preview() const {
+        return ctl<platform::PictureBox>(QStringLiteral("ticketPreview"));
     }
-    QMenu* menu() const { return ctl<QMenu>(QStringLiteral("MnuHide")); }
+    QMenu* menu() const { return ctl<QMenu>(QStringLiteral("previewMenu")); }
 
-    QRect part(platform::VbHScrollBar* b, QStyle::SubControl sc) const {
+    QRect part(platform::CommitScrollBar* b, QStyle::SubControl sc) const {
         QStyleOptionSlider opt;
         opt.initFrom(b);
         opt.orientation = Qt::Horizontal;
@@ -56,12 +56,12 @@ protected:
         opt.state |= QStyle::State_Horizontal;
         return b->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, b);
     }
-    void click(platform::VbHScrollBar* b, QStyle::SubControl sc) {
+    void click(platform::CommitScrollBar* b, QStyle::SubControl sc) {
         QTest::mouseClick(b, Qt::LeftButton, {}, part(b, sc).center());
     }
     // Drags the thumb to one end of its bar; checks along the way that nothing
     // reaches the strip before the thumb is let go.
-    void drag(platform::VbHScrollBar* b, bool toRight) {
+    void drag(platform::CommitScrollBar* b, bool toRight) {
         const QPoint from = part(b, QStyle::SC_ScrollBarSlider).center();
         const QPoint to(toRight ? b->width() - 1 : 0, from.y());
         const QString label = valueLabel(b == bar(0) ? 0 : 1);
@@ -76,8 +76,8 @@ protected:
         EXPECT_EQ(strip().ScrollStartWait(), wait);
         QTest::mouseRelease(b, Qt::LeftButton, {}, to);
     }
-    ChimeiCtl_DX& strip() {
-        return *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
+    StopNameStrip& strip() {
+        return *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
     }
     // The pane's widths are the window's, frame included.
     int widthTwips() const { return console.frameGeometry().width() * 15; }
@@ -132,14 +132,14 @@ TEST_F(ConsoleControlsTest, ArrowsAndTroughStepOneUnitTheWayTheyPointAndResendBo
 
 TEST_F(ConsoleControlsTest, RestoredValuesReachTheStripOnlyWhenTheyDiffer) {
     ConsoleState state;
-    console.SetCtrlDataInfo(state);
+    console.ApplyConsoleState(state);
     EXPECT_EQ(valueLabel(0), QStringLiteral("1"));
     EXPECT_EQ(valueLabel(1), QStringLiteral("0"));
     EXPECT_EQ(strip().Speed(), 5);
     EXPECT_EQ(strip().ScrollStartWait(), 1500);
 
     state.ScrollSpeed = 300;
-    console.SetCtrlDataInfo(state);
+    console.ApplyConsoleState(state);
     EXPECT_EQ(valueLabel(0), QStringLiteral("300"));
     EXPECT_EQ(strip().Speed(), 300);
     EXPECT_EQ(strip().ScrollStartWait(), 0);
@@ -161,13 +161,13 @@ TEST_F(ConsoleControlsTest, ValuesTheControlsCannotHoldAreRefused) {
     for (const Case& c : cases) {
         ConsoleState state;
         c.damage(state);
-        EXPECT_THROW(console.SetCtrlDataInfo(state), RefusedValue) << c.name;
+        EXPECT_THROW(console.ApplyConsoleState(state), RefusedValue) << c.name;
     }
     // The ends themselves are values the bars hold.
     ConsoleState ends;
     ends.ScrollSpeed = 2000;
     ends.ScrollInterval = 3000;
-    EXPECT_NO_THROW(console.SetCtrlDataInfo(ends));
+    EXPECT_NO_THROW(console.ApplyConsoleState(ends));
 }
 
 TEST_F(ConsoleControlsTest, PaneOpensAndClosesKeepingTheLeftEdge) {
@@ -209,12 +209,12 @@ TEST_F(ConsoleControlsTest, APaneOpenedAtTheScreensRightEdgeMovesTheConsoleJustE
 TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     console.move(90, 60);
     QTest::mouseClick(paneButton(), Qt::LeftButton);
-    ctl<QCheckBox>(QStringLiteral("Check2"))->setChecked(true);
-    console.Frame1_DblClick(1);
+    ctl<QCheckBox>(QStringLiteral("lateNightCheck"))->setChecked(true);
+    console.onEntryFrameDoubleClicked(1);
     bar(0)->SetValue(40);
     bar(1)->SetValue(2500);
     ConsoleState saved;
-    console.GetCtrlDataInfo(saved);
+    console.GetConsoleState(saved);
     EXPECT_EQ(saved.PreviewOpen, 1);
     EXPECT_EQ(saved.LateNightFare, 1);
     EXPECT_EQ(saved.EntryMode, 1);
@@ -224,20 +224,20 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     EXPECT_EQ(saved.ConsoleTop, 60 * 15);
 
     // The next run's console.
-    Form1 panel2;
-    frmCtl next(panel2, options);
-    next.SetCtrlDataInfo(saved);
-    auto* nextPane = testing_support::Ctl<QPushButton>(next, QStringLiteral("Check4"));
+    FareDisplayWindow panel2;
+    ConsoleWindow next(panel2, options);
+    next.ApplyConsoleState(saved);
+    auto* nextPane = testing_support::Ctl<QPushButton>(next, QStringLiteral("previewToggle"));
     EXPECT_TRUE(nextPane->isChecked());
     EXPECT_EQ(nextPane->text(), QStringLiteral("<<"));
     EXPECT_EQ(next.width() * 15, 9000);
     EXPECT_EQ(next.EntryMode(), 1);
-    EXPECT_FALSE(testing_support::Ctl(next, QStringLiteral("Frame1(0)"))->isHidden());
-    const auto* strip2 = testing_support::Ctl<ChimeiCtl_DX>(panel2, QStringLiteral("ChimeiCtl"));
+    EXPECT_FALSE(testing_support::Ctl(next, QStringLiteral("listEntryFrame"))->isHidden());
+    const auto* strip2 = testing_support::Ctl<StopNameStrip>(panel2, QStringLiteral("stopNameStrip"));
     EXPECT_EQ(strip2->Speed(), 40);
     EXPECT_EQ(strip2->ScrollStartWait(), 2500);
     ConsoleState again;
-    next.GetCtrlDataInfo(again);
+    next.GetConsoleState(again);
     const auto fields = [](const ConsoleState& s) {
         return std::tuple(s.EntryMode, s.ScrollSpeed, s.ScrollInterval, s.LateNightFare,
                           s.PreviewOpen, s.ConsoleLeft, s.ConsoleTop);
@@ -245,9 +245,9 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     EXPECT_EQ(fields(again), fields(saved));
 
     // A closed pane restored on a fresh console sets no width at all.
-    Form1 panel3;
-    frmCtl fresh(panel3, options);
-    fresh.SetCtrlDataInfo(ConsoleState{});
+    FareDisplayWindow panel3;
+    ConsoleWindow fresh(panel3, options);
+    fresh.ApplyConsoleState(ConsoleState{});
     EXPECT_EQ(fresh.width() * 15, 5295);
 }
 
@@ -265,7 +265,7 @@ TEST_F(ConsoleControlsTest, RightClickOffersTheCopyThatReplacesTheClipboard) {
     ASSERT_TRUE(menu()->isVisible());
     ASSERT_EQ(menu()->actions().size(), 1);
     QAction* copy = menu()->actions().front();
-    EXPECT_EQ(copy->objectName(), QStringLiteral("MnuHideCopy"));
+    EXPECT_EQ(copy->objectName(), QStringLiteral("copyPreviewAction"));
     EXPECT_EQ(copy->text(), QStringLiteral("コピー(&C)"));
     copy->trigger();
     menu()->hide();
@@ -281,7 +281,7 @@ TEST_F(ConsoleControlsTest, RightClickOffersTheCopyThatReplacesTheClipboard) {
 
 TEST_F(ConsoleControlsTest, VersionBoxShowsFiveLinesWithThePanelLocked) {
     RecordingDialogs dialogs(panel);
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Command8")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("versionButton")), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const auto& shown = dialogs.shown.front();
     EXPECT_EQ(shown.owner, &console);

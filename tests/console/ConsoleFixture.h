@@ -3,9 +3,9 @@
 // through the console's controls, found by their names.
 
 #include "RouteFiles.h"
-#include "console/frmCtl.h"
-#include "panel/Form1.h"
-#include "settings/frmOption.h"
+#include "console/ConsoleWindow.h"
+#include "panel/FareDisplayWindow.h"
+#include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 
@@ -39,7 +39,7 @@ protected:
     // Keypad keys, pressed where a key's rounded face shows.
     void keys(const std::vector<int>& ks) {
         for (int k : ks)
-            QTest::mouseClick(ctl<QPushButton>("CommandButton1", k), Qt::LeftButton, {},
+            QTest::mouseClick(ctl<QPushButton>("keypadKey", k), Qt::LeftButton, {},
                               QPoint(14, 12));
     }
     // Types the route and the section on the keypad and presses its "リセット".
@@ -52,16 +52,16 @@ protected:
             keys({c.digitValue()});
         resetFromKeypad();
     }
-    void resetFromKeypad() { QTest::mouseClick(ctl<QPushButton>("Command1", 1), Qt::LeftButton); }
-    void forward() { QTest::mouseClick(ctl<QPushButton>("Command2", 1), Qt::LeftButton); }
-    void back() { QTest::mouseClick(ctl<QPushButton>("Command2", 0), Qt::LeftButton); }
+    void resetFromKeypad() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("keypadResetButton")), Qt::LeftButton); }
+    void forward() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("stepForwardButton")), Qt::LeftButton); }
+    void back() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("stepBackButton")), Qt::LeftButton); }
     int row() const { return console.Fare().ShownRow(); }
 
     testing_support::RecordingMessages messages;
     testing_support::VirtualPause pause;
     testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     QTemporaryDir dir;
-    Form1 panel;
-    frmOption options;
-    frmCtl console;
+    FareDisplayWindow panel;
+    OptionsDialog options;
+    ConsoleWindow console;
 };

@@ -42,26 +42,26 @@ struct KeyCase {
 
 // Every key and the button whose click it stands for.
 const KeyCase Cases[] = {
-    {Qt::Key_0, {}, "CommandButton1(0)"},
-    {Qt::Key_7, {}, "CommandButton1(7)"},
-    {Qt::Key_9, Qt::KeypadModifier, "CommandButton1(9)"},
-    {Qt::Key_R, {}, "CommandButton1(10)"},
-    {Qt::Key_S, Qt::ShiftModifier, "CommandButton1(11)"},
-    {Qt::Key_Return, {}, "Command1(1)"},
-    {Qt::Key_Enter, Qt::KeypadModifier, "Command1(1)"},
-    {Qt::Key_Right, {}, "Command2(1)"},
-    {Qt::Key_Plus, Qt::KeypadModifier, "Command2(1)"},
-    {Qt::Key_Left, {}, "Command2(0)"},
-    {Qt::Key_Minus, {}, "Command2(0)"},
-    {Qt::Key_PageDown, {}, "cmdTapeNext"},
-    {Qt::Key_PageUp, {}, "cmdTapeBack"},
-    {Qt::Key_Escape, {}, "cmdTapeStop"},
-    {Qt::Key_Period, {}, "cmdTapeStop"},
-    {Qt::Key_N, {}, "Check2"},
-    {Qt::Key_Delete, {}, "Check1"},
-    {Qt::Key_F1, {}, "Option4(0)"},
-    {Qt::Key_F2, {}, "Option4(1)"},
-    {Qt::Key_F3, {}, "Option4(2)"},
+    {Qt::Key_0, {}, "keypadKey(0)"},
+    {Qt::Key_7, {}, "keypadKey(7)"},
+    {Qt::Key_9, Qt::KeypadModifier, "keypadKey(9)"},
+    {Qt::Key_R, {}, "keypadKey(10)"},
+    {Qt::Key_S, Qt::ShiftModifier, "keypadKey(11)"},
+    {Qt::Key_Return, {}, "keypadResetButton"},
+    {Qt::Key_Enter, Qt::KeypadModifier, "keypadResetButton"},
+    {Qt::Key_Right, {}, "stepForwardButton"},
+    {Qt::Key_Plus, Qt::KeypadModifier, "stepForwardButton"},
+    {Qt::Key_Left, {}, "stepBackButton"},
+    {Qt::Key_Minus, {}, "stepBackButton"},
+    {Qt::Key_PageDown, {}, "tapeNextButton"},
+    {Qt::Key_PageUp, {}, "tapeBackButton"},
+    {Qt::Key_Escape, {}, "tapeStopButton"},
+    {Qt::Key_Period, {}, "tapeStopButton"},
+    {Qt::Key_N, {}, "lateNightCheck"},
+    {Qt::Key_Delete, {}, "clearButton"},
+    {Qt::Key_F1, {}, "backlightOffButton"},
+    {Qt::Key_F2, {}, "backlightOn1Button"},
+    {Qt::Key_F3, {}, "backlightOn2Button"},
 };
 
 TEST_F(ConsoleKeysTest, EveryKeyClicksItsButtonOnlyWhileItIsEnabled) {
@@ -109,8 +109,8 @@ TEST_F(ConsoleKeysTest, TheKeysDriveARouteAsTheButtonsDo) {
 }
 
 TEST_F(ConsoleKeysTest, SpaceOnAFocusedButtonKeepsItsMeaningAndReturnIsReset) {
-    QAbstractButton* eight = button(QStringLiteral("CommandButton1(8)"));
-    QAbstractButton* reset = button(QStringLiteral("Command1(1)"));
+    QAbstractButton* eight = button(QStringLiteral("keypadKey(8)"));
+    QAbstractButton* reset = button(QStringLiteral("keypadResetButton"));
     QSignalSpy eights(eight, &QAbstractButton::clicked);
     QSignalSpy resets(reset, &QAbstractButton::clicked);
     eight->setFocus();
@@ -122,14 +122,14 @@ TEST_F(ConsoleKeysTest, SpaceOnAFocusedButtonKeepsItsMeaningAndReturnIsReset) {
 }
 
 TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
-    console.Frame1_DblClick(1);
+    console.onEntryFrameDoubleClicked(1);
     console.EnsureLists();
-    auto* list = ctl<QListWidget>("List2", 0);
+    auto* list = ctl<QListWidget>("routeDigitList", 0);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisibleTo(&console));
-    QSignalSpy keypad(button(QStringLiteral("CommandButton1(4)")), &QAbstractButton::clicked);
-    QSignalSpy forward(button(QStringLiteral("Command2(1)")), &QAbstractButton::clicked);
-    enable(button(QStringLiteral("Command2(1)")));
+    QSignalSpy keypad(button(QStringLiteral("keypadKey(4)")), &QAbstractButton::clicked);
+    QSignalSpy forward(button(QStringLiteral("stepForwardButton")), &QAbstractButton::clicked);
+    enable(button(QStringLiteral("stepForwardButton")));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_4);
     EXPECT_EQ(keypad.count(), 0);
@@ -137,7 +137,7 @@ TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(forward.count(), 0);
     // Return is no key a list needs: it resets from the frame in front.
-    QSignalSpy listReset(button(QStringLiteral("Command1(0)")), &QAbstractButton::clicked);
+    QSignalSpy listReset(button(QStringLiteral("listResetButton")), &QAbstractButton::clicked);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(listReset.count(), 1);
 }

@@ -1,5 +1,5 @@
 #include "ConsoleFixture.h"
-#include "platform/VbColor.h"
+#include "platform/Bgr.h"
 #include "reslib/TicketPlugin.h"
 
 #include <QCheckBox>
@@ -14,15 +14,15 @@
 namespace {
 
 // Records every ticket it is asked for and draws a black mark.
-class RecordingHost : public ZelkRes::TicketPluginHost {
+class RecordingHost : public ResourceDialogs::TicketPluginHost {
 public:
-    RecordingHost() { ZelkRes::InstallTicketPluginHost(this); }
-    ~RecordingHost() override { ZelkRes::InstallTicketPluginHost(nullptr); }
-    void drawSeiriken(QImage& target, const ZelkRes::SeirikenRequest& r) override {
+    RecordingHost() { ResourceDialogs::InstallTicketPluginHost(this); }
+    ~RecordingHost() override { ResourceDialogs::InstallTicketPluginHost(nullptr); }
+    void drawTicket(QImage& target, const fare::TicketRequest& r) override {
         requests.push_back(r);
         QPainter(&target).fillRect(0, 0, 10, 10, Qt::black);
     }
-    std::vector<ZelkRes::SeirikenRequest> requests;
+    std::vector<fare::TicketRequest> requests;
 };
 
 bool IsBlank(const QImage& img) {
@@ -61,11 +61,11 @@ protected:
         resetFromKeypad(route, QString::number(section));
         ASSERT_TRUE(messages.shown.empty());
     }
-    QVariant value(int k) const { return panel.DegitValue(k); }
-    platform::VbPictureBox* preview() const {
-        return ctl<platform::VbPictureBox>(QStringLiteral("picSeirikenPrev"));
+    QVariant value(int k) const { return panel.FareValue(k); }
+    platform::PictureBox* preview() const {
+        return ctl<platform::PictureBox>(QStringLiteral("ticketPreview"));
     }
-    QPushButton* clearButton() const { return ctl<QPushButton>(QStringLiteral("Check1")); }
+    QPushButton* clearButton() const { return ctl<QPushButton>(QStringLiteral("clearButton")); }
 };
 
 } // namespace
@@ -80,7 +80,7 @@ TEST_F(DisplayUpdateTest, TheRowsFaresReachTheDigitsFromTheSectionOn) {
     EXPECT_EQ(panel.StopName(), QStringLiteral("停留所5"));
 
     // "深夜料金" doubles from the next update on.
-    ctl<QCheckBox>(QStringLiteral("Check2"))->setChecked(true);
+    ctl<QCheckBox>(QStringLiteral("lateNightCheck"))->setChecked(true);
     EXPECT_EQ(value(5), QVariant(505));
     forward();
     EXPECT_EQ(value(5), QVariant(1210));
@@ -99,7 +99,7 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
         o.UseTicketPreview = 1;
         o.TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
     });
-    auto* companies = ctl<QComboBox>(QStringLiteral("Combo1"));
+    auto* companies = ctl<QComboBox>(QStringLiteral("companyList"));
     console.SetCompanies({QStringLiteral("A"), QStringLiteral("B")});
     // Filled, the list chooses no company until the operator does.
     EXPECT_EQ(companies->count(), 2);
@@ -107,7 +107,7 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     companies->setCurrentIndex(1);
     forward();
     ASSERT_EQ(host.requests.size(), 1u);
-    const ZelkRes::SeirikenRequest& r = host.requests[0];
+    const fare::TicketRequest& r = host.requests[0];
     EXPECT_EQ(r.PluginPath, QStringLiteral("/plug/ticket.4SP"));
     EXPECT_EQ(r.StopName, QStringLiteral("停留所4"));
     EXPECT_EQ(r.DateText, QStringLiteral("12-20-2026"));
@@ -130,7 +130,7 @@ TEST_F(DisplayUpdateTest, ASamplePluginDrawsTheTicketOfEveryStop) {
         o.UseTicketPreview = 1;
         o.TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/plain.4SP");
     });
-    ASSERT_NE(options.SetPlgin(opt().TicketPluginPath), 0);
+    ASSERT_NE(options.LoadPlugin(opt().TicketPluginPath), 0);
     resetRoute(3, 1);
     std::vector<QImage> tickets{preview()->Image()};
     forward();
@@ -178,9 +178,9 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
         o.UseTicketPreview = 1;
         o.TicketPluginPath = path;
     });
-    ASSERT_NE(options.SetPlgin(path), 0);
+    ASSERT_NE(options.LoadPlugin(path), 0);
     resetRoute(3, 1);
-    auto* companies = ctl<QComboBox>(QStringLiteral("Combo1"));
+    auto* companies = ctl<QComboBox>(QStringLiteral("companyList"));
     ASSERT_EQ(companies->count(), 2);
     companies->setCurrentIndex(1);
     forward();
@@ -204,14 +204,14 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
 TEST_F(DisplayUpdateTest, AStepAtAnEndRedrawsNothing) {
     resetRoute(4, 3);
     forward();
-    panel.SetDegitValue(5, QStringLiteral("x"));
+    panel.SetFareValue(5, QStringLiteral("x"));
     forward();
     EXPECT_EQ(row(), 4);
     EXPECT_EQ(value(5), QVariant(QStringLiteral("x")));
     for (int i = 0; i < 3; ++i)
         back();
     EXPECT_EQ(value(5), QVariant(105));
-    panel.SetDegitValue(5, QStringLiteral("x"));
+    panel.SetFareValue(5, QStringLiteral("x"));
     back();
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(value(5), QVariant(QStringLiteral("x")));
@@ -226,12 +226,12 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     for (int k = 1; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(QString())) << k;
     EXPECT_FALSE(panel.ClockRunning());
-    const QStringList locked = {QStringLiteral("Frame1(0)"),   QStringLiteral("Frame1(1)"),
-                                QStringLiteral("Command2(0)"), QStringLiteral("Command2(1)"),
-                                QStringLiteral("grpQ_Tape"),   QStringLiteral("Frame6")};
+    const QStringList locked = {QStringLiteral("listEntryFrame"),   QStringLiteral("keypadEntryFrame"),
+                                QStringLiteral("stepBackButton"), QStringLiteral("stepForwardButton"),
+                                QStringLiteral("tapeFrame"),   QStringLiteral("scrollFrame")};
     for (const QString& name : locked)
         EXPECT_FALSE(ctl(name)->isEnabled()) << name.toStdString();
-    for (const char* name : {"Option4(0)", "Command4", "Command8", "Check4", "Check1"})
+    for (const char* name : {"backlightOffButton", "optionsButton", "versionButton", "previewToggle", "clearButton"})
         EXPECT_TRUE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
     // Stepping is impossible while cleared.
     forward();
@@ -239,10 +239,10 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
 
     QTest::mouseClick(clearButton(), Qt::LeftButton);
     ASSERT_FALSE(clearButton()->isChecked());
-    for (const QString& name : locked.mid(0, 4) + QStringList{QStringLiteral("Frame6")})
+    for (const QString& name : locked.mid(0, 4) + QStringList{QStringLiteral("scrollFrame")})
         EXPECT_TRUE(ctl(name)->isEnabled()) << name.toStdString();
     // The tape stays off when it is unavailable; the clock stays off while hidden.
-    EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+    EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
     EXPECT_FALSE(panel.ClockRunning());
     EXPECT_EQ(row(), 4);
     EXPECT_EQ(panel.StopName(), QStringLiteral("停留所4"));
@@ -263,9 +263,9 @@ TEST_F(DisplayUpdateTest, ReleaseRestartsAVisibleClock) {
 
 namespace {
 
-bool ShowsPrefix(const ChimeiCtl_DX& strip) {
+bool ShowsPrefix(const StopNameStrip& strip) {
     const QImage& img = strip.Picture1->Image();
-    const QRgb prefix = platform::FromVbColor(strip.TsugiwaColor()).rgb();
+    const QRgb prefix = platform::FromBgr(strip.PrefixColor()).rgb();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < std::min(img.width(), 108); ++x)
             if (img.pixel(x, y) == prefix)
@@ -276,9 +276,9 @@ bool ShowsPrefix(const ChimeiCtl_DX& strip) {
 } // namespace
 
 TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) {
-    setOptions([](Options& o) { o.StopNameStyle.TsugiwaMode = 1; });
-    ChimeiCtl_DX& strip = *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
-    strip.setTsugiwaColor(0x0000FF);
+    setOptions([](Options& o) { o.StopNameStyle.PrefixMode = 1; });
+    StopNameStrip& strip = *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
+    strip.setPrefixColor(0x0000FF);
     strip.setForeColor(0x00FF00);
     resetRoute(4, 1);
     EXPECT_FALSE(ShowsPrefix(strip));
@@ -293,7 +293,7 @@ TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) 
 TEST_F(DisplayUpdateTest, KeypadKeysLookDisabledWhileTheDisplayIsCleared) {
     console.show();
     resetRoute(3, 1);
-    QWidget* key = ctl("CommandButton1", 8);
+    QWidget* key = ctl("keypadKey", 8);
     // The caption is black only on a usable key.
     const auto blackPixels = [key] {
         const QImage img = key->grab().toImage();

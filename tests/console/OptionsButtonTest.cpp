@@ -31,9 +31,9 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
         panelLocked = !panel.isEnabled();
         consoleLocked = !console.isEnabled();
         QTest::mouseClick(dialogButton(QStringLiteral("Option1(3)")), Qt::LeftButton);
-        QTest::mouseClick(dialogButton(QStringLiteral("Command4")), Qt::LeftButton);
+        QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
     });
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("optionsButton")), Qt::LeftButton);
 
     EXPECT_EQ(modal, &options);
     EXPECT_TRUE(panelLocked);
@@ -47,8 +47,8 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
     bool samePage = false;
     reslib_test::WhenModal([&](QWidget*) {
         samePage = dialogButton(QStringLiteral("Option1(3)"))->isChecked();
-        QTest::mouseClick(dialogButton(QStringLiteral("Command4")), Qt::LeftButton);
+        QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
     });
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("optionsButton")), Qt::LeftButton);
     EXPECT_TRUE(samePage);
 }

@@ -2,9 +2,9 @@
 // presses, and when.
 
 #include "ConsoleFixture.h"
-#include "console/frmRide.h"
+#include "console/RideWindow.h"
 #include "platform/Cp932.h"
-#include "sound/mdlQ_Tape.h"
+#include "sound/Tape.h"
 #include "support/FakeSpeech.h"
 #include "support/SoundFiles.h"
 
@@ -25,14 +25,14 @@ const QString Terminus = QStringLiteral("終点、北町です。");
 
 // What the voice is given for an entry's text.
 QString Said(const QString& text) {
-    return mdlQ_Tape::SpeechText(text);
+    return Tape::SpeechText(text);
 }
 
 class RideTest : public ConsoleFixture {
 protected:
     RideTest() {
         setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
-        console.SetTapeAvailable(mdlQ_Tape::TapeInit(QString()));
+        console.SetTapeAvailable(Tape::TapeInit(QString()));
         std::vector<FareRow> rows(4);
         const char* names[] = {"駅前", "中町", "本町", "北町"};
         for (size_t r = 0; r < rows.size(); ++r)
@@ -46,7 +46,7 @@ protected:
                                                "北町,7:09:00,\n"));
         ride.SetRoute(QStringLiteral("4"));
     }
-    ~RideTest() override { mdlQ_Tape::TapeRelease(); }
+    ~RideTest() override { Tape::TapeRelease(); }
 
     void writeTape() {
         EXPECT_TRUE(testing_support::WriteFile(
@@ -74,7 +74,7 @@ protected:
     }
 
     testing_support::FakeSpeech speech;
-    frmRide ride{console, options};
+    RideWindow ride{console, options};
 };
 
 class RideAtSpeed : public RideTest, public ::testing::WithParamInterface<int> {};
@@ -84,16 +84,16 @@ class RideAtSpeed : public RideTest, public ::testing::WithParamInterface<int> {
 TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
     writeTape();
     ride.SetSpeed(GetParam());
-    click("cmdStart");
+    click("startButton");
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("4"));
     EXPECT_EQ(console.Fare().CurrentSection, 1);
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(speech.spoken(), QStringList{Said(Welcome)});
-    EXPECT_EQ(ride.RideState(), frmRide::State::Running);
-    EXPECT_EQ(text("lblClock"), QStringLiteral("6:59:45"));
-    EXPECT_EQ(text("lblNext"), QStringLiteral("駅前"));
-    EXPECT_EQ(text("lblNextTime"), QStringLiteral("7:00:00 発"));
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
+    EXPECT_EQ(text("clockLabel"), QStringLiteral("6:59:45"));
+    EXPECT_EQ(text("nextStopLabel"), QStringLiteral("駅前"));
+    EXPECT_EQ(text("nextTimeLabel"), QStringLiteral("7:00:00 発"));
 
     const struct {
         qint64 departure;
@@ -112,17 +112,17 @@ TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
         EXPECT_EQ(row(), ++shown);
         EXPECT_EQ(speech.spoken().last(), Said(leg.said));
     }
-    EXPECT_EQ(text("lblNext"), QStringLiteral("北町"));
-    EXPECT_EQ(text("lblNextTime"), QStringLiteral("7:09:00 着"));
+    EXPECT_EQ(text("nextStopLabel"), QStringLiteral("北町"));
+    EXPECT_EQ(text("nextTimeLabel"), QStringLiteral("7:09:00 着"));
 
     runTo(Hms(7, 9, 0) - GetParam());
-    EXPECT_EQ(ride.RideState(), frmRide::State::Running);
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
     runTo(Hms(7, 9, 0));
-    EXPECT_EQ(ride.RideState(), frmRide::State::Ended);
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
     EXPECT_EQ(speech.spoken().last(), Said(Terminus));
     EXPECT_EQ(speech.spoken().size(), 5);
-    EXPECT_EQ(text("lblState"), QStringLiteral("終点に着きました"));
-    EXPECT_TRUE(testing_support::Ctl(ride, QStringLiteral("cmdStart"))->isEnabled());
+    EXPECT_EQ(text("stateLabel"), QStringLiteral("終点に着きました"));
+    EXPECT_TRUE(testing_support::Ctl(ride, QStringLiteral("startButton"))->isEnabled());
     runTo(Hms(8, 0, 0));
     EXPECT_EQ(speech.spoken().size(), 5);
 }
@@ -135,7 +135,7 @@ TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
         dir.filePath(QStringLiteral("4tp.csv")),
         platform::cp932::encode(QStringLiteral("次は、中町です。,1,1\r\n") + notice +
                                 QStringLiteral(",0,2\r\n次は、本町です。,1,1\r\n"))));
-    click("cmdStart");
+    click("startButton");
     EXPECT_TRUE(speech.spoken().isEmpty()) << "a first line that steps waits for the departure";
     runTo(Hms(7, 0, 0));
     EXPECT_EQ(row(), 2);
@@ -155,17 +155,17 @@ TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
 
 TEST_F(RideTest, APauseStopsTheTripClock) {
     writeTape();
-    click("cmdStart");
+    click("startButton");
     runTo(Hms(6, 59, 50));
-    click("cmdPause");
-    EXPECT_EQ(ride.RideState(), frmRide::State::Paused);
+    click("pauseButton");
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
     clock.at = clock.at.addSecs(600);
     ride.Tick();
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 50));
 
-    click("cmdStart");
-    EXPECT_EQ(ride.RideState(), frmRide::State::Running);
+    click("startButton");
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
     clock.at = clock.at.addMSecs(9999);
     ride.Tick();
     EXPECT_EQ(row(), 1);
@@ -176,13 +176,13 @@ TEST_F(RideTest, APauseStopsTheTripClock) {
 
 TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
     writeTape();
-    for (const char* button : {"Command2(1)", "cmdTapeNext", "Command2(0)", "Command1(1)"}) {
-        click("cmdStart");
-        ASSERT_EQ(ride.RideState(), frmRide::State::Running) << button;
+    for (const char* button : {"stepForwardButton", "tapeNextButton", "stepBackButton", "keypadResetButton"}) {
+        click("startButton");
+        ASSERT_EQ(ride.RideState(), RideWindow::State::Running) << button;
         const int before = row();
         QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
-        EXPECT_EQ(ride.RideState(), frmRide::State::Paused) << button;
-        EXPECT_EQ(text("lblState"), QStringLiteral("手動の操作で一時停止しました"));
+        EXPECT_EQ(ride.RideState(), RideWindow::State::Paused) << button;
+        EXPECT_EQ(text("stateLabel"), QStringLiteral("手動の操作で一時停止しました"));
         EXPECT_NE(row(), before) << "the operator's step itself works";
         const int after = row();
         runTo(ride.TripClockMs() + Hms(1, 0, 0));
@@ -192,8 +192,8 @@ TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
 
 TEST_F(RideTest, WithoutATapeItPressesDataForward) {
     // The keypad does the reset also while the digit lists are in front.
-    console.Frame1_DblClick(1);
-    click("cmdStart");
+    console.onEntryFrameDoubleClicked(1);
+    click("startButton");
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_FALSE(console.RideTapeUsable());
     runTo(Hms(7, 0, 0));
@@ -203,7 +203,7 @@ TEST_F(RideTest, WithoutATapeItPressesDataForward) {
     runTo(Hms(7, 6, 0));
     EXPECT_EQ(row(), 4);
     runTo(Hms(7, 9, 0));
-    EXPECT_EQ(ride.RideState(), frmRide::State::Ended);
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
     EXPECT_TRUE(speech.spoken().isEmpty());
 }
 
@@ -229,10 +229,10 @@ TEST_F(RideTest, ATimetableThatDoesNotFitLeavesTheConsoleAlone) {
             ASSERT_TRUE(testing_support::WriteFile(dia, c.file));
         }
         ride.SetRoute(c.route);
-        click("cmdStart");
+        click("startButton");
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, c.message);
-        EXPECT_EQ(ride.RideState(), frmRide::State::Idle);
+        EXPECT_EQ(ride.RideState(), RideWindow::State::Idle);
         EXPECT_EQ(console.Fare().Data.RowCount, 0) << "no reset was made";
     }
 }
@@ -269,7 +269,7 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
         << err.str();
 
     ride.SetSpeed(60);
-    click("cmdStart");
+    click("startButton");
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
     ASSERT_FALSE(speech.spoken().isEmpty());
     EXPECT_TRUE(speech.spoken().last().startsWith(QStringLiteral("ご乗車ありがとうございます。")));
@@ -283,6 +283,6 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
         EXPECT_EQ(speech.spoken().size(), k + 2) << "each departure says the stop it steps to";
     }
     runTo(Hms(24, 7, 0));
-    EXPECT_EQ(ride.RideState(), frmRide::State::Ended);
-    EXPECT_EQ(text("lblClock"), QStringLiteral("24:07:00"));
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
+    EXPECT_EQ(text("clockLabel"), QStringLiteral("24:07:00"));
 }

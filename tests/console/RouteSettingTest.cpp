@@ -19,20 +19,20 @@ protected:
         ASSERT_TRUE(WriteRouteFile(dir.filePath(route + QStringLiteral(".hy3")), data));
     }
     using ConsoleFixture::resetFromKeypad;
-    void resetFromLists() { QTest::mouseClick(ctl<QPushButton>("Command1", 0), Qt::LeftButton); }
+    void resetFromLists() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("listResetButton")), Qt::LeftButton); }
     platform::DigitList* list(const char* name, int i) const {
         return ctl<platform::DigitList>(name, i);
     }
     void pickRoute(const char* digits) {
         for (int i = 0; i < 5 && digits[i]; ++i)
-            list("List2", i)->setListIndex(digits[i] - '0');
+            list("routeDigitList", i)->setListIndex(digits[i] - '0');
     }
-    QString field(int i) const { return ctl<QLabel>("Label2", i)->text(); }
+    QString field(int i) const { return ctl<QLabel>("keypadField", i)->text(); }
     bool drivingEnabled() const {
-        return ctl("Command2", 0)->isEnabled() && ctl("Command2", 1)->isEnabled() &&
-               ctl(QStringLiteral("Check1"))->isEnabled();
+        return ctl(QStringLiteral("stepBackButton"))->isEnabled() && ctl(QStringLiteral("stepForwardButton"))->isEnabled() &&
+               ctl(QStringLiteral("clearButton"))->isEnabled();
     }
-    QVariant value(int k) const { return panel.DegitValue(k); }
+    QVariant value(int k) const { return panel.FareValue(k); }
 };
 
 } // namespace
@@ -91,15 +91,15 @@ TEST_F(RouteSettingTest, ListsWithNothingSelectedMeanRouteZeroSectionOne) {
 TEST_F(RouteSettingTest, ListsJoinTheSelectedDigits) {
     writeRoute(QStringLiteral("120"), 30);
     pickRoute("00120");
-    list("List3", 1)->setListIndex(1);
-    list("List3", 2)->setListIndex(5);
+    list("sectionDigitList", 1)->setListIndex(1);
+    list("sectionDigitList", 2)->setListIndex(5);
     resetFromLists();
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("00120"));
     EXPECT_EQ(console.Fare().CurrentSection, 15);
 }
 
 TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
-    platform::DigitList* list = this->list("List2", 4);
+    platform::DigitList* list = this->list("routeDigitList", 4);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(list->selectedText(), QStringLiteral("0"));
     QWheelEvent down(QPointF(4, 4), list->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, -120),
@@ -114,7 +114,7 @@ TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
     panel.SetStopNamePrefixMode(1);
-    setOptions([](Options& o) { o.StopNameStyle.TsugiwaMode = 1; });
+    setOptions([](Options& o) { o.StopNameStyle.PrefixMode = 1; });
     bool checked = false;
     pause.onSleep = [&](int ms) {
         EXPECT_EQ(ms, 3000);
@@ -171,9 +171,9 @@ TEST_F(RouteSettingTest, FailedResetKeepsThePreviousRoute) {
 TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
     console.show();
     keys({1, 2});
-    list("List2", 0)->setListIndex(3);
-    QWidget* lists = ctl("Frame1", 0);
-    QWidget* keypad = ctl("Frame1", 1);
+    list("routeDigitList", 0)->setListIndex(3);
+    QWidget* lists = ctl(QStringLiteral("listEntryFrame"));
+    QWidget* keypad = ctl(QStringLiteral("keypadEntryFrame"));
     ASSERT_TRUE(keypad->isVisible());
 
     QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(5, 150));
@@ -182,22 +182,22 @@ TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
     EXPECT_FALSE(keypad->isVisible());
 
     // A label on the frame keeps its double-click to itself.
-    QTest::mouseDClick(ctl(QStringLiteral("Label5")), Qt::LeftButton);
+    QTest::mouseDClick(ctl(QStringLiteral("listTitle")), Qt::LeftButton);
     EXPECT_EQ(console.EntryMode(), 1);
 
     QTest::mouseDClick(lists, Qt::LeftButton, {}, QPoint(5, 150));
     EXPECT_EQ(console.EntryMode(), 0);
     EXPECT_TRUE(keypad->isVisible());
     EXPECT_EQ(field(2), QStringLiteral("12"));
-    EXPECT_EQ(list("List2", 0)->selectedText(), QStringLiteral("3"));
+    EXPECT_EQ(list("routeDigitList", 0)->selectedText(), QStringLiteral("3"));
 
-    console.Frame1_DblClick(2);
+    console.onEntryFrameDoubleClicked(2);
     EXPECT_EQ(console.EntryMode(), 0);
 }
 
 TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
     console.show();
-    platform::DigitList* list = this->list("List3", 0);
+    platform::DigitList* list = this->list("sectionDigitList", 0);
     list->setFocus();
     QSignalSpy clicks(list, &platform::DigitList::Click);
     struct Case {
@@ -227,8 +227,8 @@ TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
 
 TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
     console.show();
-    for (const char* name : {"Picture1", "List2(0)", "List3(2)", "Label6", "Label7"}) {
-        console.Frame1_DblClick(1);
+    for (const char* name : {"listDivider", "routeDigitList(0)", "sectionDigitList(2)", "routeCaption", "sectionCaption"}) {
+        console.onEntryFrameDoubleClicked(1);
         QWidget* w = ctl(QString::fromLatin1(name));
         auto* list = qobject_cast<platform::DigitList*>(w);
         QTest::mouseDClick(list ? list->viewport() : w, Qt::LeftButton, {}, QPoint(3, 3));
@@ -239,7 +239,7 @@ TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
             EXPECT_EQ(console.EntryMode(), 1) << name << " border";
         }
     }
-    QTest::mouseDClick(ctl("Frame1", 0), Qt::LeftButton, {}, QPoint(5, 150));
+    QTest::mouseDClick(ctl(QStringLiteral("listEntryFrame")), Qt::LeftButton, {}, QPoint(5, 150));
     EXPECT_EQ(console.EntryMode(), 0);
 }
 
@@ -260,27 +260,29 @@ std::string Stacking(const QWidget* w) {
 TEST_F(RouteSettingTest, DeferredListsComeWhenFirstNeeded) {
     // The form's order: the route lists under the picture box, the section
     // lists over it.
-    const std::string eager = "Label5 Label6 Label7 List2(0) List2(1) List2(2) List2(3) "
-                              "List2(4) Picture1 List3(0) List3(1) List3(2) Command1(0)";
-    EXPECT_EQ(Stacking(ctl("Frame1", 0)), eager);
-    frmCtl::SetDeferredLists(true);
-    frmCtl later(panel, options);
-    frmCtl unshown(panel, options);
-    frmCtl::SetDeferredLists(false);
-    for (const frmCtl* c : {&later, &unshown}) {
+    const std::string eager = "listTitle routeCaption sectionCaption routeDigitList(0) routeDigitList(1) "
+                              "routeDigitList(2) routeDigitList(3) routeDigitList(4) listDivider "
+                              "sectionDigitList(0) sectionDigitList(1) sectionDigitList(2) "
+                              "listResetButton";
+    EXPECT_EQ(Stacking(ctl(QStringLiteral("listEntryFrame"))), eager);
+    ConsoleWindow::SetDeferredLists(true);
+    ConsoleWindow later(panel, options);
+    ConsoleWindow unshown(panel, options);
+    ConsoleWindow::SetDeferredLists(false);
+    for (const ConsoleWindow* c : {&later, &unshown}) {
         EXPECT_EQ(c->findChild<platform::DigitList*>(), nullptr);
     }
-    later.Frame1_DblClick(1);
-    QWidget* frame = testing_support::Ctl<QWidget>(later, QStringLiteral("Frame1(0)"));
+    later.onEntryFrameDoubleClicked(1);
+    QWidget* frame = testing_support::Ctl<QWidget>(later, QStringLiteral("listEntryFrame"));
     EXPECT_EQ(Stacking(frame), eager);
     EXPECT_TRUE(
-        testing_support::Ctl<QWidget>(later, QStringLiteral("List3(2)"))->isVisibleTo(frame));
+        testing_support::Ctl<QWidget>(later, QStringLiteral("sectionDigitList(2)"))->isVisibleTo(frame));
 
     // A reset from the lists reads them as the eager console's own.
     writeRoute(QStringLiteral("0"), 3);
     resetFromLists();
     const size_t eagerMessages = messages.shown.size();
-    QTest::mouseClick(testing_support::Ctl<QPushButton>(unshown, QStringLiteral("Command1(0)")),
+    QTest::mouseClick(testing_support::Ctl<QPushButton>(unshown, QStringLiteral("listResetButton")),
                       Qt::LeftButton);
     ASSERT_NE(unshown.findChild<platform::DigitList*>(), nullptr);
     EXPECT_EQ(messages.shown.size(), 2 * eagerMessages);

@@ -2,7 +2,7 @@
 
 #include "ConsoleFixture.h"
 #include "platform/Cp932.h"
-#include "sound/mdlQ_Tape.h"
+#include "sound/Tape.h"
 #include "support/FakeSpeech.h"
 #include "support/SoundFiles.h"
 
@@ -15,7 +15,7 @@ class TapeButtonsTest : public ConsoleFixture {
 protected:
     TapeButtonsTest() {
         setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
-        console.SetTapeAvailable(mdlQ_Tape::TapeInit(QString()));
+        console.SetTapeAvailable(Tape::TapeInit(QString()));
         std::vector<FareRow> rows(3);
         for (size_t r = 0; r < rows.size(); ++r)
             rows[r].StopName = QStringLiteral("停留所%1").arg(r + 1);
@@ -28,7 +28,7 @@ protected:
                                                    "次は、停留所3です。,1,1\r\n"
                                                    "終点です。,0,0\r\n"))));
     }
-    ~TapeButtonsTest() override { mdlQ_Tape::TapeRelease(); }
+    ~TapeButtonsTest() override { Tape::TapeRelease(); }
 
     void press(const char* name) {
         QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -40,35 +40,35 @@ protected:
 } // namespace
 
 TEST_F(TapeButtonsTest, TheRouteEnablesTheButtonsThatDriveTheJourney) {
-    for (const char* name : {"cmdTapeBack", "cmdTapeNext", "cmdTapeStop", "cmdTapeSet"})
+    for (const char* name : {"tapeBackButton", "tapeNextButton", "tapeStopButton", "tapeAdjustButton"})
         EXPECT_FALSE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
     ASSERT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
-    for (const char* name : {"cmdTapeBack", "cmdTapeNext", "cmdTapeStop", "cmdTapeSet"})
+    EXPECT_TRUE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
+    for (const char* name : {"tapeBackButton", "tapeNextButton", "tapeStopButton", "tapeAdjustButton"})
         EXPECT_TRUE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
 
-    press("cmdTapeNext");
+    press("tapeNextButton");
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所2です。"));
     EXPECT_EQ(row(), 2);
-    press("cmdTapeNext");
+    press("tapeNextButton");
     EXPECT_EQ(row(), 3);
-    press("cmdTapeNext");
+    press("tapeNextButton");
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("終点です。"));
     EXPECT_EQ(row(), 3);
     // At the tape's end nothing more is said and the display stays.
-    press("cmdTapeNext");
+    press("tapeNextButton");
     EXPECT_EQ(speech.spoken().size(), 3);
     EXPECT_EQ(row(), 3);
 
-    press("cmdTapeBack");
+    press("tapeBackButton");
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所3です。"));
     EXPECT_EQ(row(), 2);
-    press("cmdTapeBack");
+    press("tapeBackButton");
     EXPECT_EQ(row(), 1);
     // At the tape's first entry nothing is said, but its flag steps again,
     // which the first row ignores.
-    press("cmdTapeBack");
+    press("tapeBackButton");
     EXPECT_EQ(speech.spoken().size(), 5);
     EXPECT_EQ(row(), 1);
 }
@@ -76,20 +76,20 @@ TEST_F(TapeButtonsTest, TheRouteEnablesTheButtonsThatDriveTheJourney) {
 TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
     speech.calls.clear();
-    press("cmdTapeStop");
+    press("tapeStopButton");
     EXPECT_EQ(speech.calls, QStringList{QStringLiteral("stop")});
-    press("cmdTapeSet");
+    press("tapeAdjustButton");
     EXPECT_EQ(speech.calls.last(), QStringLiteral("adjust 音声の調節"));
     EXPECT_EQ(speech.adjustOwner, &console);
 }
 
 TEST_F(TapeButtonsTest, TheDisplayClearLocksTheTapeAndTheReleaseUnlocksIt) {
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
-    auto* clear = ctl<QPushButton>(QStringLiteral("Check1"));
+    auto* clear = ctl<QPushButton>(QStringLiteral("clearButton"));
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+    EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_TRUE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+    EXPECT_TRUE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
 }
 
 TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
@@ -97,11 +97,11 @@ TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
     std::vector<FareRow> rows(3);
     ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("5.hy3")), rows));
     resetFromKeypad(QStringLiteral("5"), QStringLiteral("1"));
-    EXPECT_FALSE(ctl(QStringLiteral("grpQ_Tape"))->isEnabled());
+    EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
 }
 
 TEST_F(TapeButtonsTest, AMissingVoiceIsExplainedOnTheTapeFrame) {
-    auto* frame = ctl<QWidget>(QStringLiteral("grpQ_Tape"));
+    auto* frame = ctl<QWidget>(QStringLiteral("tapeFrame"));
     console.SetTapeAvailable(false, true);
     EXPECT_TRUE(frame->toolTip().contains(QStringLiteral("kobrela-get-voice")));
     // Another cause, or a tape that works, says nothing of the voice.
@@ -121,6 +121,6 @@ TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
     ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
                                            "停留所2,ていりゅうじょに\n"));
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
-    press("cmdTapeNext");
+    press("tapeNextButton");
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、ていりゅうじょにです。"));
 }

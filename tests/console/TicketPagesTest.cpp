@@ -21,7 +21,7 @@ protected:
     }
     // 40 stops; stop r issues ticket min(r, 30); row r, column c holds r * 100 + c.
     void resetRoute(const QString& section) {
-        panel.SeirikenNumSet(0, 0);
+        panel.SetTicketLabelStyle(0, 0);
         std::vector<FareRow> data;
         for (int r = 1; r <= 40; ++r) {
             FareRow row;
@@ -41,8 +41,8 @@ protected:
         while (row() > r)
             back();
     }
-    QVariant frame(int k) const { return panel.DegitValue(k); }
-    QString label(int k) const { return panel.SeiriNumText(k); }
+    QVariant frame(int k) const { return panel.FareValue(k); }
+    QString label(int k) const { return panel.TicketLabelText(k); }
 };
 
 } // namespace
@@ -63,7 +63,7 @@ TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
     EXPECT_EQ(frame(1), QVariant(3025));
     EXPECT_EQ(frame(6), QVariant(3030));
     // Late night doubles on every page.
-    ctl<QCheckBox>(QStringLiteral("Check2"))->setChecked(true);
+    ctl<QCheckBox>(QStringLiteral("lateNightCheck"))->setChecked(true);
     console.NextFarePage();
     console.NextFarePage();
     EXPECT_EQ(frame(6), QVariant(2 * 3030));
@@ -72,11 +72,11 @@ TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
     EXPECT_EQ(label(1), QStringLiteral("１"));
     EXPECT_EQ(frame(1), QVariant(2 * 3101));
     // A clear stops the pages; its release shows the row again from page 1.
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Check1")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("clearButton")), Qt::LeftButton);
     EXPECT_FALSE(console.PageTimer().isActive());
     console.NextFarePage();
     EXPECT_EQ(frame(1), QVariant(QString()));
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("Check1")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("clearButton")), Qt::LeftButton);
     EXPECT_TRUE(console.PageTimer().isActive());
     EXPECT_EQ(frame(1), QVariant(2 * 3101));
 }

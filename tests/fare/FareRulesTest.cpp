@@ -185,13 +185,13 @@ TEST_F(FareRulesTest, TicketDateFollowsItsMode) {
 TEST_F(FareRulesTest, FirstRowNeverCarriesTheNextPrefix) {
     setRoute(4, 1);
     for (int16_t setting : {int16_t(0), int16_t(1), int16_t(2)}) {
-        opt.StopNameStyle.TsugiwaMode = setting;
+        opt.StopNameStyle.PrefixMode = setting;
         const PanelUpdate first = display(1);
         EXPECT_TRUE(first.FirstRow);
-        EXPECT_EQ(first.TsugiwaMode, setting);
+        EXPECT_EQ(first.PrefixMode, setting);
         const PanelUpdate second = display(2);
         EXPECT_FALSE(second.FirstRow);
-        EXPECT_EQ(second.TsugiwaMode, setting);
+        EXPECT_EQ(second.PrefixMode, setting);
         EXPECT_EQ(second.StopName, QStringLiteral("停留所2"));
     }
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace mdlQ_Tape;
+    using namespace Tape;
     if (qint64(size) > MaxBroadcastFileBytes) {
         return 0;
     }

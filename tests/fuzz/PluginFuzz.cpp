@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace ZelkRes::ticket;
+using namespace ResourceDialogs::ticket;
 
 constexpr int Margin = 12;
 constexpr QRgb Untouched = 0xFF123456;

@@ -1,5 +1,5 @@
 #include "panel/BuiltInPanel.h"
-#include "panel/Form1.h"
+#include "panel/FareDisplayWindow.h"
 
 #include <QColor>
 #include <future>
@@ -40,17 +40,17 @@ TEST(BuiltInPictureTest, APictureSetBeforeTheBuiltInOneIsTakenStays) {
     other.fill(Qt::red);
     const QImage builtIn = Rgb(BuiltInPanelPicture());
     {
-        Form1 panel;
+        FareDisplayWindow panel;
         panel.setPicture(other);
         EXPECT_TRUE(Rgb(panel.Picture()) == Rgb(other));
-        EXPECT_TRUE(Rgb(panel.imgRes(0)) == builtIn);
+        EXPECT_TRUE(Rgb(panel.BacklightPicture(0)) == builtIn);
     }
     {
-        Form1 panel;
-        panel.setImgRes(0, other);
-        EXPECT_TRUE(Rgb(panel.imgRes(0)) == Rgb(other));
+        FareDisplayWindow panel;
+        panel.SetBacklightPicture(0, other);
+        EXPECT_TRUE(Rgb(panel.BacklightPicture(0)) == Rgb(other));
         EXPECT_TRUE(Rgb(panel.Picture()) == builtIn);
-        EXPECT_TRUE(panel.imgRes(1).isNull());
+        EXPECT_TRUE(panel.BacklightPicture(1).isNull());
     }
 }
 
@@ -61,17 +61,17 @@ TEST(BuiltInPictureTest, HandedOnBeforeItIsTakenIsStillTheBuiltInOne) {
     QPixmap other(10, 10);
     other.fill(Qt::red);
     const QImage builtIn = Rgb(BuiltInPanelPicture());
-    Form1 panel;
-    panel.CopyImgRes(0, 1);
-    panel.ShowImgRes(1);
-    panel.setImgRes(0, other);
-    EXPECT_TRUE(Rgb(panel.imgRes(0)) == Rgb(other));
-    EXPECT_TRUE(Rgb(panel.imgRes(1)) == builtIn);
+    FareDisplayWindow panel;
+    panel.CopyBacklightPicture(0, 1);
+    panel.ShowBacklightPicture(1);
+    panel.SetBacklightPicture(0, other);
+    EXPECT_TRUE(Rgb(panel.BacklightPicture(0)) == Rgb(other));
+    EXPECT_TRUE(Rgb(panel.BacklightPicture(1)) == builtIn);
     EXPECT_TRUE(Rgb(panel.Picture()) == builtIn);
-    EXPECT_EQ(panel.Picture().cacheKey(), panel.imgRes(1).cacheKey());
+    EXPECT_EQ(panel.Picture().cacheKey(), panel.BacklightPicture(1).cacheKey());
 
-    panel.CopyImgRes(0, 2);
-    panel.ShowImgRes(2);
-    EXPECT_TRUE(Rgb(panel.imgRes(2)) == Rgb(other));
+    panel.CopyBacklightPicture(0, 2);
+    panel.ShowBacklightPicture(2);
+    EXPECT_TRUE(Rgb(panel.BacklightPicture(2)) == Rgb(other));
     EXPECT_TRUE(Rgb(panel.Picture()) == Rgb(other));
 }

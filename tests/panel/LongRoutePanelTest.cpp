@@ -1,7 +1,7 @@
 // The panel's room for long routes: four smaller fare digits centred in
 // each frame, and labels that name other ticket columns.
 
-#include "panel/Form1.h"
+#include "panel/FareDisplayWindow.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,15 +28,15 @@ std::string LitCells(const QImage& img, int positions) {
     return cells;
 }
 
-QWidget* Digit(Form1& panel, int k) {
-    return panel.findChild<QWidget*>(QStringLiteral("Degit(%1)").arg(k));
+QWidget* Digit(FareDisplayWindow& panel, int k) {
+    return panel.findChild<QWidget*>(QStringLiteral("fareDigit(%1)").arg(k));
 }
 
 } // namespace
 
 TEST(LongRoutePanel, FourDigitFaresShowWholeAndCentredInTheirFrames) {
-    Form1 panel;
-    panel.SetDegitColors(Back, Unlit, Lit);
+    FareDisplayWindow panel;
+    panel.SetFareDigitColors(Back, Unlit, Lit);
     const QRect frame = Digit(panel, 9)->geometry();
     struct Case {
         int positions;
@@ -52,7 +52,7 @@ TEST(LongRoutePanel, FourDigitFaresShowWholeAndCentredInTheirFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.positions << " " << c.fare);
         panel.SetFareDigits(c.positions);
-        panel.SetDegitValue(9, c.fare);
+        panel.SetFareValue(9, c.fare);
         QWidget* d = Digit(panel, 9);
         EXPECT_EQ(LitCells(d->grab().toImage(), c.positions), c.cells);
         EXPECT_LE(std::abs(d->geometry().center().x() - frame.center().x()), 1);
@@ -70,7 +70,7 @@ TEST(LongRoutePanel, FourDigitFaresShowWholeAndCentredInTheirFrames) {
 }
 
 TEST(LongRoutePanel, LabelsNameTheColumnsOfThePageInTheStyle) {
-    Form1 panel;
+    FareDisplayWindow panel;
     struct Case {
         int16_t style, pad;
         int first;
@@ -83,10 +83,10 @@ TEST(LongRoutePanel, LabelsNameTheColumnsOfThePageInTheStyle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.style << " " << c.first);
-        panel.SetSeiriNumFirstColumn(1);
-        panel.SeirikenNumSet(c.style, c.pad);
-        panel.SetSeiriNumFirstColumn(c.first);
-        EXPECT_EQ(panel.SeiriNumText(1), QString::fromUtf8(c.label1));
-        EXPECT_EQ(panel.SeiriNumText(24), QString::fromUtf8(c.label24));
+        panel.SetTicketLabelFirstColumn(1);
+        panel.SetTicketLabelStyle(c.style, c.pad);
+        panel.SetTicketLabelFirstColumn(c.first);
+        EXPECT_EQ(panel.TicketLabelText(1), QString::fromUtf8(c.label1));
+        EXPECT_EQ(panel.TicketLabelText(24), QString::fromUtf8(c.label24));
     }
 }

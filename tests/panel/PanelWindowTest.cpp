@@ -1,4 +1,4 @@
-#include "panel/Form1.h"
+#include "panel/FareDisplayWindow.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 #include "support/ScriptedDialogs.h"
@@ -19,19 +19,19 @@ protected:
     PanelWindowTest() {
         panel.setConsoleWindow(&console);
         for (int k = 1; k <= 24; ++k)
-            panel.SetDegitValue(k, k * 10);
+            panel.SetFareValue(k, k * 10);
     }
-    Q_Degit* digit(int k) const {
-        return testing_support::Ctl<Q_Degit>(panel, QStringLiteral("Degit(%1)").arg(k));
+    DigitDisplay* digit(int k) const {
+        return testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(%1)").arg(k));
     }
-    Q_Degit* clock(int i) const {
-        return testing_support::Ctl<Q_Degit>(panel, QStringLiteral("TimeDegit(%1)").arg(i));
+    DigitDisplay* clock(int i) const {
+        return testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("clockDigit(%1)").arg(i));
     }
     QWidget* label(int k) const {
-        return testing_support::Ctl(panel, QStringLiteral("lblSeiriNum(%1)").arg(k));
+        return testing_support::Ctl(panel, QStringLiteral("ticketLabel(%1)").arg(k));
     }
 
-    Form1 panel;
+    FareDisplayWindow panel;
     QWidget console;
     ScriptedDialogs dialogs;
 };
@@ -39,7 +39,7 @@ protected:
 } // namespace
 
 TEST_F(PanelWindowTest, OnlyALeftPressOnTheBackgroundDrags) {
-    QSignalSpy drags(&panel, &Form1::dragStarted);
+    QSignalSpy drags(&panel, &FareDisplayWindow::dragStarted);
     const QPoint background(300, 275);
     ASSERT_EQ(panel.childAt(background), nullptr);
     QTest::mousePress(&panel, Qt::RightButton, {}, background);
@@ -79,7 +79,7 @@ TEST_F(PanelWindowTest, ConfirmedFormatGoesToAllDigitsWhichKeepTheirValues) {
     EXPECT_TRUE(consoleLocked);
     EXPECT_TRUE(console.isEnabled());
     for (int k = 1; k <= 24; ++k) {
-        const Q_Degit& d = *digit(k);
+        const DigitDisplay& d = *digit(k);
         EXPECT_EQ(d.ZeroMode(), 3);
         EXPECT_EQ(d.Shift(), 1);
         EXPECT_EQ(d.FillZero(), 2);
@@ -108,11 +108,11 @@ TEST_F(PanelWindowTest, DigitWithoutUserSetOpensNoDialog) {
 
 TEST_F(PanelWindowTest, ClockShowsHoursAndMinutes) {
     FixedClock now{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 59))};
-    panel.Timer1_Timer();
+    panel.onClockTick();
     EXPECT_EQ(clock(0)->Value(), QVariant(9));
     EXPECT_EQ(clock(1)->Value(), QVariant(5));
     now.at = QDateTime(QDate(2026, 12, 21), QTime(0, 0, 0));
-    panel.Timer1_Timer();
+    panel.onClockTick();
     EXPECT_EQ(clock(0)->Value(), QVariant(0));
     EXPECT_EQ(clock(1)->Value(), QVariant(0));
 }
@@ -121,11 +121,11 @@ TEST_F(PanelWindowTest, PositionRoundTripsAlsoPartlyOffScreen) {
     for (QPoint at : {QPoint(120, 45), QPoint(-100, -50)}) {
         panel.move(at);
         PanelState state;
-        panel.GetFormInfo(state);
+        panel.GetPanelState(state);
         EXPECT_EQ(state.PanelLeft, at.x() * 15);
         EXPECT_EQ(state.PanelTop, at.y() * 15);
         panel.move(0, 0);
-        panel.SetFormInfo(state);
+        panel.ApplyPanelState(state);
         EXPECT_EQ(panel.pos(), at);
     }
 }
@@ -133,7 +133,7 @@ TEST_F(PanelWindowTest, PositionRoundTripsAlsoPartlyOffScreen) {
 TEST_F(PanelWindowTest, APlaceMostlyOffEveryScreenIsBroughtBackOntoOne) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (QPoint at : {QPoint(-3000, 9000), QPoint(screen.right() - 100, 20)}) {
-        panel.SetFormInfo(PanelState{at.x() * 15, at.y() * 15});
+        panel.ApplyPanelState(PanelState{at.x() * 15, at.y() * 15});
         EXPECT_TRUE(screen.contains(panel.frameGeometry())) << at.x() << "," << at.y();
     }
     // Brought back only as far as the screen's edge.
@@ -148,10 +148,10 @@ TEST_F(PanelWindowTest, FareDigitsAndLabelsStandInTheirGrid) {
     EXPECT_EQ(label(9)->geometry(), QRect(37, 154, 52, 16));
     EXPECT_TRUE(digit(0)->isHidden());
     for (int k = 1; k <= 24; ++k) {
-        const Q_Degit& d = *digit(k);
-        EXPECT_EQ(d.Keta(), 3);
-        EXPECT_EQ(d.DegitSize(), 2);
-        EXPECT_EQ(d.DegitStyle(), 1);
+        const DigitDisplay& d = *digit(k);
+        EXPECT_EQ(d.Positions(), 3);
+        EXPECT_EQ(d.DigitSize(), 2);
+        EXPECT_EQ(d.DigitStyle(), 1);
     }
     EXPECT_TRUE(clock(0)->isHidden());
     EXPECT_FALSE(panel.ClockRunning());

@@ -3,8 +3,8 @@
 // pixels, with the geometry they have at 1.
 
 #include "panel/BuiltInPanel.h"
-#include "panel/Form1.h"
-#include "panel/Q_Degit.h"
+#include "panel/FareDisplayWindow.h"
+#include "panel/DigitDisplay.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -53,10 +53,10 @@ double MeanDifference(const QImage& atTwo, const QImage& atOne) {
     return sum / (3.0 * one.width() * one.height());
 }
 
-void UseTestColours(Q_Degit& d) {
+void UseTestColours(DigitDisplay& d) {
     d.setBackColor(Back);
     d.setBaseForeColor(Unlit);
-    d.setDegitForeColor(Lit);
+    d.setDigitForeColor(Lit);
 }
 
 } // namespace
@@ -67,13 +67,13 @@ TEST(Scale, TheScreenIsScaledBy2) {
 }
 
 TEST(Scale, DigitsAreDrawnAtDevicePixels) {
-    for (Q_Degit::Drawing way : {Q_Degit::Drawing::Blitted, Q_Degit::Drawing::Printed}) {
-        Q_Degit sharp, blownUp;
-        for (Q_Degit* d : {&sharp, &blownUp}) {
+    for (DigitDisplay::Drawing way : {DigitDisplay::Drawing::Blitted, DigitDisplay::Drawing::Printed}) {
+        DigitDisplay sharp, blownUp;
+        for (DigitDisplay* d : {&sharp, &blownUp}) {
             d->setDrawing(way);
-            d->setKeta(3);
-            d->setDegitSize(2);
-            d->setDegitStyle(1);
+            d->setPositions(3);
+            d->setDigitSize(2);
+            d->setDigitStyle(1);
             UseTestColours(*d);
             d->setValue(1070);
         }
@@ -100,15 +100,15 @@ TEST(Scale, TheBuiltInPictureIsDrawnAtDevicePixels) {
     EXPECT_EQ(two.size(), 2 * one.size());
     EXPECT_LT(MeanDifference(two, one), 10.0);
     // The panel shows it at its logical size.
-    Form1 panel;
+    FareDisplayWindow panel;
     EXPECT_EQ(panel.Picture().deviceIndependentSize(), QSizeF(544, 282));
 }
 
 TEST(Scale, TheStripsDotsStaySolid) {
-    Form1 panel;
+    FareDisplayWindow panel;
     panel.show();
     panel.ShowStopName(QStringLiteral("駅前"), 0);
-    QWidget* strip = panel.findChild<QWidget*>(QStringLiteral("ChimeiCtl"));
+    QWidget* strip = panel.findChild<QWidget*>(QStringLiteral("stopNameStrip"));
     ASSERT_NE(strip, nullptr);
     const QImage shot = strip->grab().toImage();
     EXPECT_EQ(shot.devicePixelRatio(), 2.0);

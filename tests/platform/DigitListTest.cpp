@@ -60,7 +60,7 @@ protected:
     // A shown list of the ten digits, as the console has them.
     platform::DigitList* digits() {
         auto* list = new platform::DigitList(&window);
-        list->setFont(platform::VbFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
+        list->setFont(platform::PointFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
         for (int d = 0; d <= 9; ++d) {
             list->addItem(QString::number(d));
         }
@@ -125,7 +125,7 @@ TEST_F(DigitListTest, ListsPaintAsTheToolkitList) {
         toolkit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         toolkit->setLineWidth(1);
         for (QWidget* w : {static_cast<QWidget*>(ours), static_cast<QWidget*>(toolkit)}) {
-            w->setFont(platform::VbFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
+            w->setFont(platform::PointFont(QStringLiteral("ＭＳ ゴシック"), 12.75));
             w->setGeometry(QRect(QPoint(10, 10), c.size));
             w->setEnabled(c.enabled);
             w->show();

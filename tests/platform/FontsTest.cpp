@@ -22,7 +22,7 @@ QImage Drawn(const QFont& font, const QString& text) {
 
 } // namespace
 
-TEST(VbFont, DrawsAsTheDesignFaceThroughItsSubstitution) {
+TEST(PointFont, DrawsAsTheDesignFaceThroughItsSubstitution) {
     struct Case {
         const char16_t* face;
         double points;
@@ -45,6 +45,6 @@ TEST(VbFont, DrawsAsTheDesignFaceThroughItsSubstitution) {
         QFont design(face);
         design.setPixelSize(platform::PointsToPixels(c.points));
         design.setBold(c.bold);
-        EXPECT_EQ(Drawn(platform::VbFont(face, c.points, c.bold), text), Drawn(design, text));
+        EXPECT_EQ(Drawn(platform::PointFont(face, c.points, c.bold), text), Drawn(design, text));
     }
 }

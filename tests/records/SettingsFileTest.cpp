@@ -64,8 +64,8 @@ TEST(SettingsFile, BlocksStartWhereTheLayoutPutsThem) {
         {72, 2, 0},           // DataColumnFrame
         {76, 4, 0x04040404},  // block 4
         {84, 2, -1},          // FontMode: no entry chosen
-        {88, 2, -1},          // TsugiwaMode
-        {90, 4, 0x00FFFF},    // TsugiwaColor
+        {88, 2, -1},          // PrefixMode
+        {90, 4, 0x00FFFF},    // PrefixColor
         {98, 2, 0},           // block 5: RouteSetSound empty
         {102, 2, 0x0505},     // StepSound.Always
         {136, 2, 0x0606},     // block 6

@@ -1,6 +1,6 @@
 #include "Modal.h"
-#include "platform/VbColor.h"
-#include "reslib/ZelkRes.h"
+#include "platform/Bgr.h"
+#include "reslib/ResourceDialogs.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -25,12 +25,12 @@ protected:
     // Runs the dialog with act, which gets the dialog and its picker.
     int run(std::function<void(QWidget*, QColorDialog*)> act) {
         WhenModal([act = std::move(act)](QWidget* dialog) {
-            ASSERT_EQ(dialog->objectName(), QStringLiteral("ZkrChooseColor"));
+            ASSERT_EQ(dialog->objectName(), QStringLiteral("colorDialog"));
             auto* picker = Child<QColorDialog>(dialog, "colorPicker");
             ASSERT_TRUE(picker);
             act(dialog, picker);
         });
-        return ZelkRes::ZkrChooseColor(nullptr, color, table);
+        return ResourceDialogs::AskColor(nullptr, color, table);
     }
     static void click(QWidget* dialog, const char* name) {
         auto* button = Child<QAbstractButton>(dialog, name);
@@ -47,8 +47,8 @@ protected:
     }
 
     uint32_t color = 0x00336699; // red 0x99, green 0x66, blue 0x33
-    ZelkRes::CustomColorTable table{};
-    ZelkRes::CustomColorTable original{};
+    ResourceDialogs::CustomColorTable table{};
+    ResourceDialogs::CustomColorTable original{};
 };
 
 TEST_F(ColorDialogTest, OkReturnsTheColourItWasGiven) {
@@ -83,10 +83,10 @@ TEST_F(ColorDialogTest, CustomColoursCanBePickedAndSet) {
                   click(dialog, "okButton");
               }),
               0);
-    EXPECT_EQ(picked, platform::FromVbColor(original[16]));
+    EXPECT_EQ(picked, platform::FromBgr(original[16]));
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(color, original[5]);
-    ZelkRes::CustomColorTable expected = original;
+    ResourceDialogs::CustomColorTable expected = original;
     expected[16] = Rgb(10, 20, 30);
     EXPECT_EQ(table, expected);
 }
@@ -100,7 +100,7 @@ TEST_F(ColorDialogTest, CancelLeavesTheColourButKeepsAddedCustomColours) {
               }),
               0);
     EXPECT_EQ(color, 0x00336699u);
-    ZelkRes::CustomColorTable expected = original;
+    ResourceDialogs::CustomColorTable expected = original;
     expected[2] = Rgb(1, 2, 3);
     EXPECT_EQ(table, expected);
 }

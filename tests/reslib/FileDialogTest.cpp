@@ -1,5 +1,5 @@
 #include "Modal.h"
-#include "reslib/ZelkRes.h"
+#include "reslib/ResourceDialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -26,7 +26,7 @@ protected:
         WhenModal([this, choose](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_TRUE(dialog);
-            EXPECT_EQ(dialog->objectName(), QStringLiteral("ZkrFileDlg"));
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("fileDialog"));
             title = dialog->windowTitle();
             filters = dialog->nameFilters();
             EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -38,7 +38,7 @@ protected:
                 dialog->reject();
             }
         });
-        return ZelkRes::ZkrFileDlg(
+        return ResourceDialogs::AskFileName(
             nullptr, 0, Pairs("Waveサウンド(*.wav)\0*.wav\0MIDIサウンド(*.mid)\0*.mid\0\0"sv),
             QString(), QStringLiteral("サウンドの選択"));
     }
@@ -65,7 +65,7 @@ TEST_F(FileDialogTest, FolderDialogReturnsTheFolderOrEmpty) {
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_TRUE(dialog);
-            EXPECT_EQ(dialog->objectName(), QStringLiteral("ZkrFolderDlg"));
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("folderDialog"));
             EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
             caption = dialog->windowTitle();
             dialog->setDirectory(dir.path());
@@ -75,7 +75,7 @@ TEST_F(FileDialogTest, FolderDialogReturnsTheFolderOrEmpty) {
                 dialog->reject();
         });
         const QString folder =
-            ZelkRes::ZkrFolderDlg(nullptr, QStringLiteral("フォルダーを選択してください"));
+            ResourceDialogs::AskFolder(nullptr, QStringLiteral("フォルダーを選択してください"));
         EXPECT_EQ(caption, QStringLiteral("フォルダーを選択してください"));
         EXPECT_EQ(folder, choose ? dir.path() : QString());
     }

@@ -1,5 +1,5 @@
 #include "Modal.h"
-#include "reslib/ZelkRes.h"
+#include "reslib/ResourceDialogs.h"
 #include "support/Fakes.h"
 
 #include <QCalendarWidget>
@@ -16,7 +16,7 @@ TEST(TextBoxTest, ShowsCrLfAsLineBreaks) {
     QString title;
     QString shown;
     WhenModal([&](QWidget* dialog) {
-        ASSERT_EQ(dialog->objectName(), QStringLiteral("Call_dlg110"));
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("textDialog"));
         auto* text = Child<QLabel>(dialog, "text");
         auto* ok = Child<QPushButton>(dialog, "okButton");
         ASSERT_TRUE(text && ok);
@@ -24,7 +24,7 @@ TEST(TextBoxTest, ShowsCrLfAsLineBreaks) {
         shown = text->text();
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    ZelkRes::Call_dlg110(nullptr, 1,
+    ResourceDialogs::ShowTextDialog(nullptr, 1,
                          QStringLiteral("機種：kobrela\r\nバージョン：4.0.0  ServiceRelease 1\r\n"
                                         "\r\n販売\r\n開発 2026\r\n"));
     EXPECT_EQ(title, QStringLiteral("バージョン情報"));
@@ -50,7 +50,7 @@ TEST_P(DatePickerTest, OkFillsTheDateOfTheRecord) {
     const DateCase& c = GetParam();
     QDate startedAt;
     WhenModal([&](QWidget* dialog) {
-        ASSERT_EQ(dialog->objectName(), QStringLiteral("Call_dlg111"));
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("dateDialog"));
         auto* calendar = Child<QCalendarWidget>(dialog, "calendar");
         auto* ok = Child<QPushButton>(dialog, "okButton");
         ASSERT_TRUE(calendar && ok);
@@ -58,9 +58,9 @@ TEST_P(DatePickerTest, OkFillsTheDateOfTheRecord) {
         calendar->setSelectedDate(c.date);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    ZelkRes::SystemTimeRecord record;
+    ResourceDialogs::SystemTimeRecord record;
     record.Hour = 7; // the time fields are not the picker's
-    EXPECT_NE(ZelkRes::Call_dlg111(nullptr, record), 0);
+    EXPECT_NE(ResourceDialogs::AskDate(nullptr, record), 0);
     EXPECT_EQ(startedAt, QDate(2026, 12, 20));
     EXPECT_EQ(record.Year, c.date.year());
     EXPECT_EQ(record.Month, c.date.month());
@@ -84,8 +84,8 @@ TEST(DatePickerCancelTest, LeavesTheRecordAlone) {
         calendar->setSelectedDate(QDate(2024, 3, 5));
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    ZelkRes::SystemTimeRecord record;
-    EXPECT_EQ(ZelkRes::Call_dlg111(nullptr, record), 0);
+    ResourceDialogs::SystemTimeRecord record;
+    EXPECT_EQ(ResourceDialogs::AskDate(nullptr, record), 0);
     EXPECT_EQ(record.Year, 0);
     EXPECT_EQ(record.Month, 0);
     EXPECT_EQ(record.Day, 0);

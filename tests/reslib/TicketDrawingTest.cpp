@@ -34,8 +34,8 @@ struct Ticket {
 QImage Draw(const QString& plugin, const Ticket& t, QSize size = QSize(240, 130)) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Grey);
-    ZelkRes::ZKF_DrawSeiriken(plugin, image, t.stop, t.date, t.time, t.route, t.number, t.row,
-                              t.company);
+    ResourceDialogs::DrawTicketPreview(image, {plugin, t.stop, t.date, t.time, t.route, t.number, t.row,
+                              t.company});
     return image;
 }
 
@@ -316,7 +316,7 @@ TEST(TicketDrawing, AnImageSmallerThanTheTicketGetsWhatFits) {
     const QImage small = Draw(plugin, Ticket{}, QSize(30, 12));
     EXPECT_EQ(small.pixel(29, 11), Draw(plugin, Ticket{}).pixel(29, 11));
     QImage none;
-    ZelkRes::ZKF_DrawSeiriken(plugin, none, QString(), QString(), QString(), 1, 1, 1, 0);
+    ResourceDialogs::DrawTicketPreview(none, {plugin, QString(), QString(), QString(), 1, 1, 1, 0});
     EXPECT_TRUE(none.isNull());
 }
 
@@ -336,17 +336,17 @@ TEST(TicketDrawing, DamagedFilesNeverDrawPastTheirTicket) {
             const int at = int(random.bounded(int(bytes.size())));
             bytes[at] = alphabet[int(random.bounded(int(alphabet.size())))];
         }
-        const auto plugin = ZelkRes::ticket::ParsePlugin(bytes);
+        const auto plugin = ResourceDialogs::ticket::ParsePlugin(bytes);
         if (!plugin)
             continue;
         ++parsed;
         ASSERT_GE(plugin->info.PreviewWidth, 1);
-        ASSERT_LE(plugin->info.PreviewWidth, ZelkRes::ticket::MaxTicketSide);
+        ASSERT_LE(plugin->info.PreviewWidth, ResourceDialogs::ticket::MaxTicketSide);
         QImage image(240, 130, QImage::Format_RGB32);
         image.fill(Grey);
         const QString path = dir.write(bytes);
-        ZelkRes::ZKF_DrawSeiriken(path, image, QStringLiteral("駅前"), QStringLiteral("01-02-2025"),
-                                  QStringLiteral("10:11:12"), 999, 255, 301, 2);
+        ResourceDialogs::DrawTicketPreview(image, {path, QStringLiteral("駅前"), QStringLiteral("01-02-2025"),
+                                  QStringLiteral("10:11:12"), 999, 255, 301, 2});
         const QRect ticket(0, 0, plugin->info.PreviewWidth, plugin->info.PreviewHeight);
         const QRect drawn =
             Bounds(image.rect(), [&](int x, int y) { return image.pixel(x, y) != Grey; });

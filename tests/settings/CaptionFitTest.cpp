@@ -59,13 +59,13 @@ TEST_F(CaptionFitTest, EveryCaptionFitsItsControl) {
             EXPECT_TRUE(Fits(w, c->TextRect(), WrapFlags, c->text())) << name;
         } else if (const auto* r = qobject_cast<const OptionChoice*>(w)) {
             EXPECT_TRUE(Fits(w, r->TextRect(), WrapFlags, r->text())) << name;
-        } else if (const auto* b = qobject_cast<const platform::VbButton*>(w)) {
+        } else if (const auto* b = qobject_cast<const platform::FaceButton*>(w)) {
             if (b->text().isEmpty())
                 continue;
             EXPECT_TRUE(Fits(w, b->rect().adjusted(3, 2, -3, -2),
                              Qt::AlignCenter | Qt::TextWordWrap, b->text()))
                 << name;
-        } else if (const auto* f = qobject_cast<const platform::VbFrame*>(w)) {
+        } else if (const auto* f = qobject_cast<const platform::EtchedFrame*>(w)) {
             // The caption is set into the top line, 6 pixels in, with 2 of room each side.
             EXPECT_LE(w->fontMetrics().horizontalAdvance(f->caption()) + 10, f->width()) << name;
         } else if (const auto* s = qobject_cast<const BlankWrapLabel*>(w)) {

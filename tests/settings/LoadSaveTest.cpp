@@ -1,7 +1,7 @@
 #include "platform/AppInfo.h"
 #include "records/DistinctSettings.h"
 #include "settings/RefusedValue.h"
-#include "settings/mdlIniIoEx.h"
+#include "settings/SettingsIo.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
 
@@ -20,15 +20,15 @@ using settings_file::SettingsData;
 namespace {
 
 // The windows as plain records; every apply call is logged by name.
-class FakeWindows : public mdlIniIoEx::SettingsWindows {
+class FakeWindows : public SettingsIo::SettingsWindows {
 public:
-    DigitFormat DegitFormat(int k) const override { return data.digitFormats[size_t(k - 1)]; }
+    DigitFormat FareDigitFormat(int k) const override { return data.digitFormats[size_t(k - 1)]; }
     void GetOptionInfo(Options& o) override { o = data.options; }
-    void GetCtrlDataInfo(ConsoleState& s) override { s = data.console; }
-    void GetFormInfo(PanelState& s) override { s = data.panel; }
+    void GetConsoleState(ConsoleState& s) override { s = data.console; }
+    void GetPanelState(PanelState& s) override { s = data.panel; }
 
-    void SetDegits(const DigitFormats& f, uint32_t back, uint32_t unlit, uint32_t lit) override {
-        calls.push_back("SetDegits");
+    void SetDigits(const DigitFormats& f, uint32_t back, uint32_t unlit, uint32_t lit) override {
+        calls.push_back("SetDigits");
         data.digitFormats = f;
         digitColors = {back, unlit, lit};
     }
@@ -47,15 +47,15 @@ public:
             throw RefusedValue::InvalidPropertyValue(QStringLiteral("Combo2"));
         }
     }
-    void SetCtrlDataInfo(const ConsoleState& s) override {
-        calls.push_back("SetCtrlDataInfo");
+    void ApplyConsoleState(const ConsoleState& s) override {
+        calls.push_back("ApplyConsoleState");
         data.console = s;
     }
-    void SetFormInfo(const PanelState& s) override {
-        calls.push_back("SetFormInfo");
+    void ApplyPanelState(const PanelState& s) override {
+        calls.push_back("ApplyPanelState");
         data.panel = s;
     }
-    void SetProp() override { calls.push_back("SetProp"); }
+    void ApplyToPanel() override { calls.push_back("ApplyToPanel"); }
 
     SettingsData data;
     std::vector<std::string> calls;
@@ -69,7 +69,7 @@ class LoadSaveTest : public ::testing::Test {
 protected:
     LoadSaveTest() {
         platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela")));
-        mdlIniIoEx::CustomColorTable() = {};
+        SettingsIo::CustomColorTable() = {};
     }
     ~LoadSaveTest() override { platform::SetExecutablePath(QString()); }
 
@@ -93,36 +93,36 @@ protected:
     testing_support::RecordingMessages messages;
 };
 
-const std::vector<std::string> AllApplySteps = {"SetDegits",     "SetClockColors",  "SetStripStyle",
-                                                "SetOptionInfo", "SetCtrlDataInfo", "SetFormInfo",
-                                                "SetProp"};
+const std::vector<std::string> AllApplySteps = {"SetDigits",     "SetClockColors",  "SetStripStyle",
+                                                "SetOptionInfo", "ApplyConsoleState", "ApplyPanelState",
+                                                "ApplyToPanel"};
 
 } // namespace
 
 TEST_F(LoadSaveTest, FileIsNamedAfterTheExecutable) {
     platform::SetExecutablePath(dir.filePath(QStringLiteral("xyz.exe")));
-    EXPECT_EQ(QDir::fromNativeSeparators(mdlIniIoEx::SettingsFileName()),
+    EXPECT_EQ(QDir::fromNativeSeparators(SettingsIo::SettingsFileName()),
               dir.filePath(QStringLiteral("xyz.in4")));
 }
 
 TEST_F(LoadSaveTest, SaveThenLoadAppliesEverythingInOrder) {
     FakeWindows saved;
     saved.data = testing_support::DistinctSettings();
-    mdlIniIoEx::CustomColorTable() = saved.data.customColors;
-    mdlIniIoEx::SaveSettings(saved);
+    SettingsIo::CustomColorTable() = saved.data.customColors;
+    SettingsIo::SaveSettings(saved);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(fileBytes(), settings_file::Write(saved.data));
 
-    mdlIniIoEx::CustomColorTable() = {};
+    SettingsIo::CustomColorTable() = {};
     FakeWindows loaded;
-    mdlIniIoEx::LoadSettings(loaded);
+    SettingsIo::LoadSettings(loaded);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(loaded.calls, AllApplySteps);
     EXPECT_TRUE(loaded.data.options == saved.data.options);
     EXPECT_EQ(loaded.data.console, saved.data.console);
     EXPECT_EQ(loaded.data.panel, saved.data.panel);
     EXPECT_TRUE(loaded.data.digitFormats == saved.data.digitFormats);
-    EXPECT_EQ(mdlIniIoEx::CustomColorTable(), saved.data.customColors);
+    EXPECT_EQ(SettingsIo::CustomColorTable(), saved.data.customColors);
     const Options& o = saved.data.options;
     EXPECT_EQ(loaded.digitColors,
               (std::array<uint32_t, 3>{o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor}));
@@ -132,20 +132,20 @@ TEST_F(LoadSaveTest, SaveThenLoadAppliesEverythingInOrder) {
 
 TEST_F(LoadSaveTest, MissingFileChangesNothingAndSaysNothing) {
     FakeWindows w;
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     // A folder in the file's place cannot be opened as a file: the same.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kobrela.in4")));
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("kobrela.in4")));
     // Nor a pipe, which is never waited for.
     ASSERT_EQ(::mkfifo(QFile::encodeName(fileName()).constData(), 0600), 0);
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     ASSERT_TRUE(QFile::remove(fileName()));
     // Nor a name that cannot be used: a link that loops, a name too long.
     ASSERT_TRUE(QFile::link(fileName(), fileName()));
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     platform::SetExecutablePath(dir.filePath(QString(300, QLatin1Char('k'))));
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     EXPECT_TRUE(w.calls.empty());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -155,7 +155,7 @@ TEST_F(LoadSaveTest, SaveThroughALinkToAPipeShowsTheBoxAndKeepsThePipe) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(pipe, fileName()));
     FakeWindows w;
-    mdlIniIoEx::SaveSettings(w);
+    SettingsIo::SaveSettings(w);
     expectErrorBox(57);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
@@ -167,7 +167,7 @@ TEST_F(LoadSaveTest, ShortFileAppliesZerosAfterItsEnd) {
     const QByteArray full = *settings_file::Write(testing_support::DistinctSettings());
     writeFile(full.left(20));
     FakeWindows w;
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(w.calls, AllApplySteps);
     EXPECT_EQ(w.data.options.FareDataFolder,
@@ -181,10 +181,10 @@ TEST_F(LoadSaveTest, RefusedValueShowsTheBoxAndStopsTheLoading) {
     writeFile(*settings_file::Write(testing_support::DistinctSettings()));
     FakeWindows w;
     w.refuseOptions = true;
-    mdlIniIoEx::LoadSettings(w);
+    SettingsIo::LoadSettings(w);
     expectErrorBox(380);
     // What came before the refusal stays applied; nothing after it runs.
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"SetDegits", "SetClockColors", "SetStripStyle",
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"SetDigits", "SetClockColors", "SetStripStyle",
                                                  "SetOptionInfo"}));
 }
 
@@ -239,7 +239,7 @@ TEST_P(SaveFailureTest, ShowsTheBoxAndKeepsThePreviousFile) {
         break;
     }
 
-    mdlIniIoEx::SaveSettings(w);
+    SettingsIo::SaveSettings(w);
 
     if (GetParam().obstacle == Obstacle::WriteCutShort) {
         setrlimit(RLIMIT_FSIZE, &oldLimit);

@@ -86,7 +86,7 @@ TEST_F(OptionDialogTest, StartsWithTheFirstPagesInFrontAndTheFirstRunDefaults) {
     firstRun.TicketFixedDate = QStringLiteral("2026/12/20");
     EXPECT_TRUE(opt() == firstRun);
     EXPECT_EQ(ctl<ColorButton>("Command5", 0)->FaceColor(), 0xFFFFFFu);
-    EXPECT_EQ(ctl<Q_Degit>(QStringLiteral("Q_Degit1"))->Value(), QVariant(QStringLiteral("123")));
+    EXPECT_EQ(ctl<DigitDisplay>(QStringLiteral("Q_Degit1"))->Value(), QVariant(QStringLiteral("123")));
 }
 
 TEST_F(OptionDialogTest, PageButtonsBringTheirPageToTheFront) {
@@ -167,12 +167,12 @@ TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
 }
 
 TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) {
-    auto* panelDigit = testing_support::Ctl<Q_Degit>(panel, QStringLiteral("Degit(7)"));
-    auto* preview = ctl<Q_Degit>(QStringLiteral("Q_Degit1"));
-    const uint32_t before = panelDigit->DegitForeColor();
+    auto* panelDigit = testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(7)"));
+    auto* preview = ctl<DigitDisplay>(QStringLiteral("Q_Degit1"));
+    const uint32_t before = panelDigit->DigitForeColor();
     dialog.CustomColorTable()[3] = 0x123456;
-    ZelkRes::CustomColorTable offered{};
-    dialogs.editCustom = [&](ZelkRes::CustomColorTable& t) {
+    ResourceDialogs::CustomColorTable offered{};
+    dialogs.editCustom = [&](ResourceDialogs::CustomColorTable& t) {
         offered = t;
         t[16] = 0x00ABCDEF;
     };
@@ -184,13 +184,13 @@ TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) 
     EXPECT_EQ(dialog.CustomColorTable()[16], 0x00ABCDEFu);
     EXPECT_EQ(ctl<ColorButton>("Command8", 2)->FaceColor(), 0x0000FF00u);
     EXPECT_EQ(opt().DigitForeColor, 0x0000FF00u);
-    EXPECT_EQ(preview->DegitForeColor(), 0x0000FF00u);
+    EXPECT_EQ(preview->DigitForeColor(), 0x0000FF00u);
     EXPECT_EQ(preview->BaseForeColor(), 0x969696u);
     EXPECT_EQ(preview->BackColor(), 0x808080u);
-    EXPECT_EQ(panelDigit->DegitForeColor(), before);
+    EXPECT_EQ(panelDigit->DigitForeColor(), before);
 
-    click(ctl(QStringLiteral("Command4")));
-    EXPECT_EQ(panelDigit->DegitForeColor(), 0x0000FF00u);
+    click(ctl(QStringLiteral("okButton")));
+    EXPECT_EQ(panelDigit->DigitForeColor(), 0x0000FF00u);
 }
 
 TEST_F(OptionDialogTest, ACancelledColourChangesNothing) {
@@ -318,7 +318,7 @@ TEST_F(OptionDialogTest, OkIsTheOnlyWayOut) {
     EXPECT_FALSE(dialog.close());
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
-    click(ctl(QStringLiteral("Command4")));
+    click(ctl(QStringLiteral("okButton")));
     EXPECT_FALSE(dialog.isVisible());
 }
 

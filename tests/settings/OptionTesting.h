@@ -4,8 +4,8 @@
 // Asking for a control builds the dialog's pages, as showing it would; what
 // a test does before that runs on the dialog as start-up leaves it.
 
-#include "panel/Form1.h"
-#include "settings/frmOption.h"
+#include "panel/FareDisplayWindow.h"
+#include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 #include "support/ScriptedDialogs.h"
@@ -27,7 +27,7 @@ namespace options_test {
 class FakeConsole : public OptionConsole {
 public:
     int BacklightIndex() const override { return backlight; }
-    void Option4_Click(int index) override { switches.push_back(index); }
+    void onBacklightChosen(int index) override { switches.push_back(index); }
     void SetPreviewSize(int width, int height) override { previewSize = QSize(width, height); }
     void SetCompanies(const QStringList& names) override { companies = names; }
 
@@ -37,11 +37,11 @@ public:
     QStringList companies;
 };
 
-class CountingOption : public frmOption {
+class CountingOption : public OptionsDialog {
 public:
-    int32_t SetPlgin(const QString& path) override {
+    int32_t LoadPlugin(const QString& path) override {
         plugins.push_back(path);
-        return frmOption::SetPlgin(path);
+        return OptionsDialog::LoadPlugin(path);
     }
     std::vector<QString> plugins;
 };
@@ -71,7 +71,7 @@ protected:
 
     testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     testing_support::ScriptedDialogs dialogs;
-    Form1 panel;
+    FareDisplayWindow panel;
     FakeConsole console;
     // Finding a control may build the pages.
     mutable CountingOption dialog;

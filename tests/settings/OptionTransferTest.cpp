@@ -83,15 +83,15 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
         {"Combo2", loaded.TicketNumberStyle},  {"Combo4(0)", info.StopOrderFrame},
         {"Combo4(1)", info.TicketNumberFrame}, {"Combo4(2)", info.RouteNumberFrame},
         {"Combo4(4)", info.DataColumn},        {"Combo4(3)", info.DataColumnFrame},
-        {"Combo3", style.FontMode},            {"Combo6", style.TsugiwaMode},
-        {"Combo5", style.TsugiwaFontMode},     {"Combo1", loaded.StepSound.Column},
+        {"Combo3", style.FontMode},            {"Combo6", style.PrefixMode},
+        {"Combo5", style.PrefixFontMode},     {"Combo1", loaded.StepSound.Column},
     };
     for (const auto& [name, value] : indexes)
         EXPECT_EQ(index(QLatin1String(name)), value) << name;
     const std::pair<const char*, uint32_t> faces[] = {
         {"Command5(2)", loaded.TicketNumberColor[2]}, {"Command8(0)", loaded.DigitBackColor},
         {"Command8(2)", loaded.DigitForeColor},       {"Command9(1)", style.ForeColor},
-        {"Command9(2)", style.TsugiwaColor},
+        {"Command9(2)", style.PrefixColor},
     };
     for (const auto& [name, value] : faces)
         EXPECT_EQ(face(QLatin1String(name)), value) << name;
@@ -135,7 +135,7 @@ TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
         o.PanelAssignIndividual = Chosen;
         o.UseTicketPreview = 1;
         o.StopNameStyle.FontMode = -1;
-        o.StopNameStyle.TsugiwaMode = -1;
+        o.StopNameStyle.PrefixMode = -1;
     });
 
     EXPECT_FALSE(ctl(QStringLiteral("Frame3"))->isEnabled());
@@ -171,8 +171,8 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     class Console : public options_test::FakeConsole {
     public:
         std::function<void()> onSwitch;
-        void Option4_Click(int index) override {
-            FakeConsole::Option4_Click(index);
+        void onBacklightChosen(int index) override {
+            FakeConsole::onBacklightChosen(index);
             onSwitch();
         }
     } spy;
@@ -195,10 +195,10 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     EXPECT_EQ(seen[0].routeSound, QString());
     EXPECT_EQ(seen[0].recordColor, loaded.TicketNumberColor[2]);
 
-    const auto* preview = ctl<Q_Degit>(QStringLiteral("Q_Degit1"));
+    const auto* preview = ctl<DigitDisplay>(QStringLiteral("Q_Degit1"));
     EXPECT_EQ(preview->BackColor(), loaded.DigitBackColor);
     EXPECT_EQ(preview->BaseForeColor(), loaded.DigitBaseForeColor);
-    EXPECT_EQ(preview->DegitForeColor(), loaded.DigitForeColor);
+    EXPECT_EQ(preview->DigitForeColor(), loaded.DigitForeColor);
 }
 
 TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
@@ -210,7 +210,7 @@ TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
         {"style beyond the list", [](Options& o) { o.TicketNumberStyle = 12; }},
         {"index below -1", [](Options& o) { o.InfoDigits.DataColumn = -2; }},
         {"column beyond 150", [](Options& o) { o.StepSound.Column = 150; }},
-        {"font beyond the list", [](Options& o) { o.StopNameStyle.TsugiwaFontMode = 4; }},
+        {"font beyond the list", [](Options& o) { o.StopNameStyle.PrefixFontMode = 4; }},
         {"check value 2", [](Options& o) { o.StopNameStyle.FontBold = 2; }},
     };
     for (const Case& c : cases) {
@@ -266,7 +266,7 @@ TEST_F(OptionTransferTest, OperatorEditsWriteTheRecordAtOnce) {
     QTest::keyClicks(ctl("Text2", 0), QStringLiteral("/fares"));
     EXPECT_EQ(opt().FareDataFolder, QStringLiteral("/fares"));
     ctl<QComboBox>(QStringLiteral("Combo5"))->setCurrentIndex(1);
-    EXPECT_EQ(opt().StopNameStyle.TsugiwaFontMode, 1);
+    EXPECT_EQ(opt().StopNameStyle.PrefixFontMode, 1);
     click(ctl("Option1", 4));
     click(ctl("Option6", 0));
     EXPECT_EQ(opt().StepSound.Sync, Chosen);
@@ -290,10 +290,10 @@ namespace {
 // A console that keeps the record as it stood at each backlight switch.
 class RecordingConsole : public options_test::FakeConsole {
 public:
-    const frmOption* dialog = nullptr;
+    const OptionsDialog* dialog = nullptr;
     std::vector<Options> seen;
-    void Option4_Click(int index) override {
-        FakeConsole::Option4_Click(index);
+    void onBacklightChosen(int index) override {
+        FakeConsole::onBacklightChosen(index);
         seen.push_back(dialog->options());
     }
 };
@@ -345,8 +345,8 @@ Outcome LoadInTurn(const std::vector<Options>& loads, bool buildFirst) {
         out.pluginLines << list->item(i)->text();
     out.notes = testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))
                     ->toPlainText();
-    const auto* digit = testing_support::Ctl<Q_Degit>(dialog, QStringLiteral("Q_Degit1"));
-    out.preview = {digit->BackColor(), digit->BaseForeColor(), digit->DegitForeColor()};
+    const auto* digit = testing_support::Ctl<DigitDisplay>(dialog, QStringLiteral("Q_Degit1"));
+    out.preview = {digit->BackColor(), digit->BaseForeColor(), digit->DigitForeColor()};
     return out;
 }
 
@@ -360,7 +360,7 @@ Options WithSamplePlugin() {
 
 TEST_F(OptionTransferTest, PagesBuiltLaterShowWhatPagesBuiltFirstShow) {
     Options refusedLate;
-    refusedLate.StopNameStyle.TsugiwaFontMode = 4;
+    refusedLate.StopNameStyle.PrefixFontMode = 4;
     Options refusedEarly = Loaded();
     refusedEarly.AutoTicketNumbers = 2;
     // Values only a control's own limits shape: a folder longer than a line

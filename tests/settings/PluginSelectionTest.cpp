@@ -42,7 +42,7 @@ protected:
 } // namespace
 
 TEST(PluginPropertyLinesTest, SixLinesWithoutBarcodesAndTenWithThem) {
-    ZelkRes::TicketPluginInfo info{};
+    ResourceDialogs::TicketPluginInfo info{};
     info.CanPrintDate = 2;
     info.CanPrintTime = 1;
     EXPECT_EQ(PluginPropertyLines(info),
@@ -153,8 +153,8 @@ TEST_F(PluginSelectionTest, ClearingEmptiesTheBoxButLeavesTheConsole) {
 }
 
 TEST_F(PluginSelectionTest, AnEmptyOrInvalidPathLoadsNothing) {
-    EXPECT_EQ(dialog.SetPlgin(QString()), 0);
-    EXPECT_EQ(dialog.SetPlgin(QStringLiteral("/nowhere/none.4SP")), 0);
+    EXPECT_EQ(dialog.LoadPlugin(QString()), 0);
+    EXPECT_EQ(dialog.LoadPlugin(QStringLiteral("/nowhere/none.4SP")), 0);
     EXPECT_EQ(list()->count(), 0);
     EXPECT_FALSE(console.previewSize.isValid());
 }

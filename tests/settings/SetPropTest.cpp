@@ -16,16 +16,16 @@ protected:
     void apply() {
         dialog.SetOptionInfo(o);
         console.switches.clear();
-        dialog.SetProp();
+        dialog.ApplyToPanel();
     }
-    Q_Degit* digit(const QString& name) const { return testing_support::Ctl<Q_Degit>(panel, name); }
+    DigitDisplay* digit(const QString& name) const { return testing_support::Ctl<DigitDisplay>(panel, name); }
     bool labelShown(int k) const {
-        return !testing_support::Ctl(panel, QStringLiteral("lblSeiriNum(%1)").arg(k))->isHidden();
+        return !testing_support::Ctl(panel, QStringLiteral("ticketLabel(%1)").arg(k))->isHidden();
     }
 
     testing_support::RecordingMessages messages;
-    Form1 panel;
-    frmOption dialog;
+    FareDisplayWindow panel;
+    OptionsDialog dialog;
     FakeConsole console;
     Options o = dialog.options();
 };
@@ -33,29 +33,29 @@ protected:
 } // namespace
 
 TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
-    dialog.SetProp();
+    dialog.ApplyToPanel();
     for (int k = 1; k <= 24; ++k) {
         EXPECT_TRUE(labelShown(k)) << k;
     }
     EXPECT_FALSE(labelShown(0));
-    EXPECT_EQ(panel.SeiriNumText(1), QStringLiteral("１"));
-    EXPECT_EQ(panel.SeiriNumText(24), QStringLiteral("２４"));
-    EXPECT_EQ(panel.SeiriNumColor(), 0xFFFFFFu);
+    EXPECT_EQ(panel.TicketLabelText(1), QStringLiteral("１"));
+    EXPECT_EQ(panel.TicketLabelText(24), QStringLiteral("２４"));
+    EXPECT_EQ(panel.TicketLabelColor(), 0xFFFFFFu);
 
-    for (const char* name : {"Degit(1)", "Degit(24)", "TimeDegit(0)", "TimeDegit(1)"}) {
-        Q_Degit* d = digit(QString::fromLatin1(name));
+    for (const char* name : {"fareDigit(1)", "fareDigit(24)", "clockDigit(0)", "clockDigit(1)"}) {
+        DigitDisplay* d = digit(QString::fromLatin1(name));
         EXPECT_EQ(d->BackColor(), 0x808080u) << name;
         EXPECT_EQ(d->BaseForeColor(), 0x969696u) << name;
-        EXPECT_EQ(d->DegitForeColor(), 0x72D2F8u) << name;
+        EXPECT_EQ(d->DigitForeColor(), 0x72D2F8u) << name;
     }
-    const ChimeiCtl_DX& strip =
-        *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
+    const StopNameStrip& strip =
+        *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
     EXPECT_EQ(strip.BackColor(), 0x808080u);
     EXPECT_EQ(strip.ForeColor(), 0x00FFFFu);
     EXPECT_EQ(strip.FontMode(), -1);
-    EXPECT_EQ(strip.TsugiwaMode(), 0); // no entry chosen: the strip takes it as none
-    EXPECT_EQ(strip.TsugiwaColor(), 0x00FFFFu);
-    EXPECT_EQ(strip.TsugiwaFontMode(), -1);
+    EXPECT_EQ(strip.PrefixMode(), 0); // no entry chosen: the strip takes it as none
+    EXPECT_EQ(strip.PrefixColor(), 0x00FFFFu);
+    EXPECT_EQ(strip.PrefixFontMode(), -1);
     EXPECT_EQ(console.switches, std::vector<int>{0});
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -75,27 +75,27 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
     // Hidden, but numbered all the same.
     EXPECT_FALSE(labelShown(1));
     EXPECT_FALSE(labelShown(24));
-    EXPECT_EQ(panel.SeiriNumText(1), QStringLiteral("無 券"));
-    EXPECT_EQ(panel.SeiriNumText(2), QStringLiteral("０２"));
-    EXPECT_EQ(panel.SeiriNumColor(), 0x333333u);
+    EXPECT_EQ(panel.TicketLabelText(1), QStringLiteral("無 券"));
+    EXPECT_EQ(panel.TicketLabelText(2), QStringLiteral("０２"));
+    EXPECT_EQ(panel.TicketLabelColor(), 0x333333u);
 
-    EXPECT_EQ(digit(QStringLiteral("Degit(7)"))->DegitForeColor(), 0x030303u);
-    EXPECT_EQ(digit(QStringLiteral("TimeDegit(1)"))->BaseForeColor(), 0x020202u);
-    const ChimeiCtl_DX& strip =
-        *testing_support::Ctl<ChimeiCtl_DX>(panel, QStringLiteral("ChimeiCtl"));
+    EXPECT_EQ(digit(QStringLiteral("fareDigit(7)"))->DigitForeColor(), 0x030303u);
+    EXPECT_EQ(digit(QStringLiteral("clockDigit(1)"))->BaseForeColor(), 0x020202u);
+    const StopNameStrip& strip =
+        *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
     EXPECT_EQ(strip.BackColor(), 0x0A0A0Au);
     EXPECT_EQ(strip.ForeColor(), 0x0B0B0Bu);
     EXPECT_EQ(strip.FontMode(), 3);
     EXPECT_TRUE(strip.FontBold());
-    EXPECT_EQ(strip.TsugiwaMode(), 2);
-    EXPECT_EQ(strip.TsugiwaColor(), 0x0C0C0Cu);
-    EXPECT_EQ(strip.TsugiwaFontMode(), 1);
-    EXPECT_TRUE(strip.TsugiwaBold());
+    EXPECT_EQ(strip.PrefixMode(), 2);
+    EXPECT_EQ(strip.PrefixColor(), 0x0C0C0Cu);
+    EXPECT_EQ(strip.PrefixFontMode(), 1);
+    EXPECT_TRUE(strip.PrefixBold());
     EXPECT_EQ(console.switches, std::vector<int>{2});
 
     o.AutoTicketNumbers = 1;
     console.backlight = 1;
     apply();
     EXPECT_TRUE(labelShown(1));
-    EXPECT_EQ(panel.SeiriNumColor(), 0x222222u);
+    EXPECT_EQ(panel.TicketLabelColor(), 0x222222u);
 }

@@ -1,5 +1,5 @@
 #include "platform/Cp932.h"
-#include "sound/mdlQ_Tape.h"
+#include "sound/Tape.h"
 #include "speech/Clauses.h"
 #include "speech/OpenJTalk.h"
 #include "support/FakeSpeech.h"
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using namespace mdlQ_Tape;
+using namespace Tape;
 using testing_support::CapturedAudio;
 using testing_support::FakeSpeech;
 using testing_support::LevelWav;
@@ -529,7 +529,7 @@ TEST(TapeExitTest, AnEndWithoutTheExitQuestionStillReleasesTheSpeech) {
             static EngineStandIn engine;
             speech::InstallAnnouncerFactory(
                 [](QString*) { return std::make_unique<ReleaseNotingSpeech>(); });
-            mdlQ_Tape::TapeInit(QStringLiteral("Linux"));
+            Tape::TapeInit(QStringLiteral("Linux"));
             std::exit(1);
         },
         ::testing::ExitedWithCode(1), "released before the engine");

@@ -1,5 +1,5 @@
 #include "StripTesting.h"
-#include "stopname/ChimeiCtl_DX.h"
+#include "stopname/StopNameStrip.h"
 #include "stopname/GlyphText.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ class Sampling : public ::testing::TestWithParam<BufferCase> {};
 
 TEST_P(Sampling, EveryBlackBufferPixelLightsOneDot) {
     const BufferCase& c = GetParam();
-    ChimeiCtl_DX strip;
+    StopNameStrip strip;
     strip.setFontMode(c.fontMode);
     strip.setFontBold(c.bold);
     int32_t x = 60;
@@ -82,7 +82,7 @@ TEST(Glyph, FullEmLinesStopAtTheCellsLastDot) {
 }
 
 TEST(Glyph, AnEmptyUnitOnlyClearsTheBuffer) {
-    ChimeiCtl_DX strip;
+    StopNameStrip strip;
     int32_t x = 0;
     int32_t y = 0;
     QString unit = QStringLiteral("駅");
@@ -107,7 +107,7 @@ class Substitutions : public ::testing::TestWithParam<Substitution> {};
 
 TEST_P(Substitutions, VerticalFormsAreShownHorizontally) {
     const Substitution& s = GetParam();
-    ChimeiCtl_DX strip;
+    StopNameStrip strip;
     int32_t x = 0;
     int32_t y = 0;
     QString unit = s.unit;
@@ -185,19 +185,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 struct PrefixCase {
-    int16_t tsugiwaFontMode;
+    int16_t prefixFontMode;
     bool tsugiGothic;
     bool haGothic;
 };
 void PrintTo(const PrefixCase& c, std::ostream* os) {
-    *os << "TsugiwaFontMode " << c.tsugiwaFontMode;
+    *os << "PrefixFontMode " << c.prefixFontMode;
 }
 class PrefixFaces : public ::testing::TestWithParam<PrefixCase> {};
 } // namespace
 
-TEST_P(PrefixFaces, TsugiwaFontModeMixesTheFaces) {
+TEST_P(PrefixFaces, PrefixFontModeMixesTheFaces) {
     const PrefixCase& c = GetParam();
-    const PrefixDots p = PrefixGlyphs(2, c.tsugiwaFontMode);
+    const PrefixDots p = PrefixGlyphs(2, c.prefixFontMode);
     EXPECT_EQ(p.tsugi, GlyphDots(QStringLiteral("次"), c.tsugiGothic ? 0 : 1));
     EXPECT_EQ(p.ha, GlyphDots(QStringLiteral("は"), c.haGothic ? 0 : 1));
 }
@@ -208,18 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, PrefixFaces,
                                            PrefixCase{3, false, true}));
 
 TEST(Prefix, AnUnknownFontMixKeepsTheFaceLastUsed) {
-    ChimeiCtl_DX strip;
+    StopNameStrip strip;
     strip.setFontMode(1);
     int32_t x = 200;
     int32_t y = 0;
     QString unit = QStringLiteral("駅");
     strip.DrawDot54(x, y, unit);
-    strip.setTsugiwaMode(2);
-    strip.setTsugiwaFontMode(7);
-    strip.DrawTsugiwa();
+    strip.setPrefixMode(2);
+    strip.setPrefixFontMode(7);
+    strip.DrawPrefix();
     const QImage& img = strip.Picture1->Image();
-    EXPECT_EQ(DotsAt(img, 0, 0, strip.TsugiwaColor()), GlyphDots(QStringLiteral("次"), 1));
-    EXPECT_EQ(DotsAt(img, 54, 0, strip.TsugiwaColor()), GlyphDots(QStringLiteral("は"), 1));
+    EXPECT_EQ(DotsAt(img, 0, 0, strip.PrefixColor()), GlyphDots(QStringLiteral("次"), 1));
+    EXPECT_EQ(DotsAt(img, 54, 0, strip.PrefixColor()), GlyphDots(QStringLiteral("は"), 1));
 }
 
 TEST(Prefix, TheSmallHaSitsLower) {
@@ -233,14 +233,14 @@ TEST(Prefix, TheSmallHaSitsLower) {
 }
 
 TEST(Prefix, BoldnessOfNameAndPrefixIsSeparate) {
-    ChimeiCtl_DX strip;
-    strip.setTsugiwaMode(1);
+    StopNameStrip strip;
+    strip.setPrefixMode(1);
     strip.setFontBold(true);
-    strip.SetChimei(QStringLiteral("駅"));
+    strip.SetStopName(QStringLiteral("駅"));
     const QImage& img = strip.Picture1->Image();
     const PrefixDots plain = PrefixGlyphs(1);
-    EXPECT_EQ(DotsAt(img, 0, 0, strip.TsugiwaColor()), plain.tsugi);
-    EXPECT_EQ(DotsAt(img, 54, 0, strip.TsugiwaColor()), plain.ha);
+    EXPECT_EQ(DotsAt(img, 0, 0, strip.PrefixColor()), plain.tsugi);
+    EXPECT_EQ(DotsAt(img, 54, 0, strip.PrefixColor()), plain.ha);
     const Dots boldName = DotsAt(img, 242, 0, strip.ForeColor());
     EXPECT_EQ(boldName, GlyphDots(QStringLiteral("駅"), 0, true));
     EXPECT_GT(boldName.count(), GlyphDots(QStringLiteral("駅")).count());

@@ -1,6 +1,6 @@
 #include "StripTesting.h"
 
-#include "platform/VbColor.h"
+#include "platform/Bgr.h"
 
 #include <algorithm>
 
@@ -112,7 +112,7 @@ int Dots::right() const {
 }
 
 Dots DotsAt(const QImage& image, int x, int y, uint32_t vbColor) {
-    const QRgb c = platform::FromVbColor(vbColor).rgb();
+    const QRgb c = platform::FromBgr(vbColor).rgb();
     auto on = [&](int px, int py) { return image.valid(px, py) && image.pixel(px, py) == c; };
     Dots d;
     for (int j = 0; j < 18; ++j) {
@@ -127,9 +127,9 @@ Dots DotsAt(const QImage& image, int x, int y, uint32_t vbColor) {
 
 QImage ExpectedStrip(int width, int height, uint32_t back, const std::vector<Cell>& cells) {
     QImage img(width, height, QImage::Format_RGB32);
-    img.fill(platform::FromVbColor(back));
+    img.fill(platform::FromBgr(back));
     for (const Cell& cell : cells) {
-        const QRgb c = platform::FromVbColor(cell.color).rgb();
+        const QRgb c = platform::FromBgr(cell.color).rgb();
         for (int j = 0; j < 18; ++j) {
             for (int i = 0; i < 18; ++i) {
                 if (!cell.dots.lit[j][i]) {
@@ -149,7 +149,7 @@ QImage ExpectedStrip(int width, int height, uint32_t back, const std::vector<Cel
 }
 
 Dots GlyphDots(const QString& unit, int16_t fontMode, bool bold) {
-    ChimeiCtl_DX scratch;
+    StopNameStrip scratch;
     scratch.setFontMode(fontMode);
     scratch.setFontBold(bold);
     int32_t x = 0;
@@ -159,14 +159,14 @@ Dots GlyphDots(const QString& unit, int16_t fontMode, bool bold) {
     return DotsAt(scratch.Picture1->Image(), 0, 0, scratch.ForeColor());
 }
 
-PrefixDots PrefixGlyphs(int16_t tsugiwaMode, int16_t tsugiwaFontMode, bool bold) {
-    ChimeiCtl_DX scratch;
-    scratch.setTsugiwaMode(tsugiwaMode);
-    scratch.setTsugiwaFontMode(tsugiwaFontMode);
-    scratch.setTsugiwaBold(bold);
-    scratch.DrawTsugiwa();
+PrefixDots PrefixGlyphs(int16_t prefixMode, int16_t prefixFontMode, bool bold) {
+    StopNameStrip scratch;
+    scratch.setPrefixMode(prefixMode);
+    scratch.setPrefixFontMode(prefixFontMode);
+    scratch.setPrefixBold(bold);
+    scratch.DrawPrefix();
     const QImage& img = scratch.Picture1->Image();
-    return {DotsAt(img, 0, 0, scratch.TsugiwaColor()), DotsAt(img, 54, 0, scratch.TsugiwaColor())};
+    return {DotsAt(img, 0, 0, scratch.PrefixColor()), DotsAt(img, 54, 0, scratch.PrefixColor())};
 }
 
 } // namespace strip_testing

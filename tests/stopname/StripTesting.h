@@ -2,7 +2,7 @@
 // Shared by the strip's tests: a hand-driven clock for the scroll and a way
 // to read dots back from the strip's image.
 
-#include "stopname/ChimeiCtl_DX.h"
+#include "stopname/StopNameStrip.h"
 #include "stopname/ScrollTimer.h"
 
 #include <QImage>
@@ -69,6 +69,6 @@ struct PrefixDots {
     Dots tsugi;
     Dots ha;
 };
-PrefixDots PrefixGlyphs(int16_t tsugiwaMode, int16_t tsugiwaFontMode = 0, bool bold = false);
+PrefixDots PrefixGlyphs(int16_t prefixMode, int16_t prefixFontMode = 0, bool bold = false);
 
 } // namespace strip_testing

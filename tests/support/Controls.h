@@ -1,6 +1,6 @@
 #pragma once
 // Finds a window's control by its name, as the window's design names it
-// ("Command2(1)", "Check1"), and fails the test when there is none.
+// ("stepForwardButton", "clearButton"), and fails the test when there is none.
 
 #include <QString>
 #include <QWidget>

@@ -36,11 +36,11 @@ protected:
 TEST_F(TicketPlugTest, CheckGivesTheCapabilityLinesOfAPlugin) {
     const QString path = SamplePlugin("barcode.4SP");
     ASSERT_EQ(run({QStringLiteral("check"), path}), 0) << out.str();
-    ZelkRes::TicketPluginInfo info;
-    ASSERT_NE(ZelkRes::ZKF_GetPlgInfo(path, info), 0);
+    ResourceDialogs::TicketPluginInfo info;
+    ASSERT_NE(ResourceDialogs::ZKF_GetPlgInfo(path, info), 0);
     const QStringList lines = outLines();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.mid(0, lines.size() - 1), ZelkRes::PluginPropertyLines(info));
+    EXPECT_EQ(lines.mid(0, lines.size() - 1), ResourceDialogs::PluginPropertyLines(info));
     // An author sees how near the ticket comes to what may be drawn.
     EXPECT_TRUE(lines.back().startsWith(path + QStringLiteral(": drawing cost ")));
     EXPECT_TRUE(lines.back().endsWith(QStringLiteral(" of at most 40000")));
@@ -88,9 +88,9 @@ TEST_F(TicketPlugTest, RenderDrawsWhatTheConsoleDraws) {
     const QImage drawn(png);
     QImage expected(232, 110, QImage::Format_RGB32);
     expected.fill(Qt::white);
-    ZelkRes::ZKF_DrawSeiriken(plugin, expected, QStringLiteral("市役所前"),
+    ResourceDialogs::DrawTicketPreview(expected, {plugin, QStringLiteral("市役所前"),
                               QStringLiteral("04-05-2025"), QStringLiteral("08:07:06"), 25, 12, 3,
-                              1);
+                              1});
     EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
 
     struct Bad {

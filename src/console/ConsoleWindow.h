@@ -1,0 +1,230 @@
+#pragma once
+// The operator's console ("集中操作盤"): route entry and reset, stepping,
+// display clear, backlight, the announcement tape and the ticket preview.
+// It applies what the fare rules compute to the panel and plays the chimes.
+
+#include "console/KeypadKey.h"
+#include "fare/FareEngine.h"
+#include "platform/DigitList.h"
+#include "platform/FaceButton.h"
+#include "platform/EtchedFrame.h"
+#include "platform/CommitScrollBar.h"
+#include "platform/FormLabel.h"
+#include "platform/PictureBox.h"
+#include "settings/OptionConsole.h"
+#include "records/Records.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class ConsoleKeys;
+class FareDisplayWindow;
+class OptionsDialog;
+
+class ConsoleWindow : public QWidget, public OptionConsole {
+    Q_OBJECT
+public:
+    ConsoleWindow(FareDisplayWindow& panel, OptionsDialog& options, QWidget* parent = nullptr);
+    ~ConsoleWindow() override;
+
+    // The fare rules' state: the table, the row shown and the route setting.
+    const fare::FareEngine& Fare() const { return m_fare; }
+
+    // Route entry and reset.
+    // Double-click of entry frame i: brings the other frame forward.
+    void onEntryFrameDoubleClicked(int i);
+    // Keypad key k: 0-9 type a digit, 10 selects the route field, 11 the section field.
+    void onKeypadKeyClicked(int k);
+    void onRouteListClicked(int i);
+    void onSectionListClicked(int i);
+    // "リセット" of the digit-list frame (0) or the keypad frame (1).
+    void onResetClicked(int i);
+    // 0: keypad frame in front, 1: digit-list frame in front.
+    int16_t EntryMode() const { return m_entryMode; }
+
+    // Puts row n of the fare table on the panel.
+    void ShowRow(int16_t n);
+    // "データ戻し" (0) and "データ送り" (1): one row back or forward.
+    void onStepClicked(int k);
+    // "表示消去" pressed in blanks the panel and locks the console; released,
+    // it shows the current row again.
+    void onClearToggled();
+
+    // The tape's "戻し" and "送り": the tape moves, then the fare display steps
+    // when the entry reached asks for it.
+    void onTapeBackClicked();
+    void onTapeNextClicked();
+
+    // "設定...": the options dialog, shown modally while the panel and the
+    // console are disabled; the strip is redrawn after it closes.
+    void onOptionsClicked();
+    // Decodes ahead the sound files the options name now.
+    void PrepareSounds();
+
+    // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2):
+    // its picture and the ticket-number labels' colour.
+    void onBacklightChosen(int index) override;
+    int BacklightIndex() const override;
+    void SetPreviewSize(int width, int height) override;
+    void SetCompanies(const QStringList& names) override;
+
+    // A committed change of the scroll-speed (0) or scroll-interval (1) bar:
+    // its value label, then both values to the strip.
+    void onScrollBarChanged(int i);
+    // ">>" / "<<": opens or closes the ticket preview pane.
+    void onPreviewToggled();
+    // "ﾊﾞｰｼﾞｮﾝ": the version box, with the panel locked while it is open.
+    void onVersionClicked();
+    // The version box's five lines.
+    static QString VersionText();
+    // A right press on the preview offers its copy menu.
+    void onPreviewMousePressed(Qt::MouseButton button, QPoint at);
+    // Puts the preview's picture on the clipboard.
+    void onCopyPreviewClicked();
+
+    // The console's state, copied out for saving and applied after loading as
+    // if the operator had set each control.
+    void GetConsoleState(ConsoleState& state) const;
+    void ApplyConsoleState(const ConsoleState& state);
+    // The tape frame's caption and state once the tape module knows whether
+    // announcements can be spoken; without the voice, its tool tip says how
+    // to fetch it.
+    void SetTapeAvailable(bool available, bool voiceMissing = false);
+
+    // Cuts the twelve keypad keys to their rounded area.
+    void ShapeKeypadKeys();
+
+    // With this on, consoles made afterwards leave the digit lists of the
+    // hidden list frame unbuilt until the frame is first shown or a list is
+    // needed: they are most of the console's building, and start-up does not
+    // paint them.
+    static void SetDeferredLists(bool on);
+    // Builds the digit lists if they are not yet; idempotent.
+    void EnsureLists();
+
+    // The console's own pop-up menu (a right press on its background); other
+    // parts add their entries.
+    QMenu* ConsoleMenu() const { return m_consoleMenu; }
+    // "表示オプション...": four-digit fares, ticket pages, the scale.
+    void ShowDisplayOptions();
+    // Fare digits and ticket pages as the side settings now say.
+    void ApplyDisplayOptions();
+    // The next page of ticket columns (fares and labels only), as the page
+    // timer turns it while the row shown has more than one.
+    void NextFarePage();
+    const QTimer& PageTimer() const { return *m_pageTimer; }
+    // The console's keys; other parts add theirs here.
+    ConsoleKeys& Keys() { return *m_keys; }
+
+    // Asked on every request to close the console; returning true keeps it open.
+    std::function<bool()> QueryUnload;
+
+    // A ride by the timetable drives the console through its own controls, as
+    // the operator would, so that a control the console has disabled does
+    // nothing. Releases a display clear, keys the route and section 1 in on
+    // the keypad and presses its "リセット"; true when the route was set.
+    bool RideReset(const QString& route);
+    // Whether the tape's "送り" can be pressed now.
+    bool RideTapeUsable() const;
+    // The tape's "送り"; "データ送り".
+    void RidePressTapeNext();
+    void RidePressDataNext();
+
+signals:
+    // The operator stepped or reset by hand, not through a ride.
+    void DrivenByHand();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void buildListFrame();
+    void buildLists();
+    void buildKeypadFrame();
+    void buildDriveControls();
+    void buildTape();
+    void buildBacklight();
+    void buildScrollFrame();
+    void buildPreview();
+    void buildConsoleMenu();
+    void nameControls();
+    void connectFareControls();
+    void connectConsoleControls();
+    void connectTapeControls();
+    void applyTapeLoad(bool loaded);
+    void showRouteSelection();
+    void applyPanelUpdate(const fare::PanelUpdate& u);
+    // The fares and the ticket-number labels of an update, which a page turn
+    // changes alone.
+    void applyFares(const fare::PanelUpdate& u);
+    fare::DisplayContext displayContext() const;
+    // Raises DrivenByHand unless a ride is pressing the control.
+    void noteHandPress();
+
+    FareDisplayWindow& m_panel;
+    OptionsDialog& m_options;
+    ConsoleKeys* m_keys = nullptr;
+    fare::FareEngine m_fare;
+    fare::KeypadEntry m_keypad;
+    int16_t m_entryMode = 0;
+    bool m_tapeAvailable = false;
+    QButtonGroup m_backlight;
+
+    // Route entry by digit lists.
+    std::array<platform::EtchedFrame*, 2> m_entryFrames{};
+    platform::FormLabel* m_listTitle = nullptr;
+    platform::FormLabel* m_routeCaption = nullptr;
+    platform::FormLabel* m_sectionCaption = nullptr;
+    std::array<platform::DigitList*, 5> m_routeLists{};
+    std::array<platform::DigitList*, 3> m_sectionLists{};
+    platform::PictureBox* m_listDivider = nullptr;
+    std::array<platform::FaceButton*, 2> m_resetButtons{};
+    // Route entry by keypad.
+    platform::FormLabel* m_keypadTitle = nullptr;
+    std::array<platform::FormLabel*, 3> m_keypadFields{};
+    std::array<KeypadKey*, 12> m_keypadKeys{};
+    // Stepping and display clear.
+    platform::FaceButton* m_clearButton = nullptr;
+    std::array<platform::FaceButton*, 2> m_stepButtons{};
+    // Announcement tape.
+    platform::EtchedFrame* m_tapeFrame = nullptr;
+    platform::FaceButton* m_tapeBackButton = nullptr;
+    platform::FaceButton* m_tapeNextButton = nullptr;
+    platform::FaceButton* m_tapeStopButton = nullptr;
+    platform::FaceButton* m_tapeAdjustButton = nullptr;
+    // Backlight.
+    platform::EtchedFrame* m_backlightFrame = nullptr;
+    std::array<platform::FaceButton*, 3> m_backlightButtons{};
+    // Scroll speed and interval, late-night fares.
+    platform::EtchedFrame* m_scrollFrame = nullptr;
+    std::array<platform::FormLabel*, 2> m_scrollCaptions{};
+    std::array<platform::FormLabel*, 2> m_scrollValues{};
+    std::array<platform::CommitScrollBar*, 2> m_scrollBars{};
+    QCheckBox* m_lateNightCheck = nullptr;
+    // Settings, version, ticket preview.
+    platform::FaceButton* m_optionsButton = nullptr;
+    platform::FaceButton* m_versionButton = nullptr;
+    platform::FaceButton* m_previewToggle = nullptr;
+    platform::FormLabel* m_previewCaption = nullptr;
+    platform::PictureBox* m_ticketPreview = nullptr;
+    QComboBox* m_companyList = nullptr;
+    // The preview's pop-up menu, never shown in a menu bar.
+    QMenu* m_previewMenu = nullptr;
+    QAction* m_copyPreviewAction = nullptr;
+    QMenu* m_consoleMenu = nullptr;
+    // Turns the pages of ticket columns while the row shown has more than one.
+    QTimer* m_pageTimer = nullptr;
+    int m_page = 0;
+    // Set while a ride presses a control, so that the press is not the operator's.
+    bool m_ridePress = false;
+    // Whether the last "リセット" set its route.
+    bool m_resetDone = false;
+};

@@ -1,0 +1,44 @@
+// The backlight switch: the panel's picture and the ticket-number labels'
+// colour for the states OFF, ON1 and ON2.
+
+#include "console/PanelPicture.h"
+#include "console/ConsoleWindow.h"
+
+#include "panel/FareDisplayWindow.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "settings/OptionsDialog.h"
+
+void ConsoleWindow::onBacklightChosen(int index) {
+    const Options& opt = m_options.options();
+    uint32_t color = 0x000000;
+    if (index >= 0 && index <= 2) {
+        const auto s = size_t(index);
+        color = opt.TicketNumberColor[s];
+        const PanelImageSetting& image = opt.PanelImage[s];
+        if (opt.PanelAssignIndividual != NotChosen && image.User != NotChosen) {
+            // A user picture that is gone leaves the picture as it is, silently.
+            if (platform::FileExists(image.Path)) {
+                const PanelPictureLoad loaded = LoadPanelPicture(image.Path);
+                if (loaded.ErrorCode != 0) {
+                    platform::MsgBox(PanelPictureErrorText(loaded.ErrorCode),
+                                     platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                                     QStringLiteral("エラー"), this);
+                } else {
+                    m_panel.setPicture(loaded.Picture);
+                }
+            }
+        } else {
+            m_panel.ShowBacklightPicture(index);
+        }
+    }
+    // The labels follow the state even when its picture failed.
+    m_panel.SetTicketLabelColor(color);
+}
+
+int ConsoleWindow::BacklightIndex() const {
+    if (m_backlightButtons[0]->isChecked()) {
+        return 0;
+    }
+    return m_backlightButtons[1]->isChecked() ? 1 : 2;
+}

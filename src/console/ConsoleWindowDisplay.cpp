@@ -1,0 +1,52 @@
+// The console's own menu and the display options it offers.
+
+#include "console/ConsoleWindow.h"
+
+#include "console/DisplayOptions.h"
+#include "panel/FareDisplayWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/SideSettings.h"
+
+#include <QContextMenuEvent>
+
+void ConsoleWindow::buildConsoleMenu() {
+    m_consoleMenu = new QMenu(this);
+    m_consoleMenu->setObjectName(QStringLiteral("ConsoleMenu"));
+    QAction* display = m_consoleMenu->addAction(QStringLiteral("表示オプション(&O)..."));
+    display->setObjectName(QStringLiteral("mnuDisplayOptions"));
+    connect(display, &QAction::triggered, this, &ConsoleWindow::ShowDisplayOptions);
+    m_pageTimer = new QTimer(this);
+    m_pageTimer->setObjectName(QStringLiteral("PageTimer"));
+    connect(m_pageTimer, &QTimer::timeout, this, &ConsoleWindow::NextFarePage);
+}
+
+void ConsoleWindow::contextMenuEvent(QContextMenuEvent* e) {
+    // The preview has a menu of its own.
+    QWidget* at = childAt(e->pos());
+    if (at && (at == m_ticketPreview || m_ticketPreview->isAncestorOf(at))) {
+        return;
+    }
+    m_consoleMenu->popup(e->globalPos());
+}
+
+void ConsoleWindow::ShowDisplayOptions() {
+    DisplayOptionsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    dialog.Store();
+    QString problem;
+    if (!platform::SaveSideSettings(&problem)) {
+        platform::MsgBox(QStringLiteral("表示オプションを保存できませんでした。\n") + problem,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    }
+    ApplyDisplayOptions();
+}
+
+void ConsoleWindow::ApplyDisplayOptions() {
+    m_panel.SetFareDigits(display_options::FareDigits());
+    // A route on the panel is shown again in the new way.
+    if (m_stepButtons[1]->isEnabled() && !m_clearButton->isChecked()) {
+        ShowRow(m_fare.ShownRow());
+    }
+}

@@ -1,0 +1,242 @@
+// The console's fare operations: they take the operator's entry, ask the fare
+// rules what follows, and apply it to the panel with its chimes.
+
+#include "console/ConsoleWindow.h"
+
+#include "console/DisplayOptions.h"
+#include "panel/FareDisplayWindow.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Pause.h"
+#include "reslib/TicketPlugin.h"
+#include "settings/OptionsDialog.h"
+#include "sound/Tape.h"
+#include "sound/SoundChannels.h"
+
+#include <exception>
+
+using SoundChannels::PlaySound;
+
+namespace {
+const QString S1 = QStringLiteral("S1");
+const QString S2 = QStringLiteral("S2");
+constexpr int ResetPauseMs = 3000;
+} // namespace
+
+void ConsoleWindow::connectFareControls() {
+    for (int i = 0; i < 2; ++i) {
+        connect(m_entryFrames[size_t(i)], &platform::EtchedFrame::DblClick, this,
+                [this, i] { onEntryFrameDoubleClicked(i); });
+        connect(m_resetButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onResetClicked(i); });
+        connect(m_stepButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onStepClicked(i); });
+    }
+    for (int k = 0; k < 12; ++k) {
+        connect(m_keypadKeys[size_t(k)], &QPushButton::clicked, this,
+                [this, k] { onKeypadKeyClicked(k); });
+    }
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { onClearToggled(); });
+    connectTapeControls();
+}
+
+void ConsoleWindow::onEntryFrameDoubleClicked(int i) {
+    if (i != 0 && i != 1) {
+        return;
+    }
+    // Frame 0 in front goes to the back and shows the keypad (mode 0); frame 1
+    // in front goes to the back and shows the lists (mode 1).
+    m_entryMode = int16_t(i);
+    if (i == 1) {
+        EnsureLists();
+    }
+    platform::EtchedFrame* back = m_entryFrames[size_t(i)];
+    platform::EtchedFrame* front = m_entryFrames[size_t(1 - i)];
+    back->lower();
+    back->hide();
+    front->show();
+    front->raise();
+}
+
+void ConsoleWindow::onKeypadKeyClicked(int k) {
+    PlaySound(m_options.options().ResetSound, S1, 0, 0);
+    m_keypad.Press(k);
+    m_keypadFields[0]->setText(m_keypad.Route);
+    m_keypadFields[2]->setText(m_keypad.Section);
+}
+
+void ConsoleWindow::onRouteListClicked(int) {
+    PlaySound(m_options.options().ResetSound, S1, 0, 0);
+}
+
+void ConsoleWindow::onSectionListClicked(int) {
+    PlaySound(m_options.options().RouteSetSound, S1, 0, 0);
+}
+
+void ConsoleWindow::onResetClicked(int i) {
+    noteHandPress();
+    m_resetDone = false;
+    const Options& opt = m_options.options();
+    const QString fareFolder = platform::WithTrailingSeparator(opt.FareDataFolder);
+    const QString broadcastFolder = platform::WithTrailingSeparator(opt.BroadcastDataFolder);
+
+    PlaySound(opt.RouteSetSound, S1, 0, 0);
+
+    QString route;
+    QString section;
+    if (i != 0) {
+        route = m_keypad.Route;
+        section = m_keypad.Section;
+    } else {
+        EnsureLists();
+        for (platform::DigitList* list : m_routeLists) {
+            route += list->selectedText();
+        }
+        for (platform::DigitList* list : m_sectionLists) {
+            section += list->selectedText();
+        }
+    }
+    m_fare.TakeEntry(route, section);
+
+    applyTapeLoad(Tape::TapeLoad(broadcastFolder, m_fare.RouteName(), fareFolder));
+
+    QString error;
+    if (!m_fare.LoadRoute(fareFolder, error)) {
+        platform::MsgBox(error);
+        return;
+    }
+
+    try {
+        showRouteSelection();
+        m_resetDone = true;
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromUtf8(e.what()));
+    }
+}
+
+void ConsoleWindow::showRouteSelection() {
+    m_pageTimer->stop();
+    m_panel.SetTicketLabelFirstColumn(1);
+    // The notice never carries "次は"; the strip keeps its mode for the stops.
+    const int16_t tsugiwa = m_panel.StopNamePrefixMode();
+    m_panel.ShowStopName(QStringLiteral("系統選別中"), 0, tsugiwa);
+
+    for (int k = 1; k <= 24; ++k) {
+        m_panel.ResetDigits(k, true);
+    }
+
+    // Let the strip and the lit frames paint before the unit's pause.
+    platform::DoEvents();
+    platform::Sleep(ResetPauseMs);
+
+    for (int k = 1; k <= 24; ++k) {
+        m_panel.SetFareValue(k, 0);
+    }
+
+    m_stepButtons[0]->setEnabled(true);
+    m_stepButtons[1]->setEnabled(true);
+    m_clearButton->setEnabled(true);
+
+    m_fare.TakeRouteSetDate(m_options.options(), platform::Now());
+
+    m_panel.SetStopNamePrefixMode(tsugiwa);
+
+    ShowRow(m_fare.ShownRow());
+}
+
+fare::DisplayContext ConsoleWindow::displayContext() const {
+    fare::DisplayContext ctx{m_options.options(), m_lateNightCheck->isChecked(),
+                             int16_t(m_companyList->currentIndex()), platform::Now()};
+    ctx.View = display_options::TicketMode();
+    ctx.Page = m_page;
+    return ctx;
+}
+
+void ConsoleWindow::ShowRow(int16_t n) {
+    // A plug-in edited while the program runs shows whole at the next stop;
+    // the company chosen stays chosen while the new list still has it.
+    const int chosen = m_companyList->currentIndex();
+    if (m_options.ReloadChangedPlugin(m_options.options().TicketPluginPath)) {
+        m_companyList->setCurrentIndex(chosen < m_companyList->count() ? chosen : -1);
+    }
+    // Every stop starts on its first page.
+    m_page = 0;
+    m_pageTimer->stop();
+    if (const auto update = m_fare.Display(n, displayContext())) {
+        applyPanelUpdate(*update);
+        if (update->PageCount > 1) {
+            m_pageTimer->start(display_options::PageSeconds() * 1000);
+        }
+    }
+}
+
+void ConsoleWindow::NextFarePage() {
+    if (m_clearButton->isChecked()) {
+        m_pageTimer->stop();
+        return;
+    }
+    ++m_page;
+    const auto u = m_fare.Display(m_fare.ShownRow(), displayContext());
+    if (!u || u->PageCount <= 1) {
+        m_pageTimer->stop();
+        return;
+    }
+    applyFares(*u);
+}
+
+void ConsoleWindow::applyFares(const fare::PanelUpdate& u) {
+    for (int k = 0; k <= 24; ++k) {
+        if (const auto& v = u.Frames[size_t(k)]) {
+            m_panel.SetFareValue(k, *v);
+        }
+    }
+    m_panel.SetTicketLabelFirstColumn(u.FirstColumn);
+}
+
+void ConsoleWindow::applyPanelUpdate(const fare::PanelUpdate& u) {
+    applyFares(u);
+
+    m_ticketPreview->Cls();
+    if (const auto& t = u.Ticket) {
+        ResourceDialogs::DrawTicketPreview(m_ticketPreview->Image(), *t);
+        m_ticketPreview->Refresh();
+    }
+
+    platform::DoEvents();
+
+    // The first stop of a route never carries "次は".
+    m_panel.ShowStopName(u.StopName, u.FirstRow ? int16_t(0) : u.PrefixMode, u.PrefixMode);
+}
+
+void ConsoleWindow::onStepClicked(int k) {
+    noteHandPress();
+    if (!m_fare.Move(k)) {
+        return;
+    }
+    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.options().StepSound)) {
+        PlaySound(chime->File, S2, chime->Sync ? 1 : 0, 0);
+    }
+    ShowRow(m_fare.ShownRow());
+}
+
+void ConsoleWindow::onClearToggled() {
+    if (m_clearButton->isChecked()) {
+        m_panel.ShowStopName(QString());
+        for (int i = 1; i <= 24; ++i) {
+            m_panel.ResetDigits(i, false);
+        }
+        m_panel.ClearClock();
+        m_pageTimer->stop();
+        for (QWidget* w : std::initializer_list<QWidget*>{m_entryFrames[0], m_entryFrames[1], m_stepButtons[0],
+                                                          m_stepButtons[1], m_tapeFrame, m_scrollFrame}) {
+            w->setEnabled(false);
+        }
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_entryFrames[0], m_entryFrames[1], m_stepButtons[0],
+                                                          m_stepButtons[1], m_scrollFrame}) {
+            w->setEnabled(true);
+        }
+        m_panel.ResumeClock();
+        m_tapeFrame->setEnabled(m_tapeAvailable);
+        ShowRow(m_fare.ShownRow());
+    }
+}

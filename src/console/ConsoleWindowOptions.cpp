@@ -1,0 +1,40 @@
+// The console's "設定..." button: the options dialog, modal over both windows.
+
+#include "console/ConsoleWindow.h"
+
+#include "panel/FareDisplayWindow.h"
+#include "settings/OptionsDialog.h"
+#include "sound/SoundChannels.h"
+
+#include <QWindow>
+
+void ConsoleWindow::onOptionsClicked() {
+    m_panel.setEnabled(false);
+    setEnabled(false);
+    // The dialog stays above the console without belonging to it.
+    m_options.winId();
+    if (QWindow* w = m_options.windowHandle()) {
+        w->setTransientParent(windowHandle());
+    }
+    m_options.exec();
+    m_panel.setEnabled(true);
+    setEnabled(true);
+    PrepareSounds();
+
+    // The strip is drawn again in the style just set.
+    const FareData& table = m_fare.Data;
+    const int row = table.RowCursor + 1;
+    const QString name = row >= 1 && row < int(table.FareTable.size())
+                             ? table.FareTable[size_t(row)].StopName
+                             : QString();
+    m_panel.ShowStopName(QString());
+    m_panel.ShowStopName(name);
+}
+
+void ConsoleWindow::PrepareSounds() {
+    const Options& o = m_options.options();
+    const StepSoundSetting& step = o.StepSound;
+    const PreBroadcastSoundSetting& pre = o.PreBroadcastSound;
+    SoundChannels::PrepareSoundFiles({o.RouteSetSound, o.ResetSound, step.File, step.File1, step.File2,
+                           step.File3, pre.File, pre.File1, pre.File2, pre.File3});
+}

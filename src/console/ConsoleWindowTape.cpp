@@ -1,0 +1,48 @@
+// The console's tape buttons: each moves the announcement tape, and the entry
+// it reaches may step the fare display as "データ送り" or "データ戻し" would.
+
+#include "console/ConsoleWindow.h"
+
+#include "settings/OptionsDialog.h"
+#include "sound/Tape.h"
+
+void ConsoleWindow::connectTapeControls() {
+    connect(m_tapeBackButton, &QPushButton::clicked, this, [this] { onTapeBackClicked(); });
+    connect(m_tapeNextButton, &QPushButton::clicked, this, [this] { onTapeNextClicked(); });
+    connect(m_tapeStopButton, &QPushButton::clicked, this, [] { Tape::TapeStop(); });
+    connect(m_tapeAdjustButton, &QPushButton::clicked, this, [this] { Tape::TapeAdjust(this); });
+}
+
+namespace {
+
+Tape::TapeChimes Chimes(const PreBroadcastSoundSetting& p) {
+    return {p.Always != NotChosen, p.Sync != NotChosen, p.File, p.File1, p.File2, p.File3};
+}
+
+} // namespace
+
+void ConsoleWindow::onTapeBackClicked() {
+    noteHandPress();
+    Tape::TapeBack(Chimes(m_options.options().PreBroadcastSound));
+    // Also at the tape's first entry, whose flag may ask for the step again.
+    if (Tape::StepFlag(Tape::TapePosition()) == 1) {
+        onStepClicked(0);
+    }
+}
+
+void ConsoleWindow::onTapeNextClicked() {
+    noteHandPress();
+    Tape::TapeForward(Chimes(m_options.options().PreBroadcastSound));
+    if (Tape::StepFlag(Tape::TapePosition()) == 1) {
+        onStepClicked(1);
+    }
+}
+
+void ConsoleWindow::applyTapeLoad(bool loaded) {
+    m_tapeFrame->setEnabled(loaded);
+    if (loaded) {
+        for (QWidget* b : {m_tapeBackButton, m_tapeNextButton, m_tapeStopButton, m_tapeAdjustButton}) {
+            b->setEnabled(true);
+        }
+    }
+}

@@ -1,0 +1,354 @@
+#include "console/RideWindow.h"
+
+#include "console/ConsoleWindow.h"
+#include "fare/DataIo.h"
+#include "platform/Clock.h"
+#include "platform/ControlName.h"
+#include "platform/MessageBox.h"
+#include "settings/OptionsDialog.h"
+#include "sound/Tape.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Before a first departure with no earlier arrival, the bus stands this long
+// at the stop: time for the reset's lamps and the welcome line.
+constexpr qint64 LeadMs = 15'000;
+
+void Tell(const QString& text, QWidget* owner) {
+    platform::MsgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                     platform::AppTitle(), owner);
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
+
+} // namespace
+
+RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_console(console), m_options(options) {
+    platform::SetControlName(this, QStringLiteral("rideWindow"));
+    setWindowTitle(QStringLiteral("運行"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_routeEdit = new QLineEdit(this);
+    m_routeEdit->setMaxLength(5);
+    m_routeEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_routeEdit));
+    m_speedList = new QComboBox(this);
+    for (int s : Speeds) {
+        m_speedList->addItem(QStringLiteral("×%1").arg(s));
+    }
+    m_clockLabel = new QLabel(this);
+    // The trip's clock in the panel's seven-segment face.
+    QFont segments(QStringLiteral("Q_DegitB"));
+    segments.setPixelSize(28);
+    m_clockLabel->setFont(segments);
+    m_clockLabel->setAlignment(Qt::AlignCenter);
+    QPalette amber = m_clockLabel->palette();
+    amber.setColor(QPalette::WindowText, QColor(255, 192, 128));
+    m_clockLabel->setPalette(amber);
+    m_nextStopLabel = new QLabel(this);
+    m_nextTimeLabel = new QLabel(this);
+    m_nextTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_stateLabel = new QLabel(this);
+    m_startButton = new QPushButton(QStringLiteral("開始"), this);
+    m_pauseButton = new QPushButton(QStringLiteral("一時停止"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(caption(QStringLiteral("系統"), this), 0, 0);
+    grid->addWidget(m_routeEdit, 0, 1);
+    grid->addWidget(caption(QStringLiteral("速度"), this), 0, 2);
+    grid->addWidget(m_speedList, 0, 3);
+    grid->addWidget(m_clockLabel, 1, 0, 1, 4);
+    grid->addWidget(caption(QStringLiteral("次の停留所"), this), 2, 0);
+    grid->addWidget(m_nextStopLabel, 2, 1, 1, 2);
+    grid->addWidget(m_nextTimeLabel, 2, 3);
+    grid->addWidget(m_startButton, 3, 0, 1, 2);
+    grid->addWidget(m_pauseButton, 3, 2, 1, 2);
+    grid->addWidget(m_stateLabel, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    platform::SetControlName(m_routeEdit, QStringLiteral("routeEdit"));
+    platform::SetControlName(m_speedList, QStringLiteral("speedList"));
+    platform::SetControlName(m_clockLabel, QStringLiteral("clockLabel"));
+    platform::SetControlName(m_nextStopLabel, QStringLiteral("nextStopLabel"));
+    platform::SetControlName(m_nextTimeLabel, QStringLiteral("nextTimeLabel"));
+    platform::SetControlName(m_stateLabel, QStringLiteral("stateLabel"));
+    platform::SetControlName(m_startButton, QStringLiteral("startButton"));
+    platform::SetControlName(m_pauseButton, QStringLiteral("pauseButton"));
+
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &RideWindow::Tick);
+    connect(m_startButton, &QPushButton::clicked, this, &RideWindow::onStartClicked);
+    connect(m_pauseButton, &QPushButton::clicked, this, &RideWindow::onPauseClicked);
+    connect(m_speedList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // The time so far ran at the speed it had.
+        advanceClock();
+        m_speed = Speeds[size_t(std::max(0, index))];
+        if (m_state == State::Running) {
+            act();
+            showState();
+            if (m_state == State::Running) {
+                schedule();
+            }
+        }
+    });
+    connect(&m_console, &ConsoleWindow::DrivenByHand, this, [this] {
+        if (m_state == State::Running) {
+            pause(QStringLiteral("手動の操作で一時停止しました"));
+        }
+    });
+    showState();
+}
+
+void RideWindow::SetRoute(const QString& route) {
+    m_routeEdit->setText(route);
+}
+
+void RideWindow::SetSpeed(int speed) {
+    const auto it = std::find(Speeds.begin(), Speeds.end(), speed);
+    if (it != Speeds.end()) {
+        m_speedList->setCurrentIndex(int(it - Speeds.begin()));
+    }
+}
+
+void RideWindow::onStartClicked() {
+    if (m_state == State::Running) {
+        return;
+    }
+    // A paused ride goes on while the console still shows its route.
+    const fare::FareEngine& fare = m_console.Fare();
+    if (m_state == State::Paused && m_routeEdit->text() == m_route &&
+        fare.CurrentRoute == m_route &&
+        size_t(fare.Data.RowCount) == m_timetable.Stops.size()) {
+        resume();
+        return;
+    }
+    startRide();
+}
+
+void RideWindow::onPauseClicked() {
+    if (m_state == State::Running) {
+        pause(QString());
+    }
+}
+
+void RideWindow::startRide() {
+    const QString route = m_routeEdit->text();
+    if (route.isEmpty()) {
+        Tell(QStringLiteral("系統を入れてください。"), this);
+        return;
+    }
+    const QString routeName = QString::number(route.toInt());
+    const QString folder = m_options.options().FareDataFolder;
+
+    fare::Timetable timetable;
+    QString error;
+    if (!fare::LoadTimetable(folder, routeName, timetable, error)) {
+        Tell(error, this);
+        return;
+    }
+    // The timetable must fit the route before anything on the panel changes.
+    auto rows = std::make_unique<FareData>();
+    if (!DataIo::LoadRouteFile(*rows, folder, routeName, 1, error)) {
+        Tell(error, this);
+        return;
+    }
+    if (size_t(rows->RowCount) != timetable.Stops.size()) {
+        Tell(QStringLiteral("時刻表の停留所の数（%1）が系統 %2 の停留所の数（%3）と合いません。")
+                             .arg(timetable.Stops.size())
+                             .arg(route)
+                             .arg(rows->RowCount), this);
+        return;
+    }
+
+    m_timer.stop();
+    m_state = State::Idle;
+    m_note.clear();
+    if (!m_console.RideReset(route)) {
+        showState();
+        return;
+    }
+    m_timetable = std::move(timetable);
+    m_route = route;
+    const fare::TimetableStop& first = m_timetable.Stops.front();
+    m_startMs = first.Arrival && *first.Arrival < first.DepartAt
+                    ? qint64(*first.Arrival) * 1000
+                    : std::max<qint64>(0, qint64(first.DepartAt) * 1000 - LeadMs);
+    m_clockMs = m_startMs;
+    resume();
+}
+
+void RideWindow::resume() {
+    m_state = State::Running;
+    m_note.clear();
+    m_last = platform::Now();
+    act();
+    showState();
+    schedule();
+}
+
+void RideWindow::pause(const QString& why) {
+    advanceClock();
+    m_timer.stop();
+    m_state = State::Paused;
+    m_note = why;
+    showState();
+}
+
+void RideWindow::finish() {
+    m_timer.stop();
+    m_state = State::Ended;
+    m_note.clear();
+}
+
+void RideWindow::Tick() {
+    if (m_state != State::Running) {
+        return;
+    }
+    advanceClock();
+    act();
+    showState();
+    if (m_state == State::Running) {
+        schedule();
+    }
+}
+
+void RideWindow::advanceClock() {
+    if (m_state != State::Running) {
+        return;
+    }
+    const QDateTime now = platform::Now();
+    const qint64 real = std::max<qint64>(0, m_last.msecsTo(now));
+    m_last = now;
+    m_clockMs += real * m_speed;
+}
+
+qint64 RideWindow::arriveMs(int row) const {
+    return qint64(m_timetable.Stops[size_t(row - 1)].ArriveAt) * 1000;
+}
+
+qint64 RideWindow::departMs(int row) const {
+    return qint64(m_timetable.Stops[size_t(row - 1)].DepartAt) * 1000;
+}
+
+qint64 RideWindow::lineMs(int row) const {
+    const int n = int(m_timetable.Stops.size());
+    if (row <= 1) {
+        return m_startMs;
+    }
+    if (row >= n) {
+        return arriveMs(n);
+    }
+    return (departMs(row - 1) + arriveMs(row)) / 2;
+}
+
+void RideWindow::act() {
+    const int n = int(m_timetable.Stops.size());
+    // Each press moves the tape or the panel on, so this ends; the bound only
+    // keeps a console that stops reacting from holding the ride here.
+    const int presses = n + int(Tape::TapeEntryCount()) + 2;
+    for (int k = 0; k < presses; ++k) {
+        const int row = m_console.Fare().ShownRow();
+        if (row < 1 || row > n || m_console.Fare().Data.RowCount != n) {
+            pause(QString());
+            return;
+        }
+        const bool tape = m_console.RideTapeUsable();
+        const int32_t next = Tape::TapePosition() + 1;
+        const bool tapeLeft = tape && next <= Tape::TapeEntryCount();
+        if (tapeLeft && Tape::StepFlag(next) != 1 && m_clockMs >= lineMs(row)) {
+            m_console.RidePressTapeNext();
+            continue;
+        }
+        if (row < n && m_clockMs >= departMs(row)) {
+            if (tapeLeft) {
+                m_console.RidePressTapeNext();
+            } else {
+                m_console.RidePressDataNext();
+                if (m_console.Fare().ShownRow() == row) {
+                    return; // the console has stepping locked; try again later
+                }
+            }
+            continue;
+        }
+        if (row == n && m_clockMs >= arriveMs(n)) {
+            finish();
+        }
+        return;
+    }
+}
+
+void RideWindow::schedule() {
+    // Wake at the next whole second of the trip, for the clock shown, or at
+    // the next time the timetable asks for something, whichever comes first.
+    qint64 target = (m_clockMs / 1000 + 1) * 1000;
+    const int n = int(m_timetable.Stops.size());
+    const int row = m_console.Fare().ShownRow();
+    if (row >= 1 && row <= n) {
+        for (qint64 t : {lineMs(row), row < n ? departMs(row) : arriveMs(n)}) {
+            if (t > m_clockMs) {
+                target = std::min(target, t);
+            }
+        }
+    }
+    const qint64 speed = m_speed;
+    const qint64 wait = (target - m_clockMs + speed - 1) / speed;
+    m_timer.start(int(std::clamp<qint64>(wait, 1, 1000)));
+}
+
+void RideWindow::showState() {
+    const bool ride = m_state != State::Idle;
+    m_clockLabel->setText(ride ? fare::TimetableTimeText(int(m_clockMs / 1000))
+                           : QStringLiteral("-:--:--"));
+    const int n = int(m_timetable.Stops.size());
+    const int row = m_console.Fare().ShownRow();
+    if (ride && row >= 1 && row <= n) {
+        // The stop the panel shows, with its next time: arrival while the bus
+        // is on its way there, then departure; the first stop only departs.
+        m_nextStopLabel->setText(m_timetable.Stops[size_t(row - 1)].StopName);
+        const bool arriving = row == n || (row > 1 && m_clockMs < arriveMs(row));
+        m_nextTimeLabel->setText(
+            fare::TimetableTimeText(int((arriving ? arriveMs(row) : departMs(row)) / 1000)) +
+            (arriving ? QStringLiteral(" 着") : QStringLiteral(" 発")));
+    } else {
+        m_nextStopLabel->clear();
+        m_nextTimeLabel->clear();
+    }
+    switch (m_state) {
+    case State::Idle:
+        m_stateLabel->setText(QStringLiteral("待機中"));
+        break;
+    case State::Running:
+        m_stateLabel->setText(QStringLiteral("運行中"));
+        break;
+    case State::Paused:
+        m_stateLabel->setText(m_note.isEmpty() ? QStringLiteral("一時停止中") : m_note);
+        break;
+    case State::Ended:
+        m_stateLabel->setText(QStringLiteral("終点に着きました"));
+        break;
+    }
+    m_startButton->setEnabled(m_state != State::Running);
+    m_pauseButton->setEnabled(m_state == State::Running);
+}
+
+void RideWindow::closeEvent(QCloseEvent* e) {
+    onPauseClicked();
+    e->accept();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// "運行": a ride of a route by its timetable. It sets the route at section 1
+// and resets as the operator would, plays the tape's welcome line, then at
+// each departure presses the tape's "送り" (or, without a tape,
+// "データ送り") on a trip clock that runs at a chosen speed, and ends at the
+// terminus. The operator's own steps pause it. The trip clock follows the
+// clock service, so that a test runs it on a virtual clock.
+
+#include "fare/Timetable.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class ConsoleWindow;
+class OptionsDialog;
+
+class RideWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Idle, Running, Paused, Ended };
+    static constexpr std::array<int, 6> Speeds{1, 2, 5, 10, 30, 60};
+
+    RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* parent = nullptr);
+
+    // The route field: up to five digits, as entered on the console.
+    void SetRoute(const QString& route);
+    QString Route() const { return m_routeEdit->text(); }
+    // One of the speeds offered; any other is ignored.
+    void SetSpeed(int speed);
+    int Speed() const { return m_speed; }
+
+    // "開始": a new ride of the route in the field, or the paused one goes on.
+    void onStartClicked();
+    // "一時停止".
+    void onPauseClicked();
+    // Brings the trip clock up to now and presses what the timetable asks by then.
+    void Tick();
+
+    State RideState() const { return m_state; }
+    // The trip's clock: milliseconds since the start of the service day.
+    qint64 TripClockMs() const { return m_clockMs; }
+
+protected:
+    // Closing the window pauses the ride it shows.
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void startRide();
+    void resume();
+    void pause(const QString& why);
+    void finish();
+    void advanceClock();
+    void act();
+    void schedule();
+    void showState();
+    qint64 arriveMs(int row) const;
+    qint64 departMs(int row) const;
+    // When a line of the tape that steps nothing is played while the panel
+    // shows row r: the welcome at once, a notice half-way to the stop, the
+    // terminus's line on arrival.
+    qint64 lineMs(int row) const;
+
+    ConsoleWindow& m_console;
+    OptionsDialog& m_options;
+    fare::Timetable m_timetable;
+    QString m_route;
+    State m_state = State::Idle;
+    qint64 m_startMs = 0;
+    qint64 m_clockMs = 0;
+    int m_speed = 1;
+    QDateTime m_last;
+    QTimer m_timer;
+    QString m_note;
+
+    QLineEdit* m_routeEdit = nullptr;
+    QComboBox* m_speedList = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QLabel* m_nextStopLabel = nullptr;
+    QLabel* m_nextTimeLabel = nullptr;
+    QLabel* m_stateLabel = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_pauseButton = nullptr;
+};

@@ -1,0 +1,191 @@
+#include "sound/Tape.h"
+
+#include "platform/Files.h"
+
+#include "reslib/ResourceText.h"
+#include "sound/SoundChannels.h"
+#include "speech/Announcer.h"
+#include "speech/OpenJTalk.h"
+#include "speech/Readings.h"
+
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace Tape {
+namespace {
+
+const QString VistaName = QStringLiteral("Windows Vista");
+
+bool g_available = false;
+bool g_offByOs = false;
+bool g_voiceMissing = false;
+std::unique_ptr<speech::Announcer> g_announcer;
+std::vector<BroadcastEntry> g_tape;
+int32_t g_position = 0;
+
+// The readings in force: the built-in ones and the user's files found at
+// the last route setting.
+speech::ReadingTable g_readings;
+
+const BroadcastEntry* Entry(int32_t n) {
+    if (n < 1 || n > TapeEntryCount()) {
+        return nullptr;
+    }
+    return &g_tape[size_t(n - 1)];
+}
+
+QString ChimeForFlag(const TapeChimes& chimes, int16_t flag) {
+    switch (flag) {
+    case 1:
+        return chimes.file1;
+    case 2:
+        return chimes.file2;
+    case 3:
+        return chimes.file3;
+    default:
+        return {};
+    }
+}
+
+void Chime(const QString& file, const QString& channel, const TapeChimes& chimes) {
+    SoundChannels::PlaySound(file, channel, chimes.sync ? 1 : 0, 0);
+}
+
+} // namespace
+
+bool TapeInit() {
+    return TapeInit(ResourceDialogs::GetOsInfo());
+}
+
+bool TapeInit(const QString& osName) {
+    // A process that ends without the exit question (the display went away)
+    // still lets the speech go before the audio engine it plays through,
+    // which was made before and so is torn down after this.
+    static const bool releaseAtExit = (std::atexit([] { TapeRelease(); }), true);
+    (void)releaseAtExit;
+    g_announcer.reset();
+    g_readings = speech::ReadingTable();
+    g_offByOs = osName == VistaName;
+    if (!g_offByOs) {
+        g_announcer = speech::CreateAnnouncer();
+    }
+    g_available = g_announcer != nullptr;
+    g_voiceMissing = !g_available && !g_offByOs &&
+                     speech::FindOpenJTalk(speech::LoadVoiceSettings()).voice.isEmpty();
+    return g_available;
+}
+
+bool TapeAvailable() {
+    return g_available;
+}
+
+bool TapeVoiceMissing() {
+    return g_voiceMissing;
+}
+
+bool TapeLoad(const QString& folder, const QString& route, const QString& fareFolder) {
+    if (g_offByOs) {
+        return false;
+    }
+    // Read afresh at each route setting, so that an edited file counts at the
+    // next reset.
+    QStringList problems;
+    g_readings = speech::LoadReadings(speech::ReadingsFileCandidates(fareFolder), &problems);
+    for (const QString& problem : problems) {
+        std::fprintf(stderr, "readings: %s\n", qUtf8Printable(problem));
+    }
+    g_position = 0;
+    g_tape.clear();
+    // Only an ordinary file is read, so that a pipe in its place cannot hold
+    // the reset.
+    QByteArray bytes;
+    if (platform::ReadOrdinaryFile(BroadcastFilePath(folder, route), MaxBroadcastFileBytes,
+                                   bytes) != platform::ReadFailure::None ||
+        !ParseBroadcastFile(bytes, g_tape)) {
+        g_tape.clear();
+        return false;
+    }
+    return g_available;
+}
+
+void TapeForward(const TapeChimes& chimes) {
+    ++g_position;
+    if (g_position > TapeEntryCount()) {
+        g_position = TapeEntryCount();
+        return;
+    }
+    Chime(chimes.always ? chimes.file : ChimeForFlag(chimes, SoundFlag(g_position)),
+          QStringLiteral("S3"), chimes);
+    TapeSpeak(g_position);
+}
+
+void TapeBack(const TapeChimes& chimes) {
+    const int32_t before = g_position;
+    --g_position;
+    if (before < 2) {
+        g_position = 1;
+        return;
+    }
+    Chime(ChimeForFlag(chimes, SoundFlag(g_position)), QStringLiteral("S2"), chimes);
+    TapeSpeak(g_position);
+}
+
+void TapeSpeak(int32_t position) {
+    const BroadcastEntry* e = Entry(position);
+    if (!g_announcer || !e) {
+        return;
+    }
+    g_announcer->stop();
+    g_announcer->speak(SpeechText(e->AnnounceText));
+    if (g_announcer->state() == speech::Announcer::StopAgain) {
+        g_announcer->stop();
+    }
+}
+
+void TapeStop() {
+    if (g_announcer) {
+        g_announcer->stop();
+    }
+}
+
+void TapeAdjust(QWidget* owner) {
+    if (g_announcer) {
+        g_announcer->adjust(owner, QStringLiteral("音声の調節"));
+    }
+}
+
+void TapeRelease() {
+    g_announcer.reset();
+    g_available = false;
+}
+
+int32_t TapePosition() {
+    return g_position;
+}
+
+int32_t TapeEntryCount() {
+    return int32_t(g_tape.size());
+}
+
+int16_t StepFlag(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    return e ? e->StepFlag : 0;
+}
+
+int16_t SoundFlag(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    return e ? e->SoundFlag : 0;
+}
+
+QString AnnounceText(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    return e ? e->AnnounceText : QString();
+}
+
+QString SpeechText(const QString& announceText) {
+    return g_readings.apply(announceText);
+}
+
+} // namespace Tape

@@ -1,0 +1,68 @@
+#pragma once
+// The announcement tape: the route's stop announcements, spoken one by one
+// after a chime. The module knows no window: the console asks it whether the
+// tape can be used, enables its own tape frame and buttons, and after each
+// tape button steps the fare display when StepFlag(TapePosition()) is 1.
+
+#include "sound/BroadcastFile.h"
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace Tape {
+
+// The pre-broadcast sound settings the tape plays by.
+struct TapeChimes {
+    // Forward plays `file` for every entry; otherwise file1 to file3 by the
+    // entry's sound flag. Back always chooses by the flag.
+    bool always = true;
+    // The chime plays to its end before the speech starts.
+    bool sync = true;
+    QString file;
+    QString file1, file2, file3;
+};
+
+// Decides whether announcements can be spoken and creates the announcer;
+// true when the tape is available for the run. The operating system named
+// "Windows Vista" keeps it off, as does a speech component that cannot be made.
+bool TapeInit();
+bool TapeInit(const QString& osName);
+bool TapeAvailable();
+// The tape is off because the announcer's voice file was found nowhere, which
+// the user can mend by fetching it.
+bool TapeVoiceMissing();
+// Reads the route's announcement file (folder with its separator, route
+// without leading zeros); true when it was read and the tape is available,
+// so that its buttons may be used. The tape is rewound. Failures are silent
+// and leave an empty tape. The readings are read again, the fare folder's
+// readings.csv first (speech/Readings.h); bad lines are named on stderr.
+bool TapeLoad(const QString& folder, const QString& route, const QString& fareFolder = {});
+// "送り": the next entry after its chime on S3; at the last entry nothing.
+void TapeForward(const TapeChimes& chimes);
+// "戻し": the previous entry after its flag's chime on S2; at the first
+// entry (or none) the position becomes 1 and nothing is said.
+void TapeBack(const TapeChimes& chimes);
+// Speaks the entry; nothing for a number outside the tape.
+void TapeSpeak(int32_t position);
+// "■".
+void TapeStop();
+// "調整": the announcer's voice dialog "音声の調節", owned by owner.
+void TapeAdjust(QWidget* owner);
+// Releases the announcer; the tape is unavailable afterwards.
+void TapeRelease();
+
+// The entry announced last, 0 when none since the file was read.
+int32_t TapePosition();
+int32_t TapeEntryCount();
+// The flags of entry n (1 to TapeEntryCount()), 0 for any other n.
+int16_t StepFlag(int32_t n);
+int16_t SoundFlag(int32_t n);
+QString AnnounceText(int32_t n);
+
+// What the announcer is told for an entry's text: the written forms of the
+// readings in force replaced by their kana.
+QString SpeechText(const QString& announceText);
+
+} // namespace Tape

@@ -1,0 +1,428 @@
+#include "stopname/StopNameStrip.h"
+
+#include "platform/Fonts.h"
+#include "platform/Pause.h"
+#include "platform/Twips.h"
+#include "platform/Bgr.h"
+#include "stopname/GlyphText.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+using platform::Px;
+using platform::PictureBox;
+
+class StopNameStrip::Frame final : public platform::PictureBox {
+public:
+    Frame(StopNameStrip& owner, uint32_t backColor)
+        : PictureBox(&owner, backColor), m_owner(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        m_owner.paintFrame(p, e->rect());
+    }
+
+private:
+    StopNameStrip& m_owner;
+};
+
+StopNameStrip::StopNameStrip(QWidget* parent)
+    : QWidget(parent), m_bufferFace(stopname::GothicFace()),
+      m_timer(stopname::MakeScrollTimer(*this)) {
+    resize(platform::TwipsSize(6480, 840));
+
+    constexpr uint32_t designBack = 0x404040;
+    Picture2 = new Frame(*this, designBack);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->move(0, 0);
+    // The frame and the strip are made at the screen's device pixels, so
+    // that the dots stay solid squares and a frame is a plain copy.
+    Picture2->setDeviceScaled(true);
+    Picture2->resizeSurface(Px(6480), Px(870));
+
+    // One pixel above the frame's top.
+    Picture1 = new platform::PictureBox(Picture2, designBack);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->move(0, -Px(15));
+    Picture1->setDeviceScaled(true);
+    Picture1->resizeSurface(Px(6480), Px(840));
+    Picture1->hide();
+
+    // Outside the visible area: only its image is of use.
+    Picture3 = new platform::PictureBox(this, 0xFFFFFF);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->move(platform::TwipsPoint(6645, 180));
+    Picture3->resizeSurface(Px(270), Px(270));
+
+    Picture2->setBackColor(Picture1->BackColor());
+
+    m_timer->frame = [this] { showFrame(); };
+}
+
+StopNameStrip::~StopNameStrip() {
+    endScroll();
+}
+
+void StopNameStrip::SetStopName(QString& name) {
+    const bool replaces = !name.isEmpty();
+    if (replaces) {
+        // The newest name ends a scroll at once, whatever it was showing.
+        ++m_nameCount;
+        endScroll();
+    }
+    const uint64_t mine = m_nameCount;
+
+    platform::DoEvents();
+    if (replaces && m_nameCount != mine) {
+        return;
+    }
+
+    m_text = name;
+    Picture1->Cls();
+    Picture2->setBackColor(BackColor());
+    if (!replaces) {
+        // A running scroll carries the blank strip on.
+        return;
+    }
+
+    const QStringList units = stopname::GlyphUnits(name);
+    const int u = int(units.size());
+    const bool prefix = m_prefixMode != 0;
+    const int cells = prefix ? u + 2 : u;
+    const stopname::StripLayout layout = stopname::LayoutFor(u, prefix);
+
+    // A name that will scroll waits hidden beyond the right edge.
+    setStripLeft(u < 9 ? 0 : Picture2->width());
+    Picture1->resizeSurface(layout.width, Picture1->height());
+
+    if (prefix) {
+        DrawPrefix();
+    }
+    for (int k = 0; k < u; ++k) {
+        int32_t x = layout.start + layout.pitch * k;
+        int32_t y = 0;
+        QString unit = units[k];
+        DrawDot54(x, y, unit);
+    }
+
+    platform::DoEvents();
+    if (m_nameCount != mine) {
+        return;
+    }
+    m_stopScroll = true;
+    if (cells >= 9) {
+        m_stopScroll = false;
+        startScroll();
+    }
+}
+
+void StopNameStrip::Refresh() {
+    Picture2->repaint();
+}
+
+void StopNameStrip::DrawDot54(int32_t& x, int32_t& y, QString& text) {
+    Picture3->Cls();
+    if (text.isEmpty()) {
+        return;
+    }
+    text = stopname::SubstituteGlyph(text);
+    m_bufferFace = stopname::NameFace(m_fontMode, text);
+    m_bufferBold = m_fontBold;
+    printToBuffer(text);
+    sampleBuffer(x, y, m_foreColor);
+}
+
+void StopNameStrip::DrawPrefix() {
+    Picture3->Cls();
+    m_bufferPoints = 14;
+    m_bufferTop = 0;
+    m_bufferBold = m_prefixBold;
+    if (m_prefixFontMode == 0 || m_prefixFontMode == 1) {
+        m_bufferFace = stopname::GothicFace();
+    } else if (m_prefixFontMode == 2 || m_prefixFontMode == 3) {
+        m_bufferFace = stopname::MinchoFace();
+    }
+    printToBuffer(QStringLiteral("次"));
+    sampleBuffer(0, 0, m_prefixColor);
+
+    Picture3->Cls();
+    if (m_prefixMode == 1) {
+        // The small "は" sits four dots lower than "次".
+        m_bufferPoints = 12;
+        m_bufferTop = 4;
+    } else {
+        m_bufferPoints = 14;
+        m_bufferTop = 0;
+    }
+    if (m_prefixFontMode == 0 || m_prefixFontMode == 3) {
+        m_bufferFace = stopname::GothicFace();
+    } else if (m_prefixFontMode == 1 || m_prefixFontMode == 2) {
+        m_bufferFace = stopname::MinchoFace();
+    }
+    m_bufferBold = m_prefixBold;
+    printToBuffer(QStringLiteral("は"));
+    sampleBuffer(stopname::CellWidth, 0, m_prefixColor);
+
+    m_bufferPoints = 14;
+    m_bufferTop = 0;
+    m_bufferBold = false;
+}
+
+void StopNameStrip::printToBuffer(const QString& text) {
+    QFont font = platform::PointFont(m_bufferFace, m_bufferPoints, m_bufferBold);
+    // Only pure black pixels light a dot; smoothing would thin the strokes.
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter p(&Picture3->Image());
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(0, m_bufferTop + QFontMetrics(font).ascent()), text);
+}
+
+void StopNameStrip::sampleBuffer(int x, int y, uint32_t vbColor) {
+    const QImage& buffer = Picture3->Image();
+    QImage& strip = Picture1->Image();
+    const QRgb dot = platform::FromBgr(vbColor).rgb();
+    // A dot is 2 x 2 window pixels: its edges fall on whole device pixels.
+    const double ratio = strip.devicePixelRatio();
+    const auto device = [ratio](int v) { return int(std::lround(v * ratio)); };
+    // The grid is 19 x 19 buffer pixels; the last row and column lie outside
+    // the 18-pixel buffer and stay dark.
+    for (int i = 0; i <= 18; ++i) {
+        for (int j = 0; j <= 18; ++j) {
+            if (!buffer.valid(i, j) || (buffer.pixel(i, j) & 0xFFFFFF) != 0) {
+                continue;
+            }
+            const int top = y + 3 * j;
+            const int left = x + 3 * i;
+            const int x0 = std::max(0, device(left));
+            const int x1 = std::min(strip.width(), device(left + 2));
+            for (int py = std::max(0, device(top)); py < std::min(strip.height(), device(top + 2));
+                 ++py) {
+                auto* line = reinterpret_cast<QRgb*>(strip.scanLine(py));
+                for (int px = x0; px < x1; ++px) {
+                    line[px] = dot;
+                }
+            }
+        }
+    }
+    Picture2->update();
+}
+
+void StopNameStrip::startScroll() {
+    Picture2->update();
+    if (m_speed == 0) {
+        setSpeed(1);
+    }
+    m_scrolling = true;
+    m_steps = 1;
+    const long long now = m_timer->nowMs();
+    // A pass starts at once.
+    m_scroll = {double(Picture2->width()), 0, now};
+    moveOn(m_scroll);
+    setStripLeft(m_scroll.left);
+    m_nextFrameAt = double(now);
+    scheduleFrame();
+}
+
+// The part of a step after the previous one's pause: the whole quotient, and
+// either the wait of 1 ms or, once the whole strip has left the window to the
+// left, the pause with the strip beyond the right edge.
+void StopNameStrip::moveOn(ScrollState& s) const {
+    s.position -= m_speed / 200;
+    s.left = s.position;
+    if (s.left <= -Picture1->width()) {
+        s.left = Picture2->width();
+        s.position = Picture2->width();
+        s.nextStepAt += std::max(0, m_scrollStartWait);
+    } else {
+        s.nextStepAt += 1;
+    }
+}
+
+// Every step after the first also takes the exact quotient.
+void StopNameStrip::step(ScrollState& s) const {
+    s.position -= m_speed / 200.0;
+    moveOn(s);
+}
+
+// Runs every step due by now and puts the strip there; true when that moved
+// it by a pixel.
+bool StopNameStrip::catchUp() {
+    const long long now = m_timer->nowMs();
+    // Time the thread spent blocked elsewhere is not made up at once: the
+    // strip would jump.
+    constexpr int maxBacklogMs = 100;
+    m_scroll.nextStepAt = std::max(m_scroll.nextStepAt, now - maxBacklogMs);
+    while (m_scroll.nextStepAt <= now) {
+        step(m_scroll);
+        ++m_steps;
+    }
+    const int x = Picture1->x();
+    setStripLeft(m_scroll.left);
+    return Picture1->x() != x;
+}
+
+void StopNameStrip::UpdateScroll() {
+    if (!m_scrolling) {
+        return;
+    }
+    if (catchUp()) {
+        Picture2->update();
+    }
+    scheduleFrame();
+}
+
+void StopNameStrip::paintFrame(QPainter& p, const QRect& area) {
+    // A paint shows the strip where it is due at the moment of painting,
+    // whatever asked for it.
+    if (m_scrolling) {
+        catchUp();
+    }
+    const QRect strip = Picture1->geometry();
+    const QRect shown = area & strip;
+    // Both images are opaque: the strip covers the background where it stands.
+    platform::DrawImageArea(p, area, Picture2->Image(), area);
+    if (!shown.isEmpty()) {
+        platform::DrawImageArea(p, shown, Picture1->Image(), shown.translated(-strip.topLeft()));
+    }
+    emit StripPainted(strip.x());
+}
+
+double StopNameStrip::framePeriod() const {
+    return std::clamp(m_timer->framePeriodMs(), 1.0, 1000.0);
+}
+
+void StopNameStrip::showFrame() {
+    if (!m_scrolling) {
+        return;
+    }
+    const long long now = m_timer->nowMs();
+    const double period = framePeriod();
+    // Frames keep a refresh apart; one that comes more than half a refresh
+    // after its time starts the count again from now.
+    if (double(now) - m_nextFrameAt > period / 2) {
+        m_nextFrameAt = double(now);
+    }
+    m_nextFrameAt += period;
+    if (catchUp()) {
+        // Painted and flushed at once: nothing is posted that would wake the
+        // event loop a second time, and the paint takes the position due at
+        // its own moment.
+        Picture2->repaint();
+        m_timer->framePainted();
+    }
+    scheduleFrame();
+}
+
+long long StopNameStrip::nextChangeAt() const {
+    constexpr int lookaheadSteps = 1000;
+    ScrollState ahead = m_scroll;
+    const long x = std::lround(ahead.left);
+    long long changeAt = ahead.nextStepAt;
+    for (int k = 0; k < lookaheadSteps; ++k) {
+        changeAt = ahead.nextStepAt;
+        step(ahead);
+        if (std::lround(ahead.left) != x) {
+            break;
+        }
+    }
+    return changeAt;
+}
+
+void StopNameStrip::scheduleFrame() {
+    // A frame is wanted when the strip's pixel position next changes, and
+    // not before the refresh after the last one (less the millisecond the
+    // clock may lag behind the screen).
+    const double target = std::max(double(nextChangeAt()), m_nextFrameAt - 1.0);
+    m_timer->requestFrame(static_cast<long long>(std::ceil(target)));
+}
+
+void StopNameStrip::endScroll() {
+    m_timer->cancelFrame();
+    m_scrolling = false;
+}
+
+void StopNameStrip::setStripLeft(double left) {
+    m_stripLeft = left;
+    const int x = int(std::lround(left));
+    if (x != Picture1->x()) {
+        Picture1->move(x, Picture1->y());
+    }
+}
+
+void StopNameStrip::setBackColor(uint32_t vbColor) {
+    Picture1->setBackColor(vbColor);
+    Picture2->setBackColor(vbColor);
+    emit PropertyChanged(QStringLiteral("BackColor"));
+}
+
+void StopNameStrip::setForeColor(uint32_t vbColor) {
+    m_foreColor = vbColor;
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
+void StopNameStrip::setSpeed(int16_t speed) {
+    // Steps already due keep the old speed.
+    UpdateScroll();
+    m_speed = speed;
+    if (m_scrolling) {
+        scheduleFrame();
+    }
+    emit PropertyChanged(QStringLiteral("Speed"));
+}
+
+void StopNameStrip::setScrollStartWait(int32_t ms) {
+    // A pause already begun keeps its length.
+    UpdateScroll();
+    m_scrollStartWait = ms;
+    if (m_scrolling) {
+        scheduleFrame();
+    }
+    emit PropertyChanged(QStringLiteral("ScrollStartWait"));
+}
+
+void StopNameStrip::setMode(int16_t mode) {
+    m_mode = mode;
+    emit PropertyChanged(QStringLiteral("Mode"));
+}
+
+void StopNameStrip::setAppearance(int16_t appearance) {
+    // The frame has no border, so the look changes nothing visible.
+    m_appearance = appearance;
+    emit PropertyChanged(QStringLiteral("Appearance"));
+}
+
+void StopNameStrip::setFontMode(int16_t mode) {
+    m_fontMode = mode;
+    emit PropertyChanged(QStringLiteral("FontMode"));
+}
+
+void StopNameStrip::setFontBold(bool bold) {
+    m_fontBold = bold;
+    m_bufferBold = bold;
+    emit PropertyChanged(QStringLiteral("FontBold"));
+}
+
+void StopNameStrip::setPrefixMode(int16_t mode) {
+    m_prefixMode = (mode < 0 || mode > 2) ? int16_t(0) : mode;
+    emit PropertyChanged(QStringLiteral("PrefixMode"));
+}
+
+void StopNameStrip::setPrefixColor(uint32_t vbColor) {
+    m_prefixColor = vbColor;
+    emit PropertyChanged(QStringLiteral("PrefixColor"));
+}
+
+void StopNameStrip::setPrefixFontMode(int16_t mode) {
+    m_prefixFontMode = mode;
+    emit PropertyChanged(QStringLiteral("PrefixFontMode"));
+}
+
+void StopNameStrip::setPrefixBold(bool bold) {
+    m_prefixBold = bold;
+    emit PropertyChanged(QStringLiteral("PrefixBold"));
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The dot-matrix strip that shows the next stop's name.
+
+#include "platform/PictureBox.h"
+#include "stopname/ScrollTimer.h"
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+class StopNameStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit StopNameStrip(QWidget* parent = nullptr);
+    ~StopNameStrip() override;
+
+    // Shows the name; an empty name blanks the strip. A name of more than
+    // eight cells scrolls, pass after pass, until the next non-empty name;
+    // the call returns while it scrolls.
+    void SetStopName(QString& name);
+    void SetStopName(const QString& name) {
+        QString copy = name;
+        SetStopName(copy);
+    }
+    // The name last given to SetStopName.
+    QString text() const { return m_text; }
+
+    // Repaints the strip.
+    void Refresh();
+
+    // Draws one glyph unit as 18 x 18 dots with its top-left corner at x, y on
+    // the strip. A substituted unit is handed back in text.
+    void DrawDot54(int32_t& x, int32_t& y, QString& text);
+    // Draws the prefix "次は" into the first two cells.
+    void DrawPrefix();
+
+    // Reading gives the strip's background; setting it also colours the frame
+    // and erases the strip until the next SetStopName.
+    uint32_t BackColor() const { return Picture1->BackColor(); }
+    void setBackColor(uint32_t vbColor);
+    uint32_t ForeColor() const { return m_foreColor; }
+    void setForeColor(uint32_t vbColor);
+    int16_t Speed() const { return m_speed; }
+    void setSpeed(int16_t speed);
+    int32_t ScrollStartWait() const { return m_scrollStartWait; }
+    void setScrollStartWait(int32_t ms);
+    int16_t Mode() const { return m_mode; }
+    void setMode(int16_t mode);
+    int16_t Appearance() const { return m_appearance; }
+    void setAppearance(int16_t appearance);
+    int16_t FontMode() const { return m_fontMode; }
+    void setFontMode(int16_t mode);
+    bool FontBold() const { return m_fontBold; }
+    void setFontBold(bool bold);
+    int16_t PrefixMode() const { return m_prefixMode; }
+    // Values outside 0..2 are taken as 0 (no prefix).
+    void setPrefixMode(int16_t mode);
+    uint32_t PrefixColor() const { return m_prefixColor; }
+    void setPrefixColor(uint32_t vbColor);
+    int16_t PrefixFontMode() const { return m_prefixFontMode; }
+    void setPrefixFontMode(int16_t mode);
+    bool PrefixBold() const { return m_prefixBold; }
+    void setPrefixBold(bool bold);
+
+    // True when no scroll is wanted.
+    bool StopScroll() const { return m_stopScroll; }
+    bool isScrolling() const { return m_scrolling; }
+    // The strip's left edge in the frame as last set; Picture1 stands at it
+    // rounded to the pixel, and the frame shows it there.
+    double StripLeft() const { return m_stripLeft; }
+    // Steps of the current scroll so far.
+    long long ScrollSteps() const { return m_steps; }
+
+    // Brings a running scroll up to the present: runs every step that has
+    // fallen due, one a millisecond on the scroll clock, and moves the strip
+    // there. Each frame of the screen calls it while the strip moves; anyone
+    // may.
+    void UpdateScroll();
+
+    // The frame (the visible window), the strip that carries the dots and
+    // moves inside the frame, and the hidden buffer each glyph is rendered in.
+    // The frame paints the strip's image where Picture1 stands; Picture1
+    // itself is never shown, so that a move costs no window machinery.
+    platform::PictureBox* Picture2 = nullptr;
+    platform::PictureBox* Picture1 = nullptr;
+    platform::PictureBox* Picture3 = nullptr;
+
+signals:
+    // A property was set through its setter.
+    void PropertyChanged(const QString& name);
+    // The frame has painted the strip with its left edge at left, at the
+    // position due at that moment.
+    void StripPainted(int left);
+
+private:
+    class Frame;
+    void paintFrame(QPainter& p, const QRect& area);
+    void printToBuffer(const QString& text);
+    void sampleBuffer(int x, int y, uint32_t vbColor);
+    // Where a scroll stands: the position, the strip's left edge, and when
+    // the next step is due.
+    struct ScrollState {
+        double position = 0;
+        double left = 0;
+        long long nextStepAt = 0;
+    };
+    void startScroll();
+    void moveOn(ScrollState& s) const;
+    void step(ScrollState& s) const;
+    bool catchUp();
+    void showFrame();
+    double framePeriod() const;
+    long long nextChangeAt() const;
+    void scheduleFrame();
+    void endScroll();
+    void setStripLeft(double left);
+
+    QString m_text;
+    uint32_t m_foreColor = 0x80C0FF;
+    int16_t m_speed = 5;
+    int32_t m_scrollStartWait = 1500;
+    int16_t m_mode = 0;
+    int16_t m_appearance = 1;
+    int16_t m_fontMode = 0;
+    bool m_fontBold = false;
+    int16_t m_prefixMode = 0;
+    uint32_t m_prefixColor = 0x79B9FF;
+    int16_t m_prefixFontMode = 0;
+    bool m_prefixBold = false;
+
+    // The glyph buffer's font and print position, kept between drawings.
+    QString m_bufferFace;
+    double m_bufferPoints = 14.25;
+    bool m_bufferBold = false;
+    int m_bufferTop = 0;
+
+    bool m_stopScroll = true;
+    bool m_scrolling = false;
+    ScrollState m_scroll;
+    long long m_steps = 0;
+    // When the next frame is due: a refresh after the last one.
+    double m_nextFrameAt = 0;
+    double m_stripLeft = 0;
+    // Counts the non-empty names, so that a call overtaken by a newer one
+    // while it let events run leaves the strip to the newer one.
+    uint64_t m_nameCount = 0;
+    std::unique_ptr<stopname::ScrollTimer> m_timer;
+};
