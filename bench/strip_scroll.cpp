@@ -125,7 +125,7 @@ public:
     void painted(int x) {
         const long long now = m_clock.nowMs() - m_start;
         // A millisecond either side of a new pass puts the strip a pass apart.
-        const int pass = 432 + m_strip.Picture1->width();
+        const int pass = 432 + m_strip.Band->width();
         const int miss = int(std::abs(x - std::lround(m_due.at(now)))) % pass;
         largestMiss = std::max(largestMiss, std::min(miss, pass - miss));
         // A new pass starts on the right: not a jump.
@@ -175,7 +175,7 @@ Figures runFrames(int16_t speed, int seconds) {
     strip.SetStopName(LongName);
     // Steps are due from the moment the scroll started, by the strip's clock.
     const long long start = clock->marked();
-    FrameWatch watch(strip, *clock, DueLeft(speed, strip.Picture1->width()), start);
+    FrameWatch watch(strip, *clock, DueLeft(speed, strip.Band->width()), start);
     const auto watching = QObject::connect(&strip, &StopNameStrip::StripPainted,
                                            [&watch](int x) { watch.painted(x); });
     wakes = 0;

@@ -78,9 +78,9 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
         group->addButton(b, id);
         into->addWidget(b);
     };
-    radio(m_fares, faresLayout, QStringLiteral("3桁（標準）"), 3, QStringLiteral("optFares3"));
+    radio(m_fares, faresLayout, QStringLiteral("3桁（標準）"), 3, QStringLiteral("fares3Choice"));
     radio(m_fares, faresLayout, QStringLiteral("4桁（小さな数字で1000円以上も表示）"), 4,
-          QStringLiteral("optFares4"));
+          QStringLiteral("fares4Choice"));
     m_fares->button(side.Stored(Key(FaresKey)) == QLatin1String("4") ? 4 : 3)->setChecked(true);
     layout->addWidget(fares);
 
@@ -88,15 +88,15 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     auto* ticketsLayout = new QVBoxLayout(tickets);
     m_tickets = new QButtonGroup(this);
     radio(m_tickets, ticketsLayout, QStringLiteral("表示しない（1～24のみ）"), 0,
-          QStringLiteral("optTicketsOff"));
+          QStringLiteral("ticketsOffChoice"));
     radio(m_tickets, ticketsLayout, QStringLiteral("24枠ずつ切り替えて表示"), 1,
-          QStringLiteral("optTicketsPages"));
+          QStringLiteral("ticketPagesChoice"));
     radio(m_tickets, ticketsLayout, QStringLiteral("発行済みの大きい番号24枠を表示"), 2,
-          QStringLiteral("optTicketsLatest"));
+          QStringLiteral("ticketsLatestChoice"));
     m_tickets->button(TicketModeIndex(side.Stored(Key(TicketsKey))))->setChecked(true);
     auto* secondsRow = new QFormLayout;
     m_seconds = new QSpinBox(tickets);
-    m_seconds->setObjectName(QStringLiteral("spnPageSeconds"));
+    m_seconds->setObjectName(QStringLiteral("pageSecondsBox"));
     m_seconds->setRange(1, 60);
     m_seconds->setSuffix(QStringLiteral(" 秒"));
     m_seconds->setValue(int(side.StoredNumber(Key(PageSecondsKey), 3, 1, 60)));
@@ -115,7 +115,7 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
 
     auto* scaleRow = new QFormLayout;
     m_scale = new QComboBox(this);
-    m_scale->setObjectName(QStringLiteral("cboScale"));
+    m_scale->setObjectName(QStringLiteral("scaleList"));
     const double stored = side.StoredNumber(Key(ScaleKey), 1, 0.5, 4);
     bool offered = false;
     for (double s : Scales) {

@@ -76,21 +76,21 @@ void OptionsDialog::EnsureBuilt() {
     TakePluginNotes();
     buildPages();
     resolveBindings();
-    Option1[0]->setChecked(true);
+    m_pageButtons[0]->setChecked(true);
     showPage(0);
-    Option5[1]->setChecked(true);
+    m_soundPageButtons[1]->setChecked(true);
     showSoundPage(1);
-    Form_Load();
+    fillPages();
 
     // From here on the controls are the store the record mirrors.
     m_built = true;
     for (size_t i = 0; i < Bindings().size(); ++i) {
         writeControl(i, m_options);
     }
-    Q_Degit1->setBackColor(m_previewColors[0]);
-    Q_Degit1->setBaseForeColor(m_previewColors[1]);
-    Q_Degit1->setDigitForeColor(m_previewColors[2]);
-    List1->addItems(m_pluginLines);
+    m_digitPreview->setBackColor(m_previewColors[0]);
+    m_digitPreview->setBaseForeColor(m_previewColors[1]);
+    m_digitPreview->setDigitForeColor(m_previewColors[2]);
+    m_pluginPropertyList->addItems(m_pluginLines);
     m_pluginLines.clear();
 
     // The record already holds what the controls were just given; only
@@ -100,20 +100,20 @@ void OptionsDialog::EnsureBuilt() {
     runEnablingRules();
 }
 
-void OptionsDialog::Form_Load() {
-    Q_Degit1->setDigitSize(0);
+void OptionsDialog::fillPages() {
+    m_digitPreview->setDigitSize(0);
 
     for (int i = 0; i < 4; ++i) {
         for (int n = 1; n <= 24; ++n) {
-            Combo4[size_t(i)]->addItem(QString::number(n));
+            m_infoDigitLists[size_t(i)]->addItem(QString::number(n));
         }
     }
-    for (QComboBox* c : {Combo1, Combo4[4]}) {
+    for (QComboBox* c : {m_fareColumnList, m_infoDigitLists[4]}) {
         for (int n = 1; n <= 150; ++n) {
             c->addItem(QString::number(n));
         }
     }
-    for (QComboBox* c : {Combo4[0], Combo4[1], Combo4[2], Combo4[3], Combo4[4], Combo1}) {
+    for (QComboBox* c : {m_infoDigitLists[0], m_infoDigitLists[1], m_infoDigitLists[2], m_infoDigitLists[3], m_infoDigitLists[4], m_fareColumnList}) {
         c->setCurrentIndex(0);
     }
     AddComboItem();
@@ -136,42 +136,42 @@ void OptionsDialog::AddComboItem() {
         if (i == 0) {
             entry += QStringLiteral(" （既定の表示）");
         }
-        Combo2->addItem(entry);
+        m_ticketStyleList->addItem(entry);
     }
-    Combo2->setCurrentIndex(0);
+    m_ticketStyleList->setCurrentIndex(0);
 }
 
 void OptionsDialog::connectHandlers() {
     connect(&m_pages, &QButtonGroup::idClicked, this, &OptionsDialog::showPage);
     connect(&m_soundPages, &QButtonGroup::idClicked, this, &OptionsDialog::showSoundPage);
     for (int i = 0; i < 2; ++i) {
-        connect(Command3[size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-        connect(Command10[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { Command10_Click(i); });
+        connect(m_browseFolderButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onBrowseFolderClicked(i); });
+        connect(m_openFolderButtons[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { onOpenFolderClicked(i); });
     }
-    connect(Check1, &QCheckBox::toggled, this, &OptionsDialog::ticketNumbersRule);
-    connect(Option3[0], &QRadioButton::toggled, this, &OptionsDialog::panelPictureRule);
+    connect(m_ticketNumbersCheck, &QCheckBox::toggled, this, &OptionsDialog::ticketNumbersRule);
+    connect(m_panelPictureChoices[0], &QRadioButton::toggled, this, &OptionsDialog::panelPictureRule);
     for (int i = 0; i < 3; ++i) {
-        connect(Command5[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { GetBtnColor(*Command5[size_t(i)]); });
-        connect(Command6[size_t(i)], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
-        connect(Command8[size_t(i)], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
-        connect(Command9[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { GetBtnColor(*Command9[size_t(i)]); });
+        connect(m_ticketColorButtons[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { GetBtnColor(*m_ticketColorButtons[size_t(i)]); });
+        connect(m_browsePictureButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onBrowsePictureClicked(i); });
+        connect(m_digitColorButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onDigitColorClicked(i); });
+        connect(m_stripColorButtons[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { GetBtnColor(*m_stripColorButtons[size_t(i)]); });
     }
     for (int i = 0; i < 4; ++i) {
-        connect(Check3[size_t(i)], &QCheckBox::toggled, this, [this, i] { infoDigitRule(i); });
+        connect(m_infoDigitChecks[size_t(i)], &QCheckBox::toggled, this, [this, i] { infoDigitRule(i); });
     }
-    for (size_t i = 0; i < cmdSelectSound.size(); ++i) {
-        if (cmdSelectSound[i]) {
-            connect(cmdSelectSound[i], &QPushButton::clicked, this,
+    for (size_t i = 0; i < m_browseSoundButtons.size(); ++i) {
+        if (m_browseSoundButtons[i]) {
+            connect(m_browseSoundButtons[i], &QPushButton::clicked, this,
                     [this, i] { onBrowseSoundClicked(int(i)); });
         }
     }
-    connect(chkUseSeiriPrev, &QCheckBox::toggled, this, &OptionsDialog::ticketPreviewRule);
-    connect(Command7, &QPushButton::clicked, this, &OptionsDialog::Command7_Click);
-    connect(Command1, &QPushButton::clicked, this, &OptionsDialog::Command1_Click);
-    connect(Command11, &QPushButton::clicked, this, &OptionsDialog::Command11_Click);
+    connect(m_ticketPreviewCheck, &QCheckBox::toggled, this, &OptionsDialog::ticketPreviewRule);
+    connect(m_chooseDateButton, &QPushButton::clicked, this, &OptionsDialog::onChooseDateClicked);
+    connect(m_choosePluginButton, &QPushButton::clicked, this, &OptionsDialog::onChoosePluginClicked);
+    connect(m_clearPluginButton, &QPushButton::clicked, this, &OptionsDialog::onClearPluginClicked);
     connect(m_okButton, &QPushButton::clicked, this, &OptionsDialog::onOkClicked);
 }
 
@@ -179,15 +179,15 @@ void OptionsDialog::showPage(int i) {
     // The page in front is the only one shown, so that the keyboard never
     // reaches a page behind it.
     for (int k = 0; k < 6; ++k) {
-        Frame1[size_t(k)]->setVisible(k == i);
+        m_pageFrames[size_t(k)]->setVisible(k == i);
     }
-    Frame1[size_t(i)]->raise();
+    m_pageFrames[size_t(i)]->raise();
 }
 
 void OptionsDialog::showSoundPage(int i) {
-    Frame2[size_t(i)]->show();
-    Frame2[size_t(1 - i)]->hide();
-    Frame2[size_t(i)]->raise();
+    m_soundPageFrames[size_t(i)]->show();
+    m_soundPageFrames[size_t(1 - i)]->hide();
+    m_soundPageFrames[size_t(i)]->raise();
 }
 
 void OptionsDialog::runEnablingRules() {
@@ -200,37 +200,37 @@ void OptionsDialog::runEnablingRules() {
 }
 
 void OptionsDialog::ticketNumbersRule() {
-    Frame3->setEnabled(Check1->isChecked());
+    m_ticketNumberFrame->setEnabled(m_ticketNumbersCheck->isChecked());
 }
 
 void OptionsDialog::panelPictureRule() {
-    const bool individual = !Option3[0]->isChecked();
-    for (platform::EtchedFrame* f : Frame6) {
+    const bool individual = !m_panelPictureChoices[0]->isChecked();
+    for (platform::EtchedFrame* f : m_pictureFrames) {
         f->setEnabled(individual);
         f->setVisible(individual);
     }
 }
 
 void OptionsDialog::infoDigitRule(int i) {
-    const bool on = Check3[size_t(i)]->isChecked();
+    const bool on = m_infoDigitChecks[size_t(i)]->isChecked();
     switch (i) {
     case 0:
-        Combo4[0]->setEnabled(on);
-        Check3[4]->setEnabled(on);
+        m_infoDigitLists[0]->setEnabled(on);
+        m_infoDigitChecks[4]->setEnabled(on);
         break;
     case 3:
-        Combo4[3]->setEnabled(on);
-        Combo4[4]->setEnabled(on);
+        m_infoDigitLists[3]->setEnabled(on);
+        m_infoDigitLists[4]->setEnabled(on);
         break;
     default:
-        Combo4[size_t(i)]->setEnabled(on);
+        m_infoDigitLists[size_t(i)]->setEnabled(on);
         break;
     }
 }
 
 void OptionsDialog::ticketPreviewRule() {
-    const bool on = chkUseSeiriPrev->isChecked();
-    for (platform::EtchedFrame* f : {Frame10, Frame7}) {
+    const bool on = m_ticketPreviewCheck->isChecked();
+    for (platform::EtchedFrame* f : {m_pluginFrame, m_dateFrame}) {
         f->setEnabled(on);
         f->setVisible(on);
     }
@@ -251,17 +251,17 @@ void OptionsDialog::GetBtnColor(ColorButton& button) {
     }
 }
 
-void OptionsDialog::Command3_Click(int i) {
+void OptionsDialog::onBrowseFolderClicked(int i) {
     const QString folder = GetPathString();
     if (!folder.isEmpty()) {
-        Text2[size_t(i)]->setText(folder);
+        m_folderEdits[size_t(i)]->setText(folder);
     }
 }
 
-void OptionsDialog::Command10_Click(int i) {
+void OptionsDialog::onOpenFolderClicked(int i) {
     // Only an existing folder is handed to the desktop: a typed path never
     // starts a program or opens a document.
-    const QString path = Text2[size_t(i)]->text();
+    const QString path = m_folderEdits[size_t(i)]->text();
     if (path.isEmpty()) {
         return;
     }
@@ -274,7 +274,7 @@ void OptionsDialog::Command10_Click(int i) {
     }
 }
 
-void OptionsDialog::Command6_Click(int i) {
+void OptionsDialog::onBrowsePictureClicked(int i) {
     // Every kind of picture first, so that any picture is listed at once.
     static const QString filter = Filter({{u"画像ファイル", u"*.bmp;*.gif;*.jpg;*.jpeg;*.png"},
                                           {u"ビットマップ(*.bmp)", u"*.bmp"},
@@ -284,12 +284,12 @@ void OptionsDialog::Command6_Click(int i) {
     const QString path =
         ResourceDialogs::AskFileName(this, 0, filter, QString(), QStringLiteral("パネル画像の選択"));
     if (!path.isEmpty()) {
-        txtSelectPanel[size_t(i)]->setText(path);
+        m_pictureEdits[size_t(i)]->setText(path);
     }
 }
 
-void OptionsDialog::Command8_Click(int i) {
-    GetBtnColor(*Command8[size_t(i)]);
+void OptionsDialog::onDigitColorClicked(int i) {
+    GetBtnColor(*m_digitColorButtons[size_t(i)]);
     ShowPreviewColors();
 }
 
@@ -299,9 +299,9 @@ void OptionsDialog::ShowPreviewColors() {
                            m_options.DigitForeColor};
         return;
     }
-    Q_Degit1->setBackColor(Command8[0]->FaceColor());
-    Q_Degit1->setBaseForeColor(Command8[1]->FaceColor());
-    Q_Degit1->setDigitForeColor(Command8[2]->FaceColor());
+    m_digitPreview->setBackColor(m_digitColorButtons[0]->FaceColor());
+    m_digitPreview->setBaseForeColor(m_digitColorButtons[1]->FaceColor());
+    m_digitPreview->setDigitForeColor(m_digitColorButtons[2]->FaceColor());
 }
 
 void OptionsDialog::onBrowseSoundClicked(int i) {
@@ -310,21 +310,21 @@ void OptionsDialog::onBrowseSoundClicked(int i) {
     const QString path =
         ResourceDialogs::AskFileName(this, 0, filter, QString(), QStringLiteral("サウンドの選択"));
     if (!path.isEmpty()) {
-        txtSelectSound[size_t(i)]->setText(path);
+        m_soundEdits[size_t(i)]->setText(path);
     }
 }
 
-void OptionsDialog::Command7_Click() {
+void OptionsDialog::onChooseDateClicked() {
     // The picker starts from an empty record, not from the date shown.
     ResourceDialogs::SystemTimeRecord date{};
     if (ResourceDialogs::AskDate(this, date) == 0) {
         return;
     }
-    Label10->setText(QStringLiteral("%1/%2/%3")
+    m_fixedDateLabel->setText(QStringLiteral("%1/%2/%3")
                          .arg(date.Year)
                          .arg(date.Month, 2, 10, QLatin1Char('0'))
                          .arg(date.Day, 2, 10, QLatin1Char('0')));
-    m_options.TicketFixedDate = Label10->text();
+    m_options.TicketFixedDate = m_fixedDateLabel->text();
 }
 
 void OptionsDialog::onOkClicked() {

@@ -148,9 +148,9 @@ private:
     void buildPage4(platform::EtchedFrame* page);
     void buildSoundSubPage1(platform::EtchedFrame* sub);
     void buildSoundSubPage0(platform::EtchedFrame* sub);
-    // One sound's row of the sound pages: its caption Label1(label), where
+    // One sound's row of the sound pages: its caption m_soundCaptions(label), where
     // it has one (label -1 where a choice stands before the row), its file
-    // box txtSelectSound(sound) and its "..." button cmdSelectSound(sound).
+    // box m_soundEdits(sound) and its "..." button m_browseSoundButtons(sound).
     struct SoundRow {
         int label;
         const char16_t* caption;
@@ -161,7 +161,7 @@ private:
     void buildSoundRow(QWidget* parent, const SoundRow& row);
     void buildPage5(platform::EtchedFrame* page);
     void connectHandlers();
-    void Form_Load();
+    void fillPages();
     void runEnablingRules();
 
     void showPage(int i);
@@ -173,15 +173,15 @@ private:
     void infoDigitRule(int i);
     void ticketPreviewRule();
 
-    void Command3_Click(int i);
-    void Command10_Click(int i);
+    void onBrowseFolderClicked(int i);
+    void onOpenFolderClicked(int i);
     // The plug-in box: choose a plug-in, or clear it.
-    void Command1_Click();
-    void Command11_Click();
-    void Command6_Click(int i);
-    void Command8_Click(int i);
+    void onChoosePluginClicked();
+    void onClearPluginClicked();
+    void onBrowsePictureClicked(int i);
+    void onDigitColorClicked(int i);
     void onBrowseSoundClicked(int i);
-    void Command7_Click();
+    void onChooseDateClicked();
     void onOkClicked();
     void ShowPreviewColors();
     // The box the plug-in's notes go to: the page's, or one held for it.
@@ -208,83 +208,83 @@ private:
 
     // Page buttons and pages.
     QButtonGroup m_pages;
-    std::array<platform::FaceButton*, 6> Option1{};
-    std::array<platform::EtchedFrame*, 6> Frame1{};
+    std::array<platform::FaceButton*, 6> m_pageButtons{};
+    std::array<platform::EtchedFrame*, 6> m_pageFrames{};
     platform::FaceButton* m_okButton = nullptr;
 
     // Page 0: folders.
-    std::array<platform::FormLabel*, 2> Label3{};
-    std::array<QLineEdit*, 2> Text2{};
-    std::array<platform::FaceButton*, 2> Command3{};
-    std::array<platform::FaceButton*, 2> Command10{};
+    std::array<platform::FormLabel*, 2> m_folderCaptions{};
+    std::array<QLineEdit*, 2> m_folderEdits{};
+    std::array<platform::FaceButton*, 2> m_browseFolderButtons{};
+    std::array<platform::FaceButton*, 2> m_openFolderButtons{};
 
     // Page 1: ticket numbers and panel pictures.
-    QCheckBox* Check1 = nullptr;
-    platform::EtchedFrame* Frame3 = nullptr;
-    platform::FormLabel* Label15 = nullptr;
-    std::array<platform::FormLabel*, 6> Label4{};
-    std::array<ColorButton*, 3> Command5{};
-    QComboBox* Combo2 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    platform::EtchedFrame* Frame4 = nullptr;
-    std::array<QRadioButton*, 8> Option3{};
-    std::array<platform::EtchedFrame*, 3> Frame6{};
-    std::array<QLineEdit*, 3> txtSelectPanel{};
-    std::array<platform::FaceButton*, 3> Command6{};
-    platform::FormLabel* Label12 = nullptr;
-    std::array<platform::FormLabel*, 2> Label5{};
+    QCheckBox* m_ticketNumbersCheck = nullptr;
+    platform::EtchedFrame* m_ticketNumberFrame = nullptr;
+    platform::FormLabel* m_ticketNumberNote = nullptr;
+    std::array<platform::FormLabel*, 6> m_ticketColorCaptions{};
+    std::array<ColorButton*, 3> m_ticketColorButtons{};
+    QComboBox* m_ticketStyleList = nullptr;
+    QCheckBox* m_ticketZeroCheck = nullptr;
+    platform::EtchedFrame* m_panelPictureFrame = nullptr;
+    std::array<QRadioButton*, 8> m_panelPictureChoices{};
+    std::array<platform::EtchedFrame*, 3> m_pictureFrames{};
+    std::array<QLineEdit*, 3> m_pictureEdits{};
+    std::array<platform::FaceButton*, 3> m_browsePictureButtons{};
+    platform::FormLabel* m_pictureNoteBand = nullptr;
+    std::array<platform::FormLabel*, 2> m_pictureNotes{};
 
     // Page 2: digit colours and information digits.
-    std::array<platform::EtchedFrame*, 2> Frame5{};
-    std::array<platform::FormLabel*, 4> Label6{};
-    std::array<ColorButton*, 3> Command8{};
-    DigitDisplay* Q_Degit1 = nullptr;
-    std::array<QCheckBox*, 5> Check3{};
-    std::array<QComboBox*, 5> Combo4{};
-    platform::FormLabel* Label7 = nullptr;
+    std::array<platform::EtchedFrame*, 2> m_digitFrames{};
+    std::array<platform::FormLabel*, 4> m_digitColorCaptions{};
+    std::array<ColorButton*, 3> m_digitColorButtons{};
+    DigitDisplay* m_digitPreview = nullptr;
+    std::array<QCheckBox*, 5> m_infoDigitChecks{};
+    std::array<QComboBox*, 5> m_infoDigitLists{};
+    platform::FormLabel* m_infoDigitNote = nullptr;
 
     // Page 3: the stop-name style.
-    platform::EtchedFrame* Frame11 = nullptr;
-    platform::EtchedFrame* Frame12 = nullptr;
-    std::array<platform::FormLabel*, 3> Label8{};
-    std::array<ColorButton*, 3> Command9{};
-    platform::FormLabel* Label9 = nullptr;
-    platform::FormLabel* Label16 = nullptr;
-    platform::FormLabel* Label17 = nullptr;
-    QComboBox* Combo3 = nullptr;
-    QComboBox* Combo5 = nullptr;
-    QComboBox* Combo6 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QCheckBox* Check5 = nullptr;
+    platform::EtchedFrame* m_stopNameFrame = nullptr;
+    platform::EtchedFrame* m_prefixFrame = nullptr;
+    std::array<platform::FormLabel*, 3> m_stripColorCaptions{};
+    std::array<ColorButton*, 3> m_stripColorButtons{};
+    platform::FormLabel* m_nameFontCaption = nullptr;
+    platform::FormLabel* m_prefixFontCaption = nullptr;
+    platform::FormLabel* m_prefixModeCaption = nullptr;
+    QComboBox* m_nameFontList = nullptr;
+    QComboBox* m_prefixFontList = nullptr;
+    QComboBox* m_prefixModeList = nullptr;
+    QCheckBox* m_nameBoldCheck = nullptr;
+    QCheckBox* m_prefixBoldCheck = nullptr;
 
     // Page 4: sounds, with two sub-pages.
-    std::array<platform::FormLabel*, 12> Label1{};
-    std::array<QLineEdit*, 11> txtSelectSound{};
-    std::array<platform::FaceButton*, 11> cmdSelectSound{};
+    std::array<platform::FormLabel*, 12> m_soundCaptions{};
+    std::array<QLineEdit*, 11> m_soundEdits{};
+    std::array<platform::FaceButton*, 11> m_browseSoundButtons{};
     QButtonGroup m_soundPages;
-    std::array<platform::FaceButton*, 2> Option5{};
-    std::array<platform::EtchedFrame*, 2> Frame2{};
-    platform::EtchedFrame* Frame8 = nullptr;
-    platform::EtchedFrame* Frame9 = nullptr;
-    std::array<QRadioButton*, 2> Option6{};
-    std::array<QRadioButton*, 2> Option7{};
-    std::array<QRadioButton*, 4> Option2{};
-    QComboBox* Combo1 = nullptr;
+    std::array<platform::FaceButton*, 2> m_soundPageButtons{};
+    std::array<platform::EtchedFrame*, 2> m_soundPageFrames{};
+    platform::EtchedFrame* m_stepPlayFrame = nullptr;
+    platform::EtchedFrame* m_announcePlayFrame = nullptr;
+    std::array<QRadioButton*, 2> m_stepPlayChoices{};
+    std::array<QRadioButton*, 2> m_announcePlayChoices{};
+    std::array<QRadioButton*, 4> m_soundSourceChoices{};
+    QComboBox* m_fareColumnList = nullptr;
 
     // Page 5: the ticket preview.
-    QCheckBox* chkUseSeiriPrev = nullptr;
-    platform::EtchedFrame* Frame10 = nullptr;
-    platform::FormLabel* Label2 = nullptr;
-    QLineEdit* txtSeiriPlgDir = nullptr;
-    platform::FaceButton* Command1 = nullptr;
-    platform::FaceButton* Command11 = nullptr;
-    platform::FormLabel* Label11 = nullptr;
-    QListWidget* List1 = nullptr;
-    platform::FormLabel* Label13 = nullptr;
-    QPlainTextEdit* txtPlginComment = nullptr;
-    platform::EtchedFrame* Frame7 = nullptr;
-    std::array<QRadioButton*, 3> Option4{};
-    platform::FormLabel* Label14 = nullptr;
-    platform::FormLabel* Label10 = nullptr;
-    platform::FaceButton* Command7 = nullptr;
+    QCheckBox* m_ticketPreviewCheck = nullptr;
+    platform::EtchedFrame* m_pluginFrame = nullptr;
+    platform::FormLabel* m_pluginCaption = nullptr;
+    QLineEdit* m_pluginEdit = nullptr;
+    platform::FaceButton* m_choosePluginButton = nullptr;
+    platform::FaceButton* m_clearPluginButton = nullptr;
+    platform::FormLabel* m_pluginLinesCaption = nullptr;
+    QListWidget* m_pluginPropertyList = nullptr;
+    platform::FormLabel* m_pluginNotesCaption = nullptr;
+    QPlainTextEdit* m_pluginNotes = nullptr;
+    platform::EtchedFrame* m_dateFrame = nullptr;
+    std::array<QRadioButton*, 3> m_dateChoices{};
+    platform::FormLabel* m_dateNote = nullptr;
+    platform::FormLabel* m_fixedDateLabel = nullptr;
+    platform::FaceButton* m_chooseDateButton = nullptr;
 };

@@ -37,9 +37,9 @@ int32_t OptionsDialog::LoadPlugin(const QString& path) {
         return 0;
     }
     if (m_built) {
-        ResourceDialogs::ZKF_SetPlgComment(path, txtPlginComment);
-        List1->clear();
-        List1->addItems(ResourceDialogs::PluginPropertyLines(info));
+        ResourceDialogs::ZKF_SetPlgComment(path, m_pluginNotes);
+        m_pluginPropertyList->clear();
+        m_pluginPropertyList->addItems(ResourceDialogs::PluginPropertyLines(info));
     } else {
         // A text box and its layout are a good part of a start-up that
         // finds a plug-in, and nobody sees the box before the dialog opens.
@@ -93,7 +93,7 @@ void OptionsDialog::TakePluginNotes() {
 
 QPlainTextEdit* OptionsDialog::notesBox() {
     if (m_built) {
-        return txtPlginComment;
+        return m_pluginNotes;
     }
     // The page takes this box as its own when it is built; until then it
     // stands, never shown, in the dialog.
@@ -103,7 +103,7 @@ QPlainTextEdit* OptionsDialog::notesBox() {
     return m_heldNotes;
 }
 
-void OptionsDialog::Command1_Click() {
+void OptionsDialog::onChoosePluginClicked() {
     const QString path = ResourceDialogs::AskFileName(this, 0,
                                              QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) +
                                                  QStringLiteral("*.4SP") + QChar(0) + QChar(0),
@@ -116,7 +116,7 @@ void OptionsDialog::Command1_Click() {
         m_console->SetCompanies({});
     }
     if (LoadPlugin(path) != 0) {
-        txtSeiriPlgDir->setText(path);
+        m_pluginEdit->setText(path);
         return;
     }
     platform::MsgBox(PluginLoadErrorText(ResourceDialogs::TicketPluginRefusal(path)),
@@ -124,8 +124,8 @@ void OptionsDialog::Command1_Click() {
                      QStringLiteral("プラグインロードエラー"), this);
 }
 
-void OptionsDialog::Command11_Click() {
-    txtSeiriPlgDir->clear();
-    List1->clear();
-    txtPlginComment->clear();
+void OptionsDialog::onClearPluginClicked() {
+    m_pluginEdit->clear();
+    m_pluginPropertyList->clear();
+    m_pluginNotes->clear();
 }

@@ -39,13 +39,13 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
     form->addRow(QStringLiteral("高さ"), spinPitch);
     form->addRow(QStringLiteral("音量"), spinVolume);
 
-    cmdSample = new QPushButton(QStringLiteral("試聴"), this);
-    cmdSample->setObjectName(QStringLiteral("cmdSample"));
-    cmdDefault = new QPushButton(QStringLiteral("標準に戻す"), this);
-    cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
+    SampleButton = new QPushButton(QStringLiteral("試聴"), this);
+    SampleButton->setObjectName(QStringLiteral("sampleButton"));
+    DefaultButton = new QPushButton(QStringLiteral("標準に戻す"), this);
+    DefaultButton->setObjectName(QStringLiteral("defaultButton"));
     auto* row = new QHBoxLayout;
-    row->addWidget(cmdSample);
-    row->addWidget(cmdDefault);
+    row->addWidget(SampleButton);
+    row->addWidget(DefaultButton);
     row->addStretch();
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -58,12 +58,12 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
     layout->addLayout(row);
     layout->addWidget(buttons);
 
-    connect(cmdSample, &QPushButton::clicked, this, [this] {
+    connect(SampleButton, &QPushButton::clicked, this, [this] {
         if (onSample) {
             onSample(values());
         }
     });
-    connect(cmdDefault, &QPushButton::clicked, this, [this] {
+    connect(DefaultButton, &QPushButton::clicked, this, [this] {
         const VoiceSettings d;
         spinSpeed->setValue(d.speed);
         spinPitch->setValue(d.pitch);

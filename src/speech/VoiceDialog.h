@@ -26,8 +26,8 @@ public:
     QDoubleSpinBox* spinSpeed = nullptr;
     QDoubleSpinBox* spinPitch = nullptr;
     QDoubleSpinBox* spinVolume = nullptr;
-    QPushButton* cmdSample = nullptr;
-    QPushButton* cmdDefault = nullptr;
+    QPushButton* SampleButton = nullptr;
+    QPushButton* DefaultButton = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
 private:

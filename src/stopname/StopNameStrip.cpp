@@ -36,29 +36,29 @@ StopNameStrip::StopNameStrip(QWidget* parent)
     resize(platform::TwipsSize(6480, 840));
 
     constexpr uint32_t designBack = 0x404040;
-    Picture2 = new Frame(*this, designBack);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->move(0, 0);
+    Viewport = new Frame(*this, designBack);
+    Viewport->setObjectName(QStringLiteral("viewport"));
+    Viewport->move(0, 0);
     // The frame and the strip are made at the screen's device pixels, so
     // that the dots stay solid squares and a frame is a plain copy.
-    Picture2->setDeviceScaled(true);
-    Picture2->resizeSurface(Px(6480), Px(870));
+    Viewport->setDeviceScaled(true);
+    Viewport->resizeSurface(Px(6480), Px(870));
 
     // One pixel above the frame's top.
-    Picture1 = new platform::PictureBox(Picture2, designBack);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->move(0, -Px(15));
-    Picture1->setDeviceScaled(true);
-    Picture1->resizeSurface(Px(6480), Px(840));
-    Picture1->hide();
+    Band = new platform::PictureBox(Viewport, designBack);
+    Band->setObjectName(QStringLiteral("band"));
+    Band->move(0, -Px(15));
+    Band->setDeviceScaled(true);
+    Band->resizeSurface(Px(6480), Px(840));
+    Band->hide();
 
     // Outside the visible area: only its image is of use.
-    Picture3 = new platform::PictureBox(this, 0xFFFFFF);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->move(platform::TwipsPoint(6645, 180));
-    Picture3->resizeSurface(Px(270), Px(270));
+    GlyphScratch = new platform::PictureBox(this, 0xFFFFFF);
+    GlyphScratch->setObjectName(QStringLiteral("glyphScratch"));
+    GlyphScratch->move(platform::TwipsPoint(6645, 180));
+    GlyphScratch->resizeSurface(Px(270), Px(270));
 
-    Picture2->setBackColor(Picture1->BackColor());
+    Viewport->setBackColor(Band->BackColor());
 
     m_timer->frame = [this] { showFrame(); };
 }
@@ -82,8 +82,8 @@ void StopNameStrip::SetStopName(QString& name) {
     }
 
     m_text = name;
-    Picture1->Cls();
-    Picture2->setBackColor(BackColor());
+    Band->Cls();
+    Viewport->setBackColor(BackColor());
     if (!replaces) {
         // A running scroll carries the blank strip on.
         return;
@@ -96,8 +96,8 @@ void StopNameStrip::SetStopName(QString& name) {
     const stopname::StripLayout layout = stopname::LayoutFor(u, prefix);
 
     // A name that will scroll waits hidden beyond the right edge.
-    setStripLeft(u < 9 ? 0 : Picture2->width());
-    Picture1->resizeSurface(layout.width, Picture1->height());
+    setStripLeft(u < 9 ? 0 : Viewport->width());
+    Band->resizeSurface(layout.width, Band->height());
 
     if (prefix) {
         DrawPrefix();
@@ -121,11 +121,11 @@ void StopNameStrip::SetStopName(QString& name) {
 }
 
 void StopNameStrip::Refresh() {
-    Picture2->repaint();
+    Viewport->repaint();
 }
 
 void StopNameStrip::DrawDot54(int32_t& x, int32_t& y, QString& text) {
-    Picture3->Cls();
+    GlyphScratch->Cls();
     if (text.isEmpty()) {
         return;
     }
@@ -137,7 +137,7 @@ void StopNameStrip::DrawDot54(int32_t& x, int32_t& y, QString& text) {
 }
 
 void StopNameStrip::DrawPrefix() {
-    Picture3->Cls();
+    GlyphScratch->Cls();
     m_bufferPoints = 14;
     m_bufferTop = 0;
     m_bufferBold = m_prefixBold;
@@ -149,7 +149,7 @@ void StopNameStrip::DrawPrefix() {
     printToBuffer(QStringLiteral("次"));
     sampleBuffer(0, 0, m_prefixColor);
 
-    Picture3->Cls();
+    GlyphScratch->Cls();
     if (m_prefixMode == 1) {
         // The small "は" sits four dots lower than "次".
         m_bufferPoints = 12;
@@ -176,15 +176,15 @@ void StopNameStrip::printToBuffer(const QString& text) {
     QFont font = platform::PointFont(m_bufferFace, m_bufferPoints, m_bufferBold);
     // Only pure black pixels light a dot; smoothing would thin the strokes.
     font.setStyleStrategy(QFont::NoAntialias);
-    QPainter p(&Picture3->Image());
+    QPainter p(&GlyphScratch->Image());
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QPoint(0, m_bufferTop + QFontMetrics(font).ascent()), text);
 }
 
 void StopNameStrip::sampleBuffer(int x, int y, uint32_t vbColor) {
-    const QImage& buffer = Picture3->Image();
-    QImage& strip = Picture1->Image();
+    const QImage& buffer = GlyphScratch->Image();
+    QImage& strip = Band->Image();
     const QRgb dot = platform::FromBgr(vbColor).rgb();
     // A dot is 2 x 2 window pixels: its edges fall on whole device pixels.
     const double ratio = strip.devicePixelRatio();
@@ -209,11 +209,11 @@ void StopNameStrip::sampleBuffer(int x, int y, uint32_t vbColor) {
             }
         }
     }
-    Picture2->update();
+    Viewport->update();
 }
 
 void StopNameStrip::startScroll() {
-    Picture2->update();
+    Viewport->update();
     if (m_speed == 0) {
         setSpeed(1);
     }
@@ -221,7 +221,7 @@ void StopNameStrip::startScroll() {
     m_steps = 1;
     const long long now = m_timer->nowMs();
     // A pass starts at once.
-    m_scroll = {double(Picture2->width()), 0, now};
+    m_scroll = {double(Viewport->width()), 0, now};
     moveOn(m_scroll);
     setStripLeft(m_scroll.left);
     m_nextFrameAt = double(now);
@@ -234,9 +234,9 @@ void StopNameStrip::startScroll() {
 void StopNameStrip::moveOn(ScrollState& s) const {
     s.position -= m_speed / 200;
     s.left = s.position;
-    if (s.left <= -Picture1->width()) {
-        s.left = Picture2->width();
-        s.position = Picture2->width();
+    if (s.left <= -Band->width()) {
+        s.left = Viewport->width();
+        s.position = Viewport->width();
         s.nextStepAt += std::max(0, m_scrollStartWait);
     } else {
         s.nextStepAt += 1;
@@ -261,9 +261,9 @@ bool StopNameStrip::catchUp() {
         step(m_scroll);
         ++m_steps;
     }
-    const int x = Picture1->x();
+    const int x = Band->x();
     setStripLeft(m_scroll.left);
-    return Picture1->x() != x;
+    return Band->x() != x;
 }
 
 void StopNameStrip::UpdateScroll() {
@@ -271,7 +271,7 @@ void StopNameStrip::UpdateScroll() {
         return;
     }
     if (catchUp()) {
-        Picture2->update();
+        Viewport->update();
     }
     scheduleFrame();
 }
@@ -282,12 +282,12 @@ void StopNameStrip::paintFrame(QPainter& p, const QRect& area) {
     if (m_scrolling) {
         catchUp();
     }
-    const QRect strip = Picture1->geometry();
+    const QRect strip = Band->geometry();
     const QRect shown = area & strip;
     // Both images are opaque: the strip covers the background where it stands.
-    platform::DrawImageArea(p, area, Picture2->Image(), area);
+    platform::DrawImageArea(p, area, Viewport->Image(), area);
     if (!shown.isEmpty()) {
-        platform::DrawImageArea(p, shown, Picture1->Image(), shown.translated(-strip.topLeft()));
+        platform::DrawImageArea(p, shown, Band->Image(), shown.translated(-strip.topLeft()));
     }
     emit StripPainted(strip.x());
 }
@@ -312,7 +312,7 @@ void StopNameStrip::showFrame() {
         // Painted and flushed at once: nothing is posted that would wake the
         // event loop a second time, and the paint takes the position due at
         // its own moment.
-        Picture2->repaint();
+        Viewport->repaint();
         m_timer->framePainted();
     }
     scheduleFrame();
@@ -349,14 +349,14 @@ void StopNameStrip::endScroll() {
 void StopNameStrip::setStripLeft(double left) {
     m_stripLeft = left;
     const int x = int(std::lround(left));
-    if (x != Picture1->x()) {
-        Picture1->move(x, Picture1->y());
+    if (x != Band->x()) {
+        Band->move(x, Band->y());
     }
 }
 
 void StopNameStrip::setBackColor(uint32_t vbColor) {
-    Picture1->setBackColor(vbColor);
-    Picture2->setBackColor(vbColor);
+    Band->setBackColor(vbColor);
+    Viewport->setBackColor(vbColor);
     emit PropertyChanged(QStringLiteral("BackColor"));
 }
 

@@ -39,7 +39,7 @@ public:
 
     // Reading gives the strip's background; setting it also colours the frame
     // and erases the strip until the next SetStopName.
-    uint32_t BackColor() const { return Picture1->BackColor(); }
+    uint32_t BackColor() const { return Band->BackColor(); }
     void setBackColor(uint32_t vbColor);
     uint32_t ForeColor() const { return m_foreColor; }
     void setForeColor(uint32_t vbColor);
@@ -68,7 +68,7 @@ public:
     // True when no scroll is wanted.
     bool StopScroll() const { return m_stopScroll; }
     bool isScrolling() const { return m_scrolling; }
-    // The strip's left edge in the frame as last set; Picture1 stands at it
+    // The strip's left edge in the frame as last set; Band stands at it
     // rounded to the pixel, and the frame shows it there.
     double StripLeft() const { return m_stripLeft; }
     // Steps of the current scroll so far.
@@ -82,11 +82,11 @@ public:
 
     // The frame (the visible window), the strip that carries the dots and
     // moves inside the frame, and the hidden buffer each glyph is rendered in.
-    // The frame paints the strip's image where Picture1 stands; Picture1
+    // The frame paints the strip's image where Band stands; Band
     // itself is never shown, so that a move costs no window machinery.
-    platform::PictureBox* Picture2 = nullptr;
-    platform::PictureBox* Picture1 = nullptr;
-    platform::PictureBox* Picture3 = nullptr;
+    platform::PictureBox* Viewport = nullptr;
+    platform::PictureBox* Band = nullptr;
+    platform::PictureBox* GlyphScratch = nullptr;
 
 signals:
     // A property was set through its setter.

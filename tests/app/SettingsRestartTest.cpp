@@ -251,7 +251,7 @@ TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
     EXPECT_FALSE(dialog.PagesBuilt());
 
     dialog.EnsureBuilt();
-    EXPECT_EQ(ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))->toPlainText(),
+    EXPECT_EQ(ctl<QPlainTextEdit>(dialog, QStringLiteral("pluginNotes"))->toPlainText(),
               expected.toPlainText());
 }
 

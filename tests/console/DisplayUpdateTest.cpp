@@ -192,10 +192,10 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
     ASSERT_EQ(companies->count(), 3);
     EXPECT_EQ(companies->itemText(0), QStringLiteral("北社"));
     EXPECT_EQ(companies->currentIndex(), 1);
-    auto* lines = testing_support::Ctl<QListWidget>(options, QStringLiteral("List1"));
+    auto* lines = testing_support::Ctl<QListWidget>(options, QStringLiteral("pluginPropertyList"));
     ASSERT_GT(lines->count(), 0);
     EXPECT_EQ(lines->item(0)->text(), QStringLiteral("日付の印字 ---> 可能"));
-    EXPECT_EQ(testing_support::Ctl<QPlainTextEdit>(options, QStringLiteral("txtPlginComment"))
+    EXPECT_EQ(testing_support::Ctl<QPlainTextEdit>(options, QStringLiteral("pluginNotes"))
                   ->toPlainText(),
               QStringLiteral("改訂版"));
     EXPECT_NE(preview()->Image(), before);
@@ -264,7 +264,7 @@ TEST_F(DisplayUpdateTest, ReleaseRestartsAVisibleClock) {
 namespace {
 
 bool ShowsPrefix(const StopNameStrip& strip) {
-    const QImage& img = strip.Picture1->Image();
+    const QImage& img = strip.Band->Image();
     const QRgb prefix = platform::FromBgr(strip.PrefixColor()).rgb();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < std::min(img.width(), 108); ++x)

@@ -30,7 +30,7 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
         modal = m;
         panelLocked = !panel.isEnabled();
         consoleLocked = !console.isEnabled();
-        QTest::mouseClick(dialogButton(QStringLiteral("Option1(3)")), Qt::LeftButton);
+        QTest::mouseClick(dialogButton(QStringLiteral("pageButton(3)")), Qt::LeftButton);
         QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
     });
     QTest::mouseClick(ctl<QPushButton>(QStringLiteral("optionsButton")), Qt::LeftButton);
@@ -46,7 +46,7 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
     // The dialog keeps its page for the next showing.
     bool samePage = false;
     reslib_test::WhenModal([&](QWidget*) {
-        samePage = dialogButton(QStringLiteral("Option1(3)"))->isChecked();
+        samePage = dialogButton(QStringLiteral("pageButton(3)"))->isChecked();
         QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
     });
     QTest::mouseClick(ctl<QPushButton>(QStringLiteral("optionsButton")), Qt::LeftButton);

@@ -119,8 +119,8 @@ TEST_F(TicketPagesTest, OffKeepsThePanelAsDesigned) {
 TEST_F(TicketPagesTest, TheDisplayOptionsDialogStoresAndAppliesItsChoices) {
     platform::RunSideSettings().SetRunValue(QStringLiteral("fares"), QStringLiteral("3"));
     DisplayOptionsDialog dialog;
-    dialog.findChild<QAbstractButton*>(QStringLiteral("optFares4"))->click();
-    dialog.findChild<QAbstractButton*>(QStringLiteral("optTicketsLatest"))->click();
+    dialog.findChild<QAbstractButton*>(QStringLiteral("fares4Choice"))->click();
+    dialog.findChild<QAbstractButton*>(QStringLiteral("ticketsLatestChoice"))->click();
     dialog.Store();
     const platform::SideSettings& side = platform::RunSideSettings();
     // The choice stands over the run's command line, and is what is saved.
@@ -166,7 +166,7 @@ TEST_F(TicketPagesTest, ThePageIntervalIsSetOnlyWithPages) {
 TEST_F(TicketPagesTest, AScaleTheDialogDoesNotOfferIsKeptByIt) {
     platform::RunSideSettings().SetStored(QStringLiteral("scale"), QStringLiteral("2.5"));
     DisplayOptionsDialog dialog;
-    dialog.findChild<QAbstractButton*>(QStringLiteral("optFares4"))->click();
+    dialog.findChild<QAbstractButton*>(QStringLiteral("fares4Choice"))->click();
     dialog.Store();
     EXPECT_EQ(platform::RunSideSettings().Stored(QStringLiteral("scale")), QStringLiteral("2.5"));
 }

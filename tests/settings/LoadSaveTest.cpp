@@ -44,7 +44,7 @@ public:
         calls.push_back("SetOptionInfo");
         data.options = o;
         if (refuseOptions) {
-            throw RefusedValue::InvalidPropertyValue(QStringLiteral("Combo2"));
+            throw RefusedValue::InvalidPropertyValue(QStringLiteral("ticketStyleList"));
         }
     }
     void ApplyConsoleState(const ConsoleState& s) override {

@@ -33,15 +33,15 @@ QStringList Numbers(int last) {
 
 TEST_F(OptionDialogTest, LoadFillsTheListsAndShowsTodaysDate) {
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Entries(ctl<QComboBox>("Combo4", i)), Numbers(24)) << i;
-        EXPECT_EQ(ctl<QComboBox>("Combo4", i)->currentIndex(), 0) << i;
+        EXPECT_EQ(Entries(ctl<QComboBox>("infoDigitList", i)), Numbers(24)) << i;
+        EXPECT_EQ(ctl<QComboBox>("infoDigitList", i)->currentIndex(), 0) << i;
     }
-    for (QComboBox* c : {ctl<QComboBox>("Combo4", 4), ctl<QComboBox>(QStringLiteral("Combo1"))}) {
+    for (QComboBox* c : {ctl<QComboBox>("infoDigitList", 4), ctl<QComboBox>(QStringLiteral("fareColumnList"))}) {
         EXPECT_EQ(Entries(c), Numbers(150)) << c->objectName().toStdString();
         EXPECT_EQ(c->currentIndex(), 0);
     }
 
-    const auto* styles = ctl<QComboBox>(QStringLiteral("Combo2"));
+    const auto* styles = ctl<QComboBox>(QStringLiteral("ticketStyleList"));
     ASSERT_EQ(styles->count(), 12);
     EXPECT_EQ(styles->itemText(0), QStringLiteral("1,2,3... 24 （既定の表示）"));
     EXPECT_EQ(styles->itemText(1), QStringLiteral("0,1,2... 23"));
@@ -50,57 +50,57 @@ TEST_F(OptionDialogTest, LoadFillsTheListsAndShowsTodaysDate) {
     EXPECT_EQ(styles->currentIndex(), 0);
 
     // The stop-name lists have their entries and nothing selected.
-    for (const char* name : {"Combo3", "Combo5", "Combo6"}) {
+    for (const char* name : {"nameFontList", "prefixFontList", "prefixModeList"}) {
         const auto* c = ctl<QComboBox>(QLatin1String(name));
         EXPECT_EQ(c->currentIndex(), -1) << name;
         EXPECT_GT(c->count(), 0) << name;
     }
-    EXPECT_EQ(Entries(ctl<QComboBox>(QStringLiteral("Combo6"))),
+    EXPECT_EQ(Entries(ctl<QComboBox>(QStringLiteral("prefixModeList"))),
               (QStringList{QStringLiteral("「次は」表示なし"),
                            QStringLiteral("「次は」を表示（「は」が小さい）"),
                            QStringLiteral("「次は」を表示（同じ大きさ）")}));
 
-    EXPECT_EQ(ctl<QLabel>(QStringLiteral("Label10"))->text(), QStringLiteral("2026/12/20"));
+    EXPECT_EQ(ctl<QLabel>(QStringLiteral("fixedDateLabel"))->text(), QStringLiteral("2026/12/20"));
 }
 
 TEST_F(OptionDialogTest, StartsWithTheFirstPagesInFrontAndTheFirstRunDefaults) {
-    EXPECT_TRUE(ctl<QAbstractButton>("Option1", 0)->isChecked());
-    EXPECT_TRUE(ctl<QAbstractButton>("Option5", 1)->isChecked());
+    EXPECT_TRUE(ctl<QAbstractButton>("pageButton", 0)->isChecked());
+    EXPECT_TRUE(ctl<QAbstractButton>("soundPageButton", 1)->isChecked());
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(ctl("Frame1", i)->isHidden(), i != 0) << i;
-    EXPECT_FALSE(ctl("Frame2", 1)->isHidden());
-    EXPECT_TRUE(ctl("Frame2", 0)->isHidden());
+        EXPECT_EQ(ctl("pageFrame", i)->isHidden(), i != 0) << i;
+    EXPECT_FALSE(ctl("soundPageFrame", 1)->isHidden());
+    EXPECT_TRUE(ctl("soundPageFrame", 0)->isHidden());
 
     for (const QString& name :
-         {QStringLiteral("Frame6(0)"), QStringLiteral("Frame6(1)"), QStringLiteral("Frame6(2)"),
-          QStringLiteral("Frame10"), QStringLiteral("Frame7")}) {
+         {QStringLiteral("pictureFrame(0)"), QStringLiteral("pictureFrame(1)"), QStringLiteral("pictureFrame(2)"),
+          QStringLiteral("pluginFrame"), QStringLiteral("dateFrame")}) {
         EXPECT_TRUE(ctl(name)->isHidden()) << name.toStdString();
         EXPECT_FALSE(ctl(name)->isEnabled()) << name.toStdString();
     }
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(ctl("Combo4", i)->isEnabled()) << i;
-    EXPECT_FALSE(ctl("Check3", 4)->isEnabled());
-    EXPECT_TRUE(ctl(QStringLiteral("Frame3"))->isEnabled());
+        EXPECT_FALSE(ctl("infoDigitList", i)->isEnabled()) << i;
+    EXPECT_FALSE(ctl("infoDigitCheck", 4)->isEnabled());
+    EXPECT_TRUE(ctl(QStringLiteral("ticketNumberFrame"))->isEnabled());
 
     Options firstRun;
     firstRun.TicketFixedDate = QStringLiteral("2026/12/20");
     EXPECT_TRUE(opt() == firstRun);
-    EXPECT_EQ(ctl<ColorButton>("Command5", 0)->FaceColor(), 0xFFFFFFu);
-    EXPECT_EQ(ctl<DigitDisplay>(QStringLiteral("Q_Degit1"))->Value(), QVariant(QStringLiteral("123")));
+    EXPECT_EQ(ctl<ColorButton>("ticketColorButton", 0)->FaceColor(), 0xFFFFFFu);
+    EXPECT_EQ(ctl<DigitDisplay>(QStringLiteral("digitPreview"))->Value(), QVariant(QStringLiteral("123")));
 }
 
 TEST_F(OptionDialogTest, PageButtonsBringTheirPageToTheFront) {
-    click(ctl("Option1", 3));
+    click(ctl("pageButton", 3));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(ctl("Frame1", i)->isHidden(), i != 3) << i;
-    EXPECT_FALSE(ctl<QAbstractButton>("Option1", 0)->isChecked());
+        EXPECT_EQ(ctl("pageFrame", i)->isHidden(), i != 3) << i;
+    EXPECT_FALSE(ctl<QAbstractButton>("pageButton", 0)->isChecked());
 
-    click(ctl("Option1", 4));
-    click(ctl("Option5", 0));
-    EXPECT_FALSE(ctl("Frame2", 0)->isHidden());
-    EXPECT_TRUE(ctl("Frame2", 1)->isHidden());
-    click(ctl("Option5", 1));
-    EXPECT_FALSE(ctl("Frame2", 1)->isHidden());
+    click(ctl("pageButton", 4));
+    click(ctl("soundPageButton", 0));
+    EXPECT_FALSE(ctl("soundPageFrame", 0)->isHidden());
+    EXPECT_TRUE(ctl("soundPageFrame", 1)->isHidden());
+    click(ctl("soundPageButton", 1));
+    EXPECT_FALSE(ctl("soundPageFrame", 1)->isHidden());
 }
 
 TEST_F(OptionDialogTest, CheckBoxesEnableTheirControlsAndLeaveTheirValues) {
@@ -110,14 +110,14 @@ TEST_F(OptionDialogTest, CheckBoxesEnableTheirControlsAndLeaveTheirValues) {
         bool startsOn;
     };
     const Rule rules[] = {
-        {QStringLiteral("Check1"), {QStringLiteral("Frame3")}, true},
-        {QStringLiteral("Check3(0)"),
-         {QStringLiteral("Combo4(0)"), QStringLiteral("Check3(4)")},
+        {QStringLiteral("ticketNumbersCheck"), {QStringLiteral("ticketNumberFrame")}, true},
+        {QStringLiteral("infoDigitCheck(0)"),
+         {QStringLiteral("infoDigitList(0)"), QStringLiteral("infoDigitCheck(4)")},
          false},
-        {QStringLiteral("Check3(1)"), {QStringLiteral("Combo4(1)")}, false},
-        {QStringLiteral("Check3(2)"), {QStringLiteral("Combo4(2)")}, false},
-        {QStringLiteral("Check3(3)"),
-         {QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")},
+        {QStringLiteral("infoDigitCheck(1)"), {QStringLiteral("infoDigitList(1)")}, false},
+        {QStringLiteral("infoDigitCheck(2)"), {QStringLiteral("infoDigitList(2)")}, false},
+        {QStringLiteral("infoDigitCheck(3)"),
+         {QStringLiteral("infoDigitList(3)"), QStringLiteral("infoDigitList(4)")},
          false},
     };
     for (const Rule& r : rules) {
@@ -130,45 +130,45 @@ TEST_F(OptionDialogTest, CheckBoxesEnableTheirControlsAndLeaveTheirValues) {
     }
 
     // A disabled list keeps its value, which the record still holds.
-    click(ctl("Check3", 3));
-    ctl<QComboBox>("Combo4", 4)->setCurrentIndex(149);
-    click(ctl("Check3", 3));
-    EXPECT_FALSE(ctl("Combo4", 4)->isEnabled());
-    EXPECT_EQ(ctl<QComboBox>("Combo4", 4)->currentIndex(), 149);
+    click(ctl("infoDigitCheck", 3));
+    ctl<QComboBox>("infoDigitList", 4)->setCurrentIndex(149);
+    click(ctl("infoDigitCheck", 3));
+    EXPECT_FALSE(ctl("infoDigitList", 4)->isEnabled());
+    EXPECT_EQ(ctl<QComboBox>("infoDigitList", 4)->currentIndex(), 149);
     EXPECT_EQ(opt().InfoDigits.DataColumn, 149);
     EXPECT_EQ(opt().InfoDigits.ShowDataColumn, 0);
 }
 
 TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
-    click(ctl("Option1", 1));
-    click(ctl("Option3", 1));
+    click(ctl("pageButton", 1));
+    click(ctl("panelPictureChoice", 1));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(ctl("Frame6", i)->isHidden()) << i;
-        EXPECT_TRUE(ctl("Frame6", i)->isEnabled()) << i;
+        EXPECT_FALSE(ctl("pictureFrame", i)->isHidden()) << i;
+        EXPECT_TRUE(ctl("pictureFrame", i)->isEnabled()) << i;
     }
     EXPECT_EQ(opt().PanelAssignAuto, NotChosen);
     EXPECT_EQ(opt().PanelAssignIndividual, Chosen);
 
-    click(ctl("Option3", 6));
+    click(ctl("panelPictureChoice", 6));
     EXPECT_EQ(opt().PanelImage[BacklightOff].User, Chosen);
     EXPECT_EQ(opt().PanelImage[BacklightOff].BuiltIn, NotChosen);
     EXPECT_EQ(opt().PanelImage[BacklightOn1].BuiltIn, Chosen);
 
-    click(ctl("Option3", 0));
+    click(ctl("panelPictureChoice", 0));
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(ctl("Frame6", i)->isHidden()) << i;
-    EXPECT_TRUE(ctl<QRadioButton>("Option3", 6)->isChecked());
+        EXPECT_TRUE(ctl("pictureFrame", i)->isHidden()) << i;
+    EXPECT_TRUE(ctl<QRadioButton>("panelPictureChoice", 6)->isChecked());
 
-    click(ctl("Option1", 5));
-    click(ctl(QStringLiteral("chkUseSeiriPrev")));
-    EXPECT_FALSE(ctl(QStringLiteral("Frame10"))->isHidden());
-    EXPECT_TRUE(ctl(QStringLiteral("Frame7"))->isEnabled());
+    click(ctl("pageButton", 5));
+    click(ctl(QStringLiteral("ticketPreviewCheck")));
+    EXPECT_FALSE(ctl(QStringLiteral("pluginFrame"))->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("dateFrame"))->isEnabled());
     EXPECT_EQ(opt().UseTicketPreview, 1);
 }
 
 TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) {
     auto* panelDigit = testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(7)"));
-    auto* preview = ctl<DigitDisplay>(QStringLiteral("Q_Degit1"));
+    auto* preview = ctl<DigitDisplay>(QStringLiteral("digitPreview"));
     const uint32_t before = panelDigit->DigitForeColor();
     dialog.CustomColorTable()[3] = 0x123456;
     ResourceDialogs::CustomColorTable offered{};
@@ -178,11 +178,11 @@ TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) 
     };
     dialogs.color = 0x0000FF00;
 
-    click(ctl("Command8", 2));
+    click(ctl("digitColorButton", 2));
     EXPECT_EQ(dialogs.seenColor, 0x72D2F8u);
     EXPECT_EQ(offered[3], 0x123456u);
     EXPECT_EQ(dialog.CustomColorTable()[16], 0x00ABCDEFu);
-    EXPECT_EQ(ctl<ColorButton>("Command8", 2)->FaceColor(), 0x0000FF00u);
+    EXPECT_EQ(ctl<ColorButton>("digitColorButton", 2)->FaceColor(), 0x0000FF00u);
     EXPECT_EQ(opt().DigitForeColor, 0x0000FF00u);
     EXPECT_EQ(preview->DigitForeColor(), 0x0000FF00u);
     EXPECT_EQ(preview->BaseForeColor(), 0x969696u);
@@ -194,14 +194,14 @@ TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) 
 }
 
 TEST_F(OptionDialogTest, ACancelledColourChangesNothing) {
-    click(ctl("Option1", 3));
-    click(ctl("Command9", 1));
+    click(ctl("pageButton", 3));
+    click(ctl("stripColorButton", 1));
     EXPECT_EQ(dialogs.seenColor, 0x00FFFFu);
-    EXPECT_EQ(ctl<ColorButton>("Command9", 1)->FaceColor(), 0x00FFFFu);
+    EXPECT_EQ(ctl<ColorButton>("stripColorButton", 1)->FaceColor(), 0x00FFFFu);
     EXPECT_EQ(opt().StopNameStyle.ForeColor, 0x00FFFFu);
 
     dialogs.color = 0x00112233;
-    click(ctl("Command5", 1));
+    click(ctl("ticketColorButton", 1));
     EXPECT_EQ(opt().TicketNumberColor[1], 0x00112233u);
 }
 
@@ -216,9 +216,9 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
         QStringLiteral("画像ファイル (*.bmp *.gif *.jpg *.jpeg *.png);;ビットマップ(*.bmp);;"
                        "GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
     const Picker pickers[] = {
-        {QStringLiteral("cmdSelectSound(0)"), QStringLiteral("txtSelectSound(0)"),
+        {QStringLiteral("browseSoundButton(0)"), QStringLiteral("soundEdit(0)"),
          &Options::RouteSetSound, sounds, QStringLiteral("サウンドの選択")},
-        {QStringLiteral("cmdSelectSound(1)"), QStringLiteral("txtSelectSound(1)"),
+        {QStringLiteral("browseSoundButton(1)"), QStringLiteral("soundEdit(1)"),
          &Options::ResetSound, sounds, QStringLiteral("サウンドの選択")},
     };
     for (const Picker& p : pickers) {
@@ -232,42 +232,42 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
     }
 
     dialogs.file = QStringLiteral("/snd/two.mid");
-    click(ctl("cmdSelectSound", 9));
+    click(ctl("browseSoundButton", 9));
     EXPECT_EQ(opt().StepSound.File2, QStringLiteral("/snd/two.mid"));
-    click(ctl("Option5", 0));
+    click(ctl("soundPageButton", 0));
     dialogs.file = QStringLiteral("/snd/pre3.wav");
-    click(ctl("cmdSelectSound", 6));
+    click(ctl("browseSoundButton", 6));
     EXPECT_EQ(opt().PreBroadcastSound.File3, QStringLiteral("/snd/pre3.wav"));
 
-    click(ctl("Option1", 1));
-    click(ctl("Option3", 1));
+    click(ctl("pageButton", 1));
+    click(ctl("panelPictureChoice", 1));
     dialogs.file = QStringLiteral("/pic/on2.png");
-    click(ctl("Command6", 2));
+    click(ctl("browsePictureButton", 2));
     EXPECT_EQ(dialogs.seenFilter, pictures);
     EXPECT_EQ(dialogs.seenTitle, QStringLiteral("パネル画像の選択"));
     EXPECT_EQ(opt().PanelImage[BacklightOn2].Path, QStringLiteral("/pic/on2.png"));
 
     dialogs.folder = QStringLiteral("/data/tp");
-    click(ctl("Command3", 1));
+    click(ctl("browseFolderButton", 1));
     EXPECT_EQ(dialogs.seenPrompt, QStringLiteral("フォルダーを選択してください"));
     EXPECT_EQ(opt().BroadcastDataFolder, QStringLiteral("/data/tp"));
 
     // Cancelled pickers return nothing and change nothing.
     dialogs.file.clear();
     dialogs.folder.clear();
-    click(ctl("Command6", 2));
-    click(ctl("Command3", 1));
-    click(ctl("cmdSelectSound", 9));
+    click(ctl("browsePictureButton", 2));
+    click(ctl("browseFolderButton", 1));
+    click(ctl("browseSoundButton", 9));
     EXPECT_EQ(opt().PanelImage[BacklightOn2].Path, QStringLiteral("/pic/on2.png"));
-    EXPECT_EQ(ctl<QLineEdit>("Text2", 1)->text(), QStringLiteral("/data/tp"));
+    EXPECT_EQ(ctl<QLineEdit>("folderEdit", 1)->text(), QStringLiteral("/data/tp"));
     EXPECT_EQ(opt().StepSound.File2, QStringLiteral("/snd/two.mid"));
 }
 
 TEST_F(OptionDialogTest, TheDatePickerFixesTheDateItReturns) {
-    auto* label = ctl<QLabel>(QStringLiteral("Label10"));
-    click(ctl(QStringLiteral("chkUseSeiriPrev")));
+    auto* label = ctl<QLabel>(QStringLiteral("fixedDateLabel"));
+    click(ctl(QStringLiteral("ticketPreviewCheck")));
     dialogs.date = std::array<int16_t, 3>{2024, 3, 5};
-    click(ctl(QStringLiteral("Command7")));
+    click(ctl(QStringLiteral("chooseDateButton")));
     ASSERT_TRUE(dialogs.seenDate);
     EXPECT_EQ(dialogs.seenDate->Year, 0);
     EXPECT_EQ(dialogs.seenDate->Day, 0);
@@ -275,7 +275,7 @@ TEST_F(OptionDialogTest, TheDatePickerFixesTheDateItReturns) {
     EXPECT_EQ(opt().TicketFixedDate, QStringLiteral("2024/03/05"));
 
     dialogs.date.reset();
-    click(ctl(QStringLiteral("Command7")));
+    click(ctl(QStringLiteral("chooseDateButton")));
     EXPECT_EQ(label->text(), QStringLiteral("2024/03/05"));
 }
 
@@ -301,8 +301,8 @@ TEST_F(OptionDialogTest, OpenInTheFileBrowserOnlyAnExistingFolder) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text.toStdString());
             opened.clear();
-            ctl<QLineEdit>("Text2", i)->setText(c.text);
-            click(ctl("Command10", i));
+            ctl<QLineEdit>("folderEdit", i)->setText(c.text);
+            click(ctl("openFolderButton", i));
             ASSERT_EQ(opened.size(), c.opens ? 1u : 0u);
             if (c.opens) {
                 EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(dir.path()).absolutePath()));

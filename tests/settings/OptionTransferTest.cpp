@@ -62,46 +62,46 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
     dialog.SetOptionInfo(loaded);
 
     const std::pair<const char*, QString> texts[] = {
-        {"Text2(0)", loaded.FareDataFolder},
-        {"Text2(1)", loaded.BroadcastDataFolder},
-        {"txtSelectPanel(0)", loaded.PanelImage[BacklightOff].Path},
-        {"txtSelectPanel(2)", loaded.PanelImage[BacklightOn2].Path},
-        {"txtSelectSound(0)", loaded.RouteSetSound},
-        {"txtSelectSound(1)", loaded.ResetSound},
-        {"txtSelectSound(7)", loaded.StepSound.File},
-        {"txtSelectSound(10)", loaded.StepSound.File3},
-        {"txtSelectSound(3)", loaded.PreBroadcastSound.File},
-        {"txtSelectSound(4)", loaded.PreBroadcastSound.File1},
-        {"txtSeiriPlgDir", loaded.TicketPluginPath},
-        {"Label10", loaded.TicketFixedDate},
+        {"folderEdit(0)", loaded.FareDataFolder},
+        {"folderEdit(1)", loaded.BroadcastDataFolder},
+        {"pictureEdit(0)", loaded.PanelImage[BacklightOff].Path},
+        {"pictureEdit(2)", loaded.PanelImage[BacklightOn2].Path},
+        {"soundEdit(0)", loaded.RouteSetSound},
+        {"soundEdit(1)", loaded.ResetSound},
+        {"soundEdit(7)", loaded.StepSound.File},
+        {"soundEdit(10)", loaded.StepSound.File3},
+        {"soundEdit(3)", loaded.PreBroadcastSound.File},
+        {"soundEdit(4)", loaded.PreBroadcastSound.File1},
+        {"pluginEdit", loaded.TicketPluginPath},
+        {"fixedDateLabel", loaded.TicketFixedDate},
     };
     for (const auto& [name, value] : texts)
         EXPECT_EQ(text(QLatin1String(name)), value) << name;
     const InfoDigitsSetting& info = loaded.InfoDigits;
     const StopNameStyleSetting& style = loaded.StopNameStyle;
     const std::pair<const char*, int> indexes[] = {
-        {"Combo2", loaded.TicketNumberStyle},  {"Combo4(0)", info.StopOrderFrame},
-        {"Combo4(1)", info.TicketNumberFrame}, {"Combo4(2)", info.RouteNumberFrame},
-        {"Combo4(4)", info.DataColumn},        {"Combo4(3)", info.DataColumnFrame},
-        {"Combo3", style.FontMode},            {"Combo6", style.PrefixMode},
-        {"Combo5", style.PrefixFontMode},     {"Combo1", loaded.StepSound.Column},
+        {"ticketStyleList", loaded.TicketNumberStyle},  {"infoDigitList(0)", info.StopOrderFrame},
+        {"infoDigitList(1)", info.TicketNumberFrame}, {"infoDigitList(2)", info.RouteNumberFrame},
+        {"infoDigitList(4)", info.DataColumn},        {"infoDigitList(3)", info.DataColumnFrame},
+        {"nameFontList", style.FontMode},            {"prefixModeList", style.PrefixMode},
+        {"prefixFontList", style.PrefixFontMode},     {"fareColumnList", loaded.StepSound.Column},
     };
     for (const auto& [name, value] : indexes)
         EXPECT_EQ(index(QLatin1String(name)), value) << name;
     const std::pair<const char*, uint32_t> faces[] = {
-        {"Command5(2)", loaded.TicketNumberColor[2]}, {"Command8(0)", loaded.DigitBackColor},
-        {"Command8(2)", loaded.DigitForeColor},       {"Command9(1)", style.ForeColor},
-        {"Command9(2)", style.PrefixColor},
+        {"ticketColorButton(2)", loaded.TicketNumberColor[2]}, {"digitColorButton(0)", loaded.DigitBackColor},
+        {"digitColorButton(2)", loaded.DigitForeColor},       {"stripColorButton(1)", style.ForeColor},
+        {"stripColorButton(2)", style.PrefixColor},
     };
     for (const auto& [name, value] : faces)
         EXPECT_EQ(face(QLatin1String(name)), value) << name;
-    for (const char* name : {"Check2", "Check3(2)", "Check3(4)", "Check4", "Check5",
-                             "chkUseSeiriPrev", "Option3(1)", "Option3(7)", "Option3(2)",
-                             "Option3(5)", "Option6(0)", "Option2(1)", "Option7(1)", "Option2(3)",
-                             "Option4(2)"})
+    for (const char* name : {"ticketZeroCheck", "infoDigitCheck(2)", "infoDigitCheck(4)", "nameBoldCheck", "prefixBoldCheck",
+                             "ticketPreviewCheck", "panelPictureChoice(1)", "panelPictureChoice(7)", "panelPictureChoice(2)",
+                             "panelPictureChoice(5)", "stepPlayChoice(0)", "soundSourceChoice(1)", "announcePlayChoice(1)", "soundSourceChoice(3)",
+                             "dateChoice(2)"})
         EXPECT_TRUE(on(QLatin1String(name))) << name;
-    for (const char* name : {"Check1", "Option3(0)", "Option3(6)", "Option3(3)", "Option6(1)",
-                             "Option2(0)", "Option7(0)", "Option4(0)"})
+    for (const char* name : {"ticketNumbersCheck", "panelPictureChoice(0)", "panelPictureChoice(6)", "panelPictureChoice(3)", "stepPlayChoice(1)",
+                             "soundSourceChoice(0)", "announcePlayChoice(0)", "dateChoice(0)"})
         EXPECT_FALSE(on(QLatin1String(name))) << name;
 
     // The record followed the controls, and reading them keeps it.
@@ -126,8 +126,8 @@ TEST_F(OptionTransferTest, GetThenSetLeavesEveryControlAsItWas) {
 
 TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
     // A list chosen by the operator loses its selection to a stored -1.
-    ctl<QComboBox>(QStringLiteral("Combo3"))->setCurrentIndex(2);
-    ctl<QComboBox>(QStringLiteral("Combo6"))->setCurrentIndex(1);
+    ctl<QComboBox>(QStringLiteral("nameFontList"))->setCurrentIndex(2);
+    ctl<QComboBox>(QStringLiteral("prefixModeList"))->setCurrentIndex(1);
     load([](Options& o) {
         o.AutoTicketNumbers = 0;
         o.InfoDigits.ShowDataColumn = 1;
@@ -138,26 +138,26 @@ TEST_F(OptionTransferTest, LoadedValuesRunTheEnablingRules) {
         o.StopNameStyle.PrefixMode = -1;
     });
 
-    EXPECT_FALSE(ctl(QStringLiteral("Frame3"))->isEnabled());
-    EXPECT_TRUE(ctl("Combo4", 3)->isEnabled());
-    EXPECT_TRUE(ctl("Combo4", 4)->isEnabled());
-    EXPECT_FALSE(ctl("Combo4", 0)->isEnabled());
+    EXPECT_FALSE(ctl(QStringLiteral("ticketNumberFrame"))->isEnabled());
+    EXPECT_TRUE(ctl("infoDigitList", 3)->isEnabled());
+    EXPECT_TRUE(ctl("infoDigitList", 4)->isEnabled());
+    EXPECT_FALSE(ctl("infoDigitList", 0)->isEnabled());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(ctl("Frame6", i)->isHidden()) << i;
-        EXPECT_TRUE(ctl("Frame6", i)->isEnabled()) << i;
+        EXPECT_FALSE(ctl("pictureFrame", i)->isHidden()) << i;
+        EXPECT_TRUE(ctl("pictureFrame", i)->isEnabled()) << i;
     }
-    EXPECT_FALSE(ctl(QStringLiteral("Frame10"))->isHidden());
-    EXPECT_TRUE(ctl(QStringLiteral("Frame7"))->isEnabled());
-    EXPECT_EQ(index(QStringLiteral("Combo3")), -1);
-    EXPECT_EQ(index(QStringLiteral("Combo6")), -1);
+    EXPECT_FALSE(ctl(QStringLiteral("pluginFrame"))->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("dateFrame"))->isEnabled());
+    EXPECT_EQ(index(QStringLiteral("nameFontList")), -1);
+    EXPECT_EQ(index(QStringLiteral("prefixModeList")), -1);
     EXPECT_EQ(opt().StopNameStyle.FontMode, -1);
 
     // Loading the defaults back switches every rule back.
     dialog.SetOptionInfo(Options());
-    EXPECT_TRUE(ctl(QStringLiteral("Frame3"))->isEnabled());
-    EXPECT_FALSE(ctl("Combo4", 3)->isEnabled());
-    EXPECT_TRUE(ctl("Frame6", 0)->isHidden());
-    EXPECT_TRUE(ctl(QStringLiteral("Frame7"))->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("ticketNumberFrame"))->isEnabled());
+    EXPECT_FALSE(ctl("infoDigitList", 3)->isEnabled());
+    EXPECT_TRUE(ctl("pictureFrame", 0)->isHidden());
+    EXPECT_TRUE(ctl(QStringLiteral("dateFrame"))->isHidden());
 }
 
 TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
@@ -178,9 +178,9 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     } spy;
     spy.backlight = 2;
     spy.onSwitch = [&] {
-        seen.push_back({text(QStringLiteral("txtSelectPanel(2)")),
-                        face(QStringLiteral("Command8(0)")),
-                        text(QStringLiteral("txtSelectSound(0)")), opt().TicketNumberColor[2]});
+        seen.push_back({text(QStringLiteral("pictureEdit(2)")),
+                        face(QStringLiteral("digitColorButton(0)")),
+                        text(QStringLiteral("soundEdit(0)")), opt().TicketNumberColor[2]});
     };
     dialog.SetConsole(&spy);
 
@@ -195,7 +195,7 @@ TEST_F(OptionTransferTest, BacklightAndPreviewFollowAtTheirPointsOfTheOrder) {
     EXPECT_EQ(seen[0].routeSound, QString());
     EXPECT_EQ(seen[0].recordColor, loaded.TicketNumberColor[2]);
 
-    const auto* preview = ctl<DigitDisplay>(QStringLiteral("Q_Degit1"));
+    const auto* preview = ctl<DigitDisplay>(QStringLiteral("digitPreview"));
     EXPECT_EQ(preview->BackColor(), loaded.DigitBackColor);
     EXPECT_EQ(preview->BaseForeColor(), loaded.DigitBaseForeColor);
     EXPECT_EQ(preview->DigitForeColor(), loaded.DigitForeColor);
@@ -232,9 +232,9 @@ TEST_F(OptionTransferTest, ARefusedValueStopsTheTransferWhereItStands) {
         fresh.EnsureBuilt();
         // What came before the refused value is in, what follows it is not,
         // and the record holds what the controls hold.
-        EXPECT_EQ(testing_support::Ctl<QLineEdit>(fresh, QStringLiteral("Text2(0)"))->text(),
+        EXPECT_EQ(testing_support::Ctl<QLineEdit>(fresh, QStringLiteral("folderEdit(0)"))->text(),
                   loaded.FareDataFolder);
-        EXPECT_EQ(testing_support::Ctl<QLabel>(fresh, QStringLiteral("Label10"))->text(),
+        EXPECT_EQ(testing_support::Ctl<QLabel>(fresh, QStringLiteral("fixedDateLabel"))->text(),
                   QStringLiteral("2026/12/20"));
         const Options held = fresh.options();
         fresh.GetOptionInfo();
@@ -253,35 +253,35 @@ TEST_F(OptionTransferTest, AChoiceSetToNotChosenLeavesItsGroupAsItIs) {
         o.StepSound.Always = Chosen;
         o.StepSound.ByColumn = Chosen;
     });
-    EXPECT_FALSE(on(QStringLiteral("Option3(0)")));
-    EXPECT_FALSE(on(QStringLiteral("Option3(1)")));
+    EXPECT_FALSE(on(QStringLiteral("panelPictureChoice(0)")));
+    EXPECT_FALSE(on(QStringLiteral("panelPictureChoice(1)")));
     EXPECT_EQ(opt().PanelAssignAuto, NotChosen);
-    EXPECT_FALSE(on(QStringLiteral("Option2(0)")));
-    EXPECT_TRUE(on(QStringLiteral("Option2(1)")));
+    EXPECT_FALSE(on(QStringLiteral("soundSourceChoice(0)")));
+    EXPECT_TRUE(on(QStringLiteral("soundSourceChoice(1)")));
     EXPECT_EQ(opt().StepSound.Always, NotChosen);
     EXPECT_EQ(opt().StepSound.ByColumn, Chosen);
 }
 
 TEST_F(OptionTransferTest, OperatorEditsWriteTheRecordAtOnce) {
-    QTest::keyClicks(ctl("Text2", 0), QStringLiteral("/fares"));
+    QTest::keyClicks(ctl("folderEdit", 0), QStringLiteral("/fares"));
     EXPECT_EQ(opt().FareDataFolder, QStringLiteral("/fares"));
-    ctl<QComboBox>(QStringLiteral("Combo5"))->setCurrentIndex(1);
+    ctl<QComboBox>(QStringLiteral("prefixFontList"))->setCurrentIndex(1);
     EXPECT_EQ(opt().StopNameStyle.PrefixFontMode, 1);
-    click(ctl("Option1", 4));
-    click(ctl("Option6", 0));
+    click(ctl("pageButton", 4));
+    click(ctl("stepPlayChoice", 0));
     EXPECT_EQ(opt().StepSound.Sync, Chosen);
     EXPECT_EQ(opt().StepSound.Async, NotChosen);
     // A choice outside the frame of play modes is a group of its own.
-    click(ctl("Option2", 1));
+    click(ctl("soundSourceChoice", 1));
     EXPECT_EQ(opt().StepSound.ByColumn, Chosen);
     EXPECT_EQ(opt().StepSound.Always, NotChosen);
     EXPECT_EQ(opt().StepSound.Sync, Chosen);
-    click(ctl("Option5", 0));
-    click(ctl("Option7", 1));
+    click(ctl("soundPageButton", 0));
+    click(ctl("announcePlayChoice", 1));
     EXPECT_EQ(opt().PreBroadcastSound.Async, Chosen);
     EXPECT_EQ(opt().PreBroadcastSound.Sync, NotChosen);
-    click(ctl("Option1", 1));
-    click(ctl(QStringLiteral("Check2")));
+    click(ctl("pageButton", 1));
+    click(ctl(QStringLiteral("ticketZeroCheck")));
     EXPECT_EQ(opt().PadTicketNumbers, 1);
 }
 
@@ -340,12 +340,12 @@ Outcome LoadInTurn(const std::vector<Options>& loads, bool buildFirst) {
     out.plugins = dialog.plugins;
     out.previewSize = console.previewSize;
     out.companies = console.companies;
-    const auto* list = testing_support::Ctl<QListWidget>(dialog, QStringLiteral("List1"));
+    const auto* list = testing_support::Ctl<QListWidget>(dialog, QStringLiteral("pluginPropertyList"));
     for (int i = 0; i < list->count(); ++i)
         out.pluginLines << list->item(i)->text();
-    out.notes = testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("txtPlginComment"))
+    out.notes = testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("pluginNotes"))
                     ->toPlainText();
-    const auto* digit = testing_support::Ctl<DigitDisplay>(dialog, QStringLiteral("Q_Degit1"));
+    const auto* digit = testing_support::Ctl<DigitDisplay>(dialog, QStringLiteral("digitPreview"));
     out.preview = {digit->BackColor(), digit->BaseForeColor(), digit->DigitForeColor()};
     return out;
 }

@@ -31,14 +31,14 @@ TEST(VoiceDialog, TheSampleSaysTheValuesAsTheyStand) {
     dialog.spinSpeed->setValue(1.5);
     dialog.spinPitch->setValue(-2);
     dialog.spinVolume->setValue(30); // beyond the range
-    QTest::mouseClick(dialog.cmdSample, Qt::LeftButton);
+    QTest::mouseClick(dialog.SampleButton, Qt::LeftButton);
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0].speed, 1.5);
     EXPECT_EQ(samples[0].pitch, -2);
     EXPECT_EQ(samples[0].volume, speech::VolumeRange.max);
     EXPECT_EQ(samples[0].voice, start.voice);
 
-    QTest::mouseClick(dialog.cmdDefault, Qt::LeftButton);
+    QTest::mouseClick(dialog.DefaultButton, Qt::LeftButton);
     VoiceSettings defaults;
     defaults.voice = start.voice;
     EXPECT_EQ(dialog.values(), defaults);

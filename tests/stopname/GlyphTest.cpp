@@ -44,7 +44,7 @@ TEST_P(Sampling, EveryBlackBufferPixelLightsOneDot) {
     strip.DrawDot54(x, y, unit);
 
     // The buffer keeps the glyph, drawn without smoothing.
-    const QImage& buffer = strip.Picture3->Image();
+    const QImage& buffer = strip.GlyphScratch->Image();
     ASSERT_EQ(buffer.size(), QSize(18, 18));
     EXPECT_TRUE(pureBlackOnWhite(buffer));
     Dots fromBuffer;
@@ -56,7 +56,7 @@ TEST_P(Sampling, EveryBlackBufferPixelLightsOneDot) {
     ASSERT_GT(fromBuffer.count(), 10);
 
     // 2 x 2 dots on a 3-pixel pitch, and nothing else on the strip.
-    EXPECT_TRUE(strip.Picture1->Image() ==
+    EXPECT_TRUE(strip.Band->Image() ==
                 ExpectedStrip(432, 56, strip.BackColor(), {{60, fromBuffer, strip.ForeColor()}}));
 }
 
@@ -87,11 +87,11 @@ TEST(Glyph, AnEmptyUnitOnlyClearsTheBuffer) {
     int32_t y = 0;
     QString unit = QStringLiteral("駅");
     strip.DrawDot54(x, y, unit);
-    const QImage before = strip.Picture1->Image();
+    const QImage before = strip.Band->Image();
     QString empty;
     strip.DrawDot54(x, y, empty);
-    EXPECT_TRUE(strip.Picture3->Image() == ExpectedStrip(18, 18, 0xFFFFFF, {}));
-    EXPECT_TRUE(strip.Picture1->Image() == before);
+    EXPECT_TRUE(strip.GlyphScratch->Image() == ExpectedStrip(18, 18, 0xFFFFFF, {}));
+    EXPECT_TRUE(strip.Band->Image() == before);
 }
 
 namespace {
@@ -114,7 +114,7 @@ TEST_P(Substitutions, VerticalFormsAreShownHorizontally) {
     strip.DrawDot54(x, y, unit);
     EXPECT_EQ(unit, s.shown);
     const Dots shown = GlyphDots(s.shown);
-    EXPECT_EQ(DotsAt(strip.Picture1->Image(), 0, 0, strip.ForeColor()), shown);
+    EXPECT_EQ(DotsAt(strip.Band->Image(), 0, 0, strip.ForeColor()), shown);
     EXPECT_GT(shown.count(), 0);
 }
 
@@ -217,7 +217,7 @@ TEST(Prefix, AnUnknownFontMixKeepsTheFaceLastUsed) {
     strip.setPrefixMode(2);
     strip.setPrefixFontMode(7);
     strip.DrawPrefix();
-    const QImage& img = strip.Picture1->Image();
+    const QImage& img = strip.Band->Image();
     EXPECT_EQ(DotsAt(img, 0, 0, strip.PrefixColor()), GlyphDots(QStringLiteral("次"), 1));
     EXPECT_EQ(DotsAt(img, 54, 0, strip.PrefixColor()), GlyphDots(QStringLiteral("は"), 1));
 }
@@ -237,7 +237,7 @@ TEST(Prefix, BoldnessOfNameAndPrefixIsSeparate) {
     strip.setPrefixMode(1);
     strip.setFontBold(true);
     strip.SetStopName(QStringLiteral("駅"));
-    const QImage& img = strip.Picture1->Image();
+    const QImage& img = strip.Band->Image();
     const PrefixDots plain = PrefixGlyphs(1);
     EXPECT_EQ(DotsAt(img, 0, 0, strip.PrefixColor()), plain.tsugi);
     EXPECT_EQ(DotsAt(img, 54, 0, strip.PrefixColor()), plain.ha);

@@ -43,8 +43,8 @@ protected:
         return strip.StripLeft();
     }
     bool blank() const {
-        return strip.Picture1->Image() ==
-               ExpectedStrip(strip.Picture1->width(), 56, strip.BackColor(), {});
+        return strip.Band->Image() ==
+               ExpectedStrip(strip.Band->width(), 56, strip.BackColor(), {});
     }
 
     VirtualPause pause;
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(StopNameStripTest, NewInstanceHasTheDesignValues) {
     EXPECT_EQ(strip.BackColor(), 0x404040u);
-    EXPECT_EQ(strip.Picture2->BackColor(), 0x404040u);
+    EXPECT_EQ(strip.Viewport->BackColor(), 0x404040u);
     EXPECT_EQ(strip.ForeColor(), 0x80C0FFu);
     EXPECT_EQ(strip.Speed(), 5);
     EXPECT_EQ(strip.ScrollStartWait(), 1500);
@@ -71,9 +71,9 @@ TEST_F(StopNameStripTest, NewInstanceHasTheDesignValues) {
     EXPECT_TRUE(strip.StopScroll());
 
     EXPECT_EQ(strip.size(), QSize(432, 56));
-    EXPECT_EQ(strip.Picture2->geometry(), QRect(0, 0, 432, 58));
-    EXPECT_EQ(strip.Picture1->geometry(), QRect(0, -1, 432, 56));
-    EXPECT_EQ(strip.Picture3->geometry(), QRect(443, 12, 18, 18));
+    EXPECT_EQ(strip.Viewport->geometry(), QRect(0, 0, 432, 58));
+    EXPECT_EQ(strip.Band->geometry(), QRect(0, -1, 432, 56));
+    EXPECT_EQ(strip.GlyphScratch->geometry(), QRect(443, 12, 18, 18));
 }
 
 TEST_F(StopNameStripTest, SettersReportThePropertyAndLimitThePrefixMode) {
@@ -122,12 +122,12 @@ TEST_P(Layout, DrawsEachUnitInItsCell) {
     strip.setPrefixMode(c.tsugiwa);
     strip.SetStopName(c.name);
 
-    EXPECT_EQ(strip.Picture1->width(), c.width);
-    EXPECT_TRUE(strip.Picture1->Image() == expected(c.width, c.units));
+    EXPECT_EQ(strip.Band->width(), c.width);
+    EXPECT_TRUE(strip.Band->Image() == expected(c.width, c.units));
     EXPECT_EQ(strip.isScrolling(), c.scrolls);
     EXPECT_EQ(strip.StopScroll(), !c.scrolls);
     // A long name enters from the right edge; a short one stands.
-    EXPECT_EQ(strip.Picture1->pos(), QPoint(c.scrolls ? 432 : 0, -1));
+    EXPECT_EQ(strip.Band->pos(), QPoint(c.scrolls ? 432 : 0, -1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Layout,
@@ -252,7 +252,7 @@ TEST_P(Steps, MoveByTheWholeAndTheExactQuotient) {
     for (int k = 1; k <= 40; ++k) {
         const double left = c.firstLeft - c.perStep * k;
         ASSERT_NEAR(leftAfter(1), left, 1e-9) << "step " << k;
-        ASSERT_NEAR(strip.Picture1->x(), left, 0.5 + 1e-9) << "step " << k;
+        ASSERT_NEAR(strip.Band->x(), left, 0.5 + 1e-9) << "step " << k;
     }
     EXPECT_EQ(strip.ScrollSteps(), 41);
 }
@@ -280,7 +280,7 @@ TEST_F(StopNameStripTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
     // Past -486: the strip waits hidden for the next pass.
     EXPECT_EQ(leftAfter(1), 432);
     EXPECT_EQ(leftAfter(299), 432);
-    EXPECT_EQ(strip.Picture1->x(), 432);
+    EXPECT_EQ(strip.Band->x(), 432);
     strip.setScrollStartWait(50);
     EXPECT_EQ(leftAfter(1), 412);
     EXPECT_EQ(leftAfter(45), 432);
@@ -288,7 +288,7 @@ TEST_F(StopNameStripTest, PassesRepeatWithThePauseBeyondTheRightEdge) {
     EXPECT_EQ(leftAfter(49), 432);
     EXPECT_EQ(leftAfter(1), 412);
     EXPECT_TRUE(strip.isScrolling());
-    EXPECT_TRUE(strip.Picture1->Image() == expected(486, row(Nine, 0, 54)));
+    EXPECT_TRUE(strip.Band->Image() == expected(486, row(Nine, 0, 54)));
 }
 
 namespace {
@@ -344,7 +344,7 @@ TEST_P(Frames, EachFrameShowsThePositionDueAtItsTime) {
     };
     std::vector<Shown> shown;
     timers.onFrame = [&] {
-        shown.push_back({timers.now - t0, strip.Picture1->x(), strip.ScrollSteps()});
+        shown.push_back({timers.now - t0, strip.Band->x(), strip.ScrollSteps()});
     };
     constexpr long long run = 1500;
     timers.advance(run);
@@ -392,10 +392,10 @@ INSTANTIATE_TEST_SUITE_P(Speeds, Frames,
 // What the frame shows: the strip's image where the strip stands, on the
 // background.
 QImage FrameOf(const StopNameStrip& strip) {
-    QImage frame(strip.Picture2->size(), QImage::Format_RGB32);
+    QImage frame(strip.Viewport->size(), QImage::Format_RGB32);
     frame.fill(platform::FromBgr(strip.BackColor()));
     QPainter p(&frame);
-    p.drawImage(strip.Picture1->pos(), strip.Picture1->Image());
+    p.drawImage(strip.Band->pos(), strip.Band->Image());
     return frame;
 }
 
@@ -410,7 +410,7 @@ TEST_F(StopNameStripTest, APaintShowsTheStripWhereItIsDueAtThatMoment) {
     // The pass ends after 459 ms, and the strip then waits beyond the right edge.
     for (const long long at : {50, 150, 250, 350, 450, 550}) {
         timers.block(t0 + at - timers.now);
-        const QImage shown = strip.Picture2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = strip.Viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int due = at < 459 ? int(431 - 2 * at) : 432;
         ASSERT_FALSE(painted.empty());
         EXPECT_EQ(painted.back(), due) << at << " ms";
@@ -445,8 +445,8 @@ TEST_F(StopNameStripTest, ANewerNameEndsTheScrollAtOnce) {
     const long long frames = timers.frames;
     timers.advance(5000);
     EXPECT_EQ(timers.frames, frames);
-    EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
-    EXPECT_TRUE(strip.Picture1->Image() == expected(432, {{188, QStringLiteral("駅")}}));
+    EXPECT_EQ(strip.Band->pos(), QPoint(0, -1));
+    EXPECT_TRUE(strip.Band->Image() == expected(432, {{188, QStringLiteral("駅")}}));
 }
 
 TEST_F(StopNameStripTest, ANameGivenWhileAnotherIsBeingDrawnWins) {
@@ -457,8 +457,8 @@ TEST_F(StopNameStripTest, ANameGivenWhileAnotherIsBeingDrawnWins) {
     EXPECT_GE(pause.eventPumps, 1);
     EXPECT_EQ(strip.text(), QStringLiteral("駅"));
     EXPECT_FALSE(strip.isScrolling());
-    EXPECT_EQ(strip.Picture1->pos(), QPoint(0, -1));
-    EXPECT_TRUE(strip.Picture1->Image() == expected(432, {{188, QStringLiteral("駅")}}));
+    EXPECT_EQ(strip.Band->pos(), QPoint(0, -1));
+    EXPECT_TRUE(strip.Band->Image() == expected(432, {{188, QStringLiteral("駅")}}));
 }
 
 TEST_F(StopNameStripTest, AnEmptyNameBlanksTheStripAndLeavesTheScroll) {
@@ -472,7 +472,7 @@ TEST_F(StopNameStripTest, AnEmptyNameBlanksTheStripAndLeavesTheScroll) {
     timers.advance(10);
     strip.SetStopName(QString());
     EXPECT_TRUE(blank());
-    EXPECT_EQ(strip.Picture1->width(), 486);
+    EXPECT_EQ(strip.Band->width(), 486);
     EXPECT_FALSE(strip.StopScroll());
     EXPECT_EQ(leftAfter(10), 431 - 2 * 20);
 }
@@ -482,9 +482,9 @@ TEST_F(StopNameStripTest, BackColorErasesTheStripUntilTheNextName) {
     strip.setBackColor(0x102030);
     EXPECT_EQ(strip.BackColor(), 0x102030u);
     EXPECT_TRUE(blank());
-    EXPECT_TRUE(strip.Picture2->Image() == ExpectedStrip(432, 58, 0x102030, {}));
+    EXPECT_TRUE(strip.Viewport->Image() == ExpectedStrip(432, 58, 0x102030, {}));
     strip.SetStopName(QStringLiteral("上野"));
-    EXPECT_TRUE(strip.Picture1->Image() == expected(432, row(QStringLiteral("上野"), 135, 108)));
+    EXPECT_TRUE(strip.Band->Image() == expected(432, row(QStringLiteral("上野"), 135, 108)));
 }
 
 namespace {
@@ -525,14 +525,14 @@ TEST(StopNameStripOnScreen, ScrollsOnTheFramesOfItsWindow) {
         QEventLoop loop;
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, [&] {
-            if (strip.Picture1->x() < 0) {
+            if (strip.Band->x() < 0) {
                 loop.quit();
             }
         });
         check.start(1);
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
-        EXPECT_LT(strip.Picture1->x(), 0) << (onScreen ? "on screen" : "without a window");
+        EXPECT_LT(strip.Band->x(), 0) << (onScreen ? "on screen" : "without a window");
         if (onScreen) {
             EXPECT_LT(leftmostPainted, 0);
         }

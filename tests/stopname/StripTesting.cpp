@@ -156,7 +156,7 @@ Dots GlyphDots(const QString& unit, int16_t fontMode, bool bold) {
     int32_t y = 0;
     QString text = unit;
     scratch.DrawDot54(x, y, text);
-    return DotsAt(scratch.Picture1->Image(), 0, 0, scratch.ForeColor());
+    return DotsAt(scratch.Band->Image(), 0, 0, scratch.ForeColor());
 }
 
 PrefixDots PrefixGlyphs(int16_t prefixMode, int16_t prefixFontMode, bool bold) {
@@ -165,7 +165,7 @@ PrefixDots PrefixGlyphs(int16_t prefixMode, int16_t prefixFontMode, bool bold) {
     scratch.setPrefixFontMode(prefixFontMode);
     scratch.setPrefixBold(bold);
     scratch.DrawPrefix();
-    const QImage& img = scratch.Picture1->Image();
+    const QImage& img = scratch.Band->Image();
     return {DotsAt(img, 0, 0, scratch.PrefixColor()), DotsAt(img, 54, 0, scratch.PrefixColor())};
 }
 
