@@ -140,9 +140,9 @@ TEST_F(TicketPagesTest, ThePageIntervalIsSetOnlyWithPages) {
         {"off", nullptr, false},
         {"pages", nullptr, true},
         {"latest", nullptr, false},
-        {"off", "optTicketsPages", true},
-        {"pages", "optTicketsOff", false},
-        {"pages", "optTicketsLatest", false},
+        {"off", "ticketPagesChoice", true},
+        {"pages", "ticketsOffChoice", false},
+        {"pages", "ticketsLatestChoice", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " " << (c.chosen ? c.chosen : ""));
@@ -151,7 +151,7 @@ TEST_F(TicketPagesTest, ThePageIntervalIsSetOnlyWithPages) {
         if (c.chosen) {
             dialog.findChild<QAbstractButton*>(QLatin1String(c.chosen))->click();
         }
-        QWidget* seconds = dialog.findChild<QWidget*>(QStringLiteral("spnPageSeconds"));
+        QWidget* seconds = dialog.findChild<QWidget*>(QStringLiteral("pageSecondsBox"));
         EXPECT_EQ(seconds->isEnabled(), c.enabled);
         // Its caption with it.
         const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
