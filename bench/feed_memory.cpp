@@ -181,6 +181,45 @@ int main(int argc, char** argv) {
         QFile::remove(zip);
     }
 
+    // The route itself as large as the bounds let it be: 999,999 trips more,
+    // each calling at four stops of its own, so that every trip is a pattern
+    // of its own and the route calls at four million stops.
+    {
+        Tables tables = routeFeed();
+        QByteArray& trips = tables["trips.txt"];
+        QByteArray& times = tables["stop_times.txt"];
+        QByteArray& stops = tables["stops.txt"];
+        for (qint64 i = 0; i < 999999; ++i) {
+            const QByteArray t = QByteArray::number(i);
+            trips += "R1,U" + t + ",行先\n";
+            for (int k = 0; k < 4; ++k) {
+                const QByteArray stop = "P" + t + "_" + QByteArray::number(k);
+                times += "U" + t + "," + stop + "," + QByteArray::number(k + 1) + ",8:00:00,\n";
+                stops += stop + ",停" + t + ",Z1\n";
+            }
+        }
+        const QString zip = QDir(root).filePath("route.zip");
+        if (!writeZip(zip, tables)) {
+            std::printf("# the zip of a large route cannot be written\n");
+            return 1;
+        }
+        tables.clear();
+        for (const char* command : {"import", "patterns"}) {
+            const QStringList args = QByteArrayView(command) == "import"
+                                         ? QStringList{"gtfs", "import", zip, "R1", "1", out}
+                                         : QStringList{"gtfs", "patterns", zip, "R1"};
+            const Child child = run(args);
+            std::printf("%s peak memory, a route of 10^6 trips of four stops of their own (%lld "
+                        "KiB zip): %.1f MiB\n",
+                        command, QFile(zip).size() / 1024, child.peakMiB);
+            if (child.code != 0) {
+                std::printf("# %s exited with %d\n", command, child.code);
+                ++failed;
+            }
+        }
+        QFile::remove(zip);
+    }
+
     // An archive that lists a million members: refused before its directory
     // is read, so it costs what a small feed costs.
     {
