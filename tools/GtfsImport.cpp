@@ -242,11 +242,18 @@ QString fullWidthKana(const QString& reading) {
     return out.normalized(QString::NormalizationForm_C);
 }
 
+// One line of readings.csv, with its line end.
+QByteArray readingsLine(const QString& name, const QString& reading) {
+    return (platform::CsvField(name) + u',' + reading).toUtf8() + '\n';
+}
+
 struct NameReadings {
     // A reading found for a stop by its id, or for a name by its text.
     QHash<QByteArray, QString> byStop;
     QHash<QString, QString> byText;
     QString headsign;
+    // Whether a line for the head sign was met, taken or not.
+    bool headsignSeen = false;
 };
 
 // The ja-Hrkt readings of translations.txt, in either layout: the current
@@ -304,10 +311,10 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                         target = &readings.byText[value];
                         named = QStringLiteral("\"%1\"").arg(value);
                     }
-                } else if (table == "trips" && field == "trip_headsign" &&
-                           readings.headsign.isEmpty()) {
+                } else if (table == "trips" && field == "trip_headsign" && !readings.headsignSeen) {
                     if ((!record.isEmpty() && record == tripId) ||
                         (record.isEmpty() && !headsign.isEmpty() && value == headsign)) {
+                        readings.headsignSeen = true;
                         target = &readings.headsign;
                         named = QStringLiteral("the head sign \"%1\"").arg(headsign);
                     }
@@ -317,7 +324,8 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                 if (stopNames.contains(key) && !readings.byText.contains(key)) {
                     target = &readings.byText[key];
                     named = QStringLiteral("\"%1\"").arg(key);
-                } else if (!headsign.isEmpty() && key == headsign && readings.headsign.isEmpty()) {
+                } else if (!headsign.isEmpty() && key == headsign && !readings.headsignSeen) {
+                    readings.headsignSeen = true;
                     target = &readings.headsign;
                     named = QStringLiteral("the head sign \"%1\"").arg(headsign);
                 }
@@ -723,6 +731,32 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
     return true;
 }
 
+// Whether the line MergeReadings would write is one the voice's readings
+// file takes as it is: split by that file's rules, it gives back the name
+// and the reading, the name neither empty nor too long, the reading kana.
+// why tells what is wrong when not.
+bool readingsFileTakes(const QString& name, const QString& reading, QString& why) {
+    platform::CsvRules rules;
+    rules.spacesAroundQuotes = true;
+    rules.maxFields = 2;
+    QStringList fields;
+    const QString line = QString::fromUtf8(readingsLine(name, reading)).trimmed();
+    if (name.isEmpty()) {
+        why = QStringLiteral("no written form");
+    } else if (name.size() > speech::MaxWrittenChars) {
+        why =
+            QStringLiteral("a written form longer than %1 characters").arg(speech::MaxWrittenChars);
+    } else if (!platform::IsKanaReading(reading)) {
+        why = QStringLiteral("not hiragana or katakana");
+    } else if (platform::SplitCsvLine(line, fields, rules) != platform::CsvFault::None ||
+               fields != QStringList{name, reading}) {
+        why = QStringLiteral("it would read as another written form");
+    } else {
+        return true;
+    }
+    return false;
+}
+
 // Readings of the names the tape says, when the feed has them: each row's
 // name, then the head sign's.
 bool nameReadings(FeedSource& feed, const ChosenPattern& chosen, const std::vector<FareRow>& rows,
@@ -743,9 +777,14 @@ bool nameReadings(FeedSource& feed, const ChosenPattern& chosen, const std::vect
     }
     QSet<QString> written;
     auto add = [&](const QString& name, const QString& reading) {
-        // The voice's readings take written forms of limited length.
-        if (reading.isEmpty() || written.contains(name) || name.size() > speech::MaxWrittenChars ||
-            name.contains(QChar(Unwritable))) {
+        if (reading.isEmpty() || written.contains(name) || name.contains(QChar(Unwritable))) {
+            return;
+        }
+        QString why;
+        if (!readingsFileTakes(name, reading, why)) {
+            warnings.append(QStringLiteral("the reading \"%1\" of \"%2\" is not added: the "
+                                           "readings file would refuse it (%3)")
+                                .arg(reading, name, why));
             return;
         }
         written.insert(name);
@@ -834,7 +873,7 @@ QByteArray MergeReadings(const QByteArray& existing,
         if (out.isEmpty()) {
             out = "# 表記,よみ\n";
         }
-        out += (platform::CsvField(name) + u',' + reading).toUtf8() + '\n';
+        out += readingsLine(name, reading);
         have.insert(name);
         ++added;
     }

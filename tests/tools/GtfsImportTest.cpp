@@ -724,9 +724,12 @@ TEST(GtfsImportTest, TheVoiceReadsEveryStopAsTheFeedGivesIt) {
         const char* reading;
     };
     const Stop stops[] = {
-        {"S1", "母恋", "ぼこい"},         {"S2", "輪西町", "わにしちょう"},
-        {"S3", "御崎", "みさき"},         {"S4", "東町", "ひがしまち"},
-        {"S5", "知利別町", "ちりべつちょう"}, {"S6", "祝津町", "しゅくづちょう"},
+        {"S1", "母恋", "ぼこい"},
+        {"S2", "輪西町", "わにしちょう"},
+        {"S3", "御崎", "みさき"},
+        {"S4", "東町", "ひがしまち"},
+        {"S5", "知利別町", "ちりべつちょう"},
+        {"S6", "祝津町", "しゅくづちょう"},
     };
     Feed feed = sampleFeed();
     QByteArray stopsTxt = "stop_id,stop_name,stop_lat,stop_lon,zone_id\n";
@@ -734,9 +737,10 @@ TEST(GtfsImportTest, TheVoiceReadsEveryStopAsTheFeedGivesIt) {
         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n";
     const char* zones[] = {"Z1", "Z1", "Z2", "Z2", "Z3", "Z4"};
     for (size_t i = 0; i < std::size(stops); ++i) {
-        stopsTxt += QByteArray(stops[i].id) + ',' + stops[i].name + ",35.0,139.0," + zones[i] + '\n';
-        translations += QByteArray("stops,stop_name,ja-Hrkt,") + stops[i].reading + ',' +
-                        stops[i].id + ",,\n";
+        stopsTxt +=
+            QByteArray(stops[i].id) + ',' + stops[i].name + ",35.0,139.0," + zones[i] + '\n';
+        translations +=
+            QByteArray("stops,stop_name,ja-Hrkt,") + stops[i].reading + ',' + stops[i].id + ",,\n";
     }
     feed.files["stops.txt"] = stopsTxt;
     feed.files["translations.txt"] = translations;
@@ -1010,4 +1014,31 @@ TEST(GtfsImportTest, MemoryThatRunsOutIsReportedNotAnAbort) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "not the exit code and message of memory run out";
 #endif
+}
+
+// A stop without a name, and readings the voice's reader would refuse once
+// written: none of them reaches readings.csv, and the first line for a head
+// sign decides for it as for a stop.
+TEST(GtfsImportTest, ReadingsTheReaderRefusesAreNotWritten) {
+    Feed feed = sampleFeed();
+    feed.files["stops.txt"].replace("S1,駅前,", "S1,,");
+    feed.files["translations.txt"] =
+        "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+        "stops,stop_name,ja-Hrkt,えきまえ,S1,,\n"
+        "stops,stop_name,ja-Hrkt,ﾞ,S3,,\n"
+        "stops,stop_name,ja-Hrkt,かわばた,S4,,\n"
+        "trips,trip_headsign,ja-Hrkt,Shuten,T1,,\n"
+        "trips,trip_headsign,ja-Hrkt,しゅうてん,,,終点\n";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    feed.writeFolder(tmp.filePath("feed"));
+    const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QByteArray readings = testing_support::ReadFile(tmp.filePath("readings.csv"));
+    EXPECT_EQ(readings.toStdString(), "# 表記,よみ\n\"\"\"川端\"\"\",かわばた\n");
+    EXPECT_TRUE(has(r.err, "is not added: the readings file would refuse it")) << r.err;
+    QStringList problems;
+    speech::ReadingTable voice;
+    voice.addFile(readings, QStringLiteral("readings.csv"), &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
