@@ -29,10 +29,17 @@ class Scanner {
 public:
     explicit Scanner(ByteSource& source) : m_source(source) {
         m_buffer.resize(Chunk);
-        // A BOM is at most the first three bytes.
-        if (peek() == 0xEF && m_end - m_pos >= 3 &&
-            std::memcmp(m_buffer.constData() + m_pos, "\xEF\xBB\xBF", 3) == 0) {
-            m_pos += 3;
+        // A BOM is the first three bytes, however few the first reads return.
+        while (m_end < 3 && !m_done) {
+            const qint64 got = m_source.read(m_buffer.data() + m_end, Chunk - m_end, m_failure);
+            if (got <= 0) {
+                stop(got);
+            } else {
+                m_end += qsizetype(got);
+            }
+        }
+        if (m_end >= 3 && std::memcmp(m_buffer.constData(), "\xEF\xBB\xBF", 3) == 0) {
+            m_pos = 3;
         }
     }
 
@@ -111,15 +118,20 @@ private:
         }
         const qint64 got = m_source.read(m_buffer.data(), Chunk, m_failure);
         if (got <= 0) {
-            m_done = true;
-            if (got < 0 && m_failure.isEmpty()) {
-                m_failure = QStringLiteral("cannot read");
-            }
+            stop(got);
             return false;
         }
         m_pos = 0;
         m_end = qsizetype(got);
         return true;
+    }
+
+    // The source has ended, or failed when got is negative.
+    void stop(qint64 got) {
+        m_done = true;
+        if (got < 0 && m_failure.isEmpty()) {
+            m_failure = QStringLiteral("cannot read");
+        }
     }
 
     bool append(QByteArray& field, const char* from, qsizetype n, QString& why) {

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -596,6 +598,43 @@ TEST(GtfsCsvTest, FieldsByHeaderNameWithQuotesAndLineEnds) {
     EXPECT_EQ(seen[0], std::make_pair(2, QList<QByteArray>({"1", "two\r\nlines, \"quoted\"", ""})));
     EXPECT_EQ(seen[1], std::make_pair(5, QList<QByteArray>({"2", "plain", ""})));
     EXPECT_EQ(seen[2], std::make_pair(6, QList<QByteArray>({"", "", ""})));
+}
+
+// A stream that hands out at most a few bytes a read, as a pipe may.
+class TrickleSource : public routecsv::gtfs::ByteSource {
+public:
+    TrickleSource(const QByteArray& data, qint64 step) : m_data(data), m_step(step) {}
+
+    qint64 read(char* to, qint64 max, QString&) override {
+        const qint64 n = std::min({max, m_step, qint64(m_data.size()) - m_pos});
+        std::memcpy(to, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+
+private:
+    QByteArray m_data;
+    qint64 m_step;
+    qint64 m_pos = 0;
+};
+
+TEST(GtfsCsvTest, ByteOrderMarkIsSkippedHoweverTheFirstReadsSplitIt) {
+    const std::array<CsvColumn, 1> columns{{{"id", true}}};
+    for (const qint64 step : {1, 2, 3, 1000}) {
+        SCOPED_TRACE(step);
+        TrickleSource source("\xEF\xBB\xBFid\nS1\n", step);
+        std::vector<QByteArray> ids;
+        QString error;
+        ASSERT_TRUE(routecsv::gtfs::ParseCsvStream(
+            source, "t.txt", columns,
+            [&](const CsvRecord& r, QString&) {
+                ids.push_back(r.fields[0]);
+                return true;
+            },
+            error))
+            << error.toStdString();
+        EXPECT_EQ(ids, std::vector<QByteArray>({"S1"}));
+    }
 }
 
 TEST(GtfsCsvTest, MalformedTablesNameTheLine) {
