@@ -27,27 +27,8 @@ constexpr const char* Usage =
     "                                                  readings to <dir>/readings.csv\n"
     "A feed is a GTFS-JP folder or .zip file.\n";
 
-// Feed text as a terminal shows it harmlessly: control characters, and the
-// marks that turn the direction of text, as escapes; the backslash doubled
-// so that an escape cannot be forged.
 std::string printable(const QString& text) {
-    QString out;
-    for (const char32_t c : text.toUcs4()) {
-        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-        const bool direction = c == 0x061C || c == 0x200E || c == 0x200F ||
-                               (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-        if (c == u'\\') {
-            out += QStringLiteral("\\\\");
-        } else if (control) {
-            out += QStringLiteral("\\x") +
-                   QString::number(uint(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        } else if (direction) {
-            out += QStringLiteral("\\u") + QString::number(uint(c), 16).toUpper();
-        } else {
-            out += QString::fromUcs4(&c, 1);
-        }
-    }
-    return out.toStdString();
+    return EscapedText(text).toStdString();
 }
 
 std::string printable(const QByteArray& utf8) {

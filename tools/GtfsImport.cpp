@@ -27,6 +27,11 @@ QString text(const QByteArray& utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// An id as messages give it: quoted, so that spaces at its ends show.
+QString quoted(const QByteArray& id) {
+    return u'"' + text(id) + u'"';
+}
+
 // The name with every character that code page 932 lacks (and every control
 // character, which no display can show) replaced: by its standard form where
 // the table knows one, otherwise by the stand-in. Each one is listed.
@@ -684,6 +689,43 @@ QByteArray tape(const std::vector<FareRow>& rows, const Headsign& sign) {
     return out;
 }
 
+// What the ride refuses in a trip's times, stop by stop: the first and the
+// last stop need a time, none arrives after it leaves, and none is reached
+// before the stop with a time before it is left.
+QStringList refusedTimes(const ChosenPattern& chosen, const std::vector<std::optional<int>>& arrive,
+                         const std::vector<std::optional<int>>& depart) {
+    QStringList refused;
+    const int n = chosen.size();
+    const auto clock = [](int seconds) { return fare::TimetableTimeText(seconds); };
+    for (const int r : {0, n - 1}) {
+        if (!arrive[size_t(r)]) {
+            refused.append(QStringLiteral("the %1 stop %2 has no time")
+                               .arg(r == 0 ? QStringLiteral("first") : QStringLiteral("last"),
+                                    chosen.label(r)));
+        }
+    }
+    int last = -1;
+    for (int r = 0; r < n; ++r) {
+        if (!arrive[size_t(r)]) {
+            continue;
+        }
+        const int in = *arrive[size_t(r)];
+        const int out = *depart[size_t(r)];
+        if (in > out) {
+            refused.append(QStringLiteral("at %1 the arrival %2 comes after the departure %3")
+                               .arg(chosen.label(r), clock(in), clock(out)));
+        }
+        if (last >= 0 && in < *depart[size_t(last)]) {
+            refused.append(QStringLiteral("at %1 the arrival %2 comes before the departure %3 "
+                                          "from %4")
+                               .arg(chosen.label(r), clock(in), clock(*depart[size_t(last)]),
+                                    chosen.label(last)));
+        }
+        last = r;
+    }
+    return refused;
+}
+
 // The stop times of the trip timed, one line a row.
 bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<FareRow>& rows,
                QByteArray& out, QStringList& warnings, QString& error) {
@@ -703,8 +745,11 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
                     .arg(n);
         return false;
     }
-    out = "# " + trip.id + ": stop name,arrival,departure\n";
+    // The id is feed text: a line break in it would start a row of its own.
+    out = "# " + EscapedText(text(trip.id)).toUtf8() + ": stop name,arrival,departure\n";
     QStringList unknown;
+    std::vector<std::optional<int>> arrive(static_cast<size_t>(n));
+    std::vector<std::optional<int>> depart(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
         QByteArray arrival;
         QByteArray departure;
@@ -721,12 +766,21 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
         }
         out += platform::CsvField(rows[size_t(r)].StopName).toUtf8() + ',' + arrival + ',' +
                departure + '\n';
+        fare::ParseTimetableTime(QString::fromLatin1(arrival), arrive[size_t(r)]);
+        fare::ParseTimetableTime(QString::fromLatin1(departure), depart[size_t(r)]);
     }
     if (!unknown.isEmpty()) {
         warnings.append(
             QStringLiteral("%1: the trip %2 has times that are not "
                            "H:MM:SS at %3; written as unknown")
                 .arg(feed.where(StopTimesTxt), text(trip.id), unknown.join(QStringLiteral(", "))));
+    }
+    const QStringList refused = refusedTimes(chosen, arrive, depart);
+    if (!refused.isEmpty()) {
+        warnings.append(QStringLiteral("%1: the trip %2 has times the ride refuses: %3; the "
+                                       "timetable is written, but the ride will not run it")
+                            .arg(feed.where(StopTimesTxt), quoted(trip.id),
+                                 refused.join(QStringLiteral("; "))));
     }
     return true;
 }
@@ -840,6 +894,26 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         }
     }
     return nameReadings(feed, chosen, result.rows, sign, result.readings, result.warnings, error);
+}
+
+QString EscapedText(const QString& text) {
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool direction = c == 0x061C || c == 0x200E || c == 0x200F ||
+                               (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (control) {
+            out += QStringLiteral("\\x") +
+                   QString::number(uint(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        } else if (direction) {
+            out += QStringLiteral("\\u") + QString::number(uint(c), 16).toUpper();
+        } else {
+            out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
 }
 
 QByteArray MergeReadings(const QByteArray& existing,

@@ -74,6 +74,11 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
 QByteArray MergeReadings(const QByteArray& existing,
                          const std::vector<std::pair<QString, QString>>& readings, int& added);
 
+// Feed text as a terminal or a comment line shows it harmlessly: control
+// characters, and the marks that turn the direction of text, as escapes
+// (\x1B, \u202E); the backslash doubled so that an escape cannot be forged.
+QString EscapedText(const QString& text);
+
 // The gtfs commands (args without "gtfs"); exit codes as Run's.
 int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err);
 

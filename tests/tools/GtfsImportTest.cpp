@@ -1081,3 +1081,58 @@ TEST(GtfsImportTest, ReadingsTheReaderRefusesAreNotWritten) {
     voice.addFile(readings, QStringLiteral("readings.csv"), &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
+
+// Feed text never breaks the timetable's lines, and times the ride would
+// refuse are named at the import.
+TEST(GtfsImportTest, TimetableKeepsItsLinesAndNamesTimesTheRideRefuses) {
+    struct Case {
+        const char* what;
+        std::array<const char*, 6> times; // arrival, departure of each of three stops
+        const char* warning;              // empty: none, and the ride takes it
+    };
+    const Case cases[] = {
+        {"in order", {"", "7:00:00", "", "", "7:10:00", ""}, ""},
+        {"backwards",
+         {"", "7:00:00", "6:55:00", "6:56:00", "7:10:00", ""},
+         "at 停留所2 [S2] the arrival 6:55:00 comes before the departure 7:00:00 from 停留所1 "
+         "[S1]"},
+        {"arrival after departure",
+         {"", "7:00:00", "7:05:00", "7:04:00", "7:10:00", ""},
+         "at 停留所2 [S2] the arrival 7:05:00 comes after the departure 7:04:00"},
+        {"first stop without a time",
+         {"", "", "7:05:00", "", "7:10:00", ""},
+         "the first stop 停留所1 [S1] has no time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Feed feed = lineFeed(3, false);
+        feed.files["trips.txt"] = "route_id,trip_id\nL,\"T\n1\"\n";
+        QByteArray times = "trip_id,stop_id,stop_sequence,arrival_time,departure_time\n";
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray s = QByteArray::number(i + 1);
+            times += "\"T\n1\",S" + s + ',' + s + ',' + c.times[size_t(2 * i)] + ',' +
+                     c.times[size_t(2 * i + 1)] + '\n';
+        }
+        feed.files["stop_times.txt"] = times;
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        feed.writeFolder(tmp.filePath("feed"));
+        const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.path()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const QByteArray dia = testing_support::ReadFile(tmp.filePath("1dia.csv"));
+        EXPECT_TRUE(dia.startsWith("# T\\x0A1: stop name,arrival,departure\n"))
+            << dia.toStdString();
+        EXPECT_EQ(dia.count('\n'), 4) << dia.toStdString();
+        fare::Timetable timetable;
+        QString error;
+        const bool taken = fare::ParseTimetable(dia, timetable, error);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(taken) << error.toStdString();
+            EXPECT_FALSE(has(r.err, "the ride refuses")) << r.err;
+        } else {
+            EXPECT_FALSE(taken);
+            EXPECT_TRUE(has(r.err, "has times the ride refuses: ")) << r.err;
+            EXPECT_TRUE(has(r.err, c.warning)) << r.err;
+        }
+    }
+}
