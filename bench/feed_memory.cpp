@@ -167,9 +167,10 @@ int main(int argc, char** argv) {
         }
         tables.clear();
         for (const char* command : {"import", "patterns"}) {
-            const QStringList args = QByteArrayView(command) == "import"
-                                         ? QStringList{"gtfs", "import", zip, "R1", "1", out}
-                                         : QStringList{"gtfs", "patterns", zip, "R1"};
+            const QStringList args =
+                QByteArrayView(command) == "import"
+                    ? QStringList{"gtfs", "import", zip, "R1", "1", out, "--force"}
+                    : QStringList{"gtfs", "patterns", zip, "R1"};
             const Child child = run(args);
             std::printf("%s peak memory, %s (%lld KiB zip): %.1f MiB\n", command, c.measure,
                         QFile(zip).size() / 1024, child.peakMiB);
@@ -205,9 +206,10 @@ int main(int argc, char** argv) {
         }
         tables.clear();
         for (const char* command : {"import", "patterns"}) {
-            const QStringList args = QByteArrayView(command) == "import"
-                                         ? QStringList{"gtfs", "import", zip, "R1", "1", out}
-                                         : QStringList{"gtfs", "patterns", zip, "R1"};
+            const QStringList args =
+                QByteArrayView(command) == "import"
+                    ? QStringList{"gtfs", "import", zip, "R1", "1", out, "--force"}
+                    : QStringList{"gtfs", "patterns", zip, "R1"};
             const Child child = run(args);
             std::printf("%s peak memory, a route of 10^6 trips of four stops of their own (%lld "
                         "KiB zip): %.1f MiB\n",
@@ -247,7 +249,7 @@ int main(int argc, char** argv) {
     // the bound for itself.
     const QString folder = QDir(root).filePath("folder");
     writeFolder(folder, routeFeed());
-    const Child small = run({"gtfs", "import", folder, "R1", "1", out}, 700);
+    const Child small = run({"gtfs", "import", folder, "R1", "1", out, "--force"}, 700);
     std::printf("import peak memory, small folder feed in 700 MiB of address space: %.1f MiB\n",
                 small.peakMiB);
     if (small.code != 0) {

@@ -18,13 +18,16 @@ constexpr const char* Usage =
     "usage: routecsv gtfs routes <feed>                every route: id, names, trips\n"
     "       routecsv gtfs patterns <feed> <route_id>   its stop patterns, most trips first\n"
     "       routecsv gtfs import <feed> <route_id> <number> <dir> [--pattern K] [--trip ID]\n"
+    "                                                  [--force]\n"
     "                                                  writes <dir>/<number>.hy3, "
     "<number>tp.csv,\n"
     "                                                  <number>dia.csv (the times of the "
     "pattern's\n"
     "                                                  first trip, or of ID) and adds the "
     "feed's\n"
-    "                                                  readings to <dir>/readings.csv\n"
+    "                                                  readings to <dir>/readings.csv;\n"
+    "                                                  files there are replaced only with "
+    "--force\n"
     "A feed is a GTFS-JP folder or .zip file.\n";
 
 std::string printable(const QString& text) {
@@ -130,8 +133,35 @@ bool writeAll(const std::vector<QString>& paths, const std::vector<QByteArray>& 
     return true;
 }
 
+// No file is written through a link, which could lead out of the folder,
+// and none that is there already is replaced unless force says so.
+bool safeToWrite(const std::vector<QString>& paths, bool force, std::ostream& err) {
+    QStringList links;
+    QStringList replaced;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            links.append(path);
+        } else if (info.isFile() && !force) {
+            replaced.append(path);
+        }
+    }
+    if (!links.isEmpty()) {
+        err << links.join(QStringLiteral(", "))
+            << (links.size() == 1 ? ": a link; the import writes no file through a link\n"
+                                  : ": links; the import writes no file through a link\n");
+        return false;
+    }
+    if (!replaced.isEmpty()) {
+        err << "the import would replace " << replaced.join(QStringLiteral(", "))
+            << "; give --force to replace " << (replaced.size() == 1 ? "it" : "them") << '\n';
+        return false;
+    }
+    return true;
+}
+
 int import(const QString& feedPath, const QString& routeId, int routeNumber, const QString& dir,
-           int pattern, const QString& tripId, std::ostream& out, std::ostream& err) {
+           int pattern, const QString& tripId, bool force, std::ostream& out, std::ostream& err) {
     if (!QFileInfo(dir).isDir()) {
         err << dir << ": no such folder\n";
         return 1;
@@ -169,7 +199,11 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
 
     int added = 0;
     const QString readingsPath = folder.filePath(speech::ReadingsFileName);
-    if (!route.readings.empty()) {
+    if (!route.readings.empty() && QFileInfo(readingsPath).isSymLink()) {
+        err << readingsPath
+            << ": warning: a link; the import writes no file through a link, so the feed's "
+               "readings are not added\n";
+    } else if (!route.readings.empty()) {
         // Added to only while the program can still read the whole file, and
         // read only as an ordinary file: a pipe in its place would never end.
         QByteArray existing;
@@ -191,7 +225,10 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
             data.push_back(merged);
         }
     }
-    if (!writeAll(paths, data, err)) {
+    // The readings file is added to, not replaced: it needs no --force.
+    const size_t replaceable = 3;
+    if (!safeToWrite({paths.begin(), paths.begin() + replaceable}, force, err) ||
+        !writeAll(paths, data, err)) {
         return 1;
     }
     const Pattern& p = found.patterns[size_t(pattern - 1)];
@@ -239,8 +276,11 @@ int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err) {
     int pattern = 1;
     bool patternGiven = false;
     QString trip;
+    bool force = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--trip") {
+        if (args[i] == u"--force") {
+            force = true;
+        } else if (args[i] == u"--trip") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty() || !trip.isEmpty()) {
                 return usage(err, "--trip takes one trip_id");
             }
@@ -264,7 +304,8 @@ int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err) {
     if (!parseRouteNumber(positional[2], number)) {
         return usage(err, "the route number is 1 to 5 digits");
     }
-    return import(positional[0], positional[1], number, positional[3], pattern, trip, out, err);
+    return import(positional[0], positional[1], number, positional[3], pattern, trip, force, out,
+                  err);
 }
 
 } // namespace routecsv::gtfs

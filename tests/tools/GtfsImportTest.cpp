@@ -506,7 +506,7 @@ TEST(GtfsImportTest, FailedWriteLeavesTheFolderAsItWas) {
     // The announcement file cannot be written: a folder has its name.
     QDir().mkpath(QDir(out).filePath("6tp.csv"));
 
-    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "6", out});
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "6", out, "--force"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(has(r.err, "6tp.csv: cannot write")) << r.err;
     EXPECT_EQ(testing_support::ReadFile(QDir(out).filePath("6.hy3")), "old bytes");
@@ -831,7 +831,7 @@ TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
               mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
 
     // A second import finds every name there and writes nothing.
-    r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--force"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(has(r.out, "readings.csv")) << r.out;
     EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")),
@@ -877,7 +877,8 @@ TEST(GtfsImportTest, AStopNamedLikeACommentKeepsItsLines) {
     ASSERT_TRUE(tmp.isValid());
     feed.writeFolder(tmp.filePath("feed"));
     for (int run = 0; run < 2; ++run) {
-        const RunResult r = ::run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.path()});
+        const RunResult r =
+            ::run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.path(), "--force"});
         ASSERT_EQ(r.code, 0) << r.err;
     }
     fare::Timetable timetable;
@@ -1135,4 +1136,54 @@ TEST(GtfsImportTest, TimetableKeepsItsLinesAndNamesTimesTheRideRefuses) {
             EXPECT_TRUE(has(r.err, c.warning)) << r.err;
         }
     }
+}
+
+// The import writes nothing through a link, which could lead out of its
+// folder, and replaces a file already there only when told to.
+TEST(GtfsImportTest, OutputIsNeverWrittenThroughALinkNorReplacedUnasked) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Feed feed = sampleFeed();
+    feed.files["translations.txt"] = "trans_id,lang,translation\n駅前,ja-Hrkt,えきまえ\n";
+    feed.writeFolder(tmp.filePath("feed"));
+    const QString out = tmp.filePath("out");
+    QDir().mkpath(out);
+    QDir().mkpath(tmp.filePath("elsewhere"));
+    const QString notes = tmp.filePath("elsewhere/notes.txt");
+    testing_support::WriteFile(notes, "notes");
+    ASSERT_TRUE(QFile::link("../elsewhere/notes.txt", QDir(out).filePath("12.hy3")));
+    for (const bool force : {false, true}) {
+        QStringList args{"gtfs", "import", tmp.filePath("feed"), "R1", "12", out};
+        if (force) {
+            args << "--force";
+        }
+        const RunResult r = run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(has(r.err, "12.hy3: a link; the import writes no file through a link"))
+            << r.err;
+    }
+    EXPECT_EQ(testing_support::ReadFile(notes), "notes");
+    EXPECT_EQ(filesIn(out), QStringList({"12.hy3"}));
+
+    // A hand-written tape is named and kept; --force replaces it. A linked
+    // readings file is left as it is, with a word.
+    QFile::remove(QDir(out).filePath("12.hy3"));
+    testing_support::WriteFile(QDir(out).filePath("12tp.csv"), "mine");
+    ASSERT_TRUE(QFile::link("../elsewhere/notes.txt", QDir(out).filePath("readings.csv")));
+    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "12", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        has(r.err, ("the import would replace " + QDir(out).filePath("12tp.csv").toStdString() +
+                    "; give --force to replace it")
+                       .c_str()))
+        << r.err;
+    EXPECT_EQ(testing_support::ReadFile(QDir(out).filePath("12tp.csv")), "mine");
+    EXPECT_EQ(filesIn(out), QStringList({"12tp.csv", "readings.csv"}));
+    r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "12", out, "--force"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(testing_support::ReadFile(QDir(out).filePath("12tp.csv")), "mine");
+    EXPECT_TRUE(
+        has(r.err, "readings.csv: warning: a link; the import writes no file through a link"))
+        << r.err;
+    EXPECT_EQ(testing_support::ReadFile(notes), "notes");
 }
