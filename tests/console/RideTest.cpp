@@ -262,8 +262,9 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
         ASSERT_TRUE(testing_support::WriteFile(feed.filePath(QString::fromLatin1(name)), bytes));
     std::ostringstream out;
     std::ostringstream err;
+    // The fixture's folder holds route 4 already.
     ASSERT_EQ(routecsv::gtfs::RunGtfs({QStringLiteral("import"), feed.path(), QStringLiteral("R1"),
-                                       QStringLiteral("4"), dir.path()},
+                                       QStringLiteral("4"), dir.path(), QStringLiteral("--force")},
                                       out, err),
               0)
         << err.str();
