@@ -113,6 +113,17 @@ bool ParseBroadcastFile(const QByteArray& bytes, std::vector<BroadcastEntry>& en
     return true;
 }
 
+QByteArray FormatBroadcastFile(const std::vector<BroadcastEntry>& entries) {
+    QByteArray out;
+    for (const BroadcastEntry& e : entries) {
+        QString text = e.AnnounceText;
+        text.replace(u'"', u'＂');
+        out += '"' + platform::cp932::encode(text) + "\"," + QByteArray::number(e.StepFlag) + ',' +
+               QByteArray::number(e.SoundFlag) + "\r\n";
+    }
+    return out;
+}
+
 QString BroadcastFilePath(const QString& folder, const QString& route) {
     const QString name = route + QStringLiteral("tp.csv");
     const QString exact = platform::WithTrailingSeparator(folder) + name;

@@ -28,6 +28,11 @@ inline constexpr qint64 MaxBroadcastFileBytes = qint64(1) << 20;
 // 16-bit range; a flag that is not a number reads as 0.
 bool ParseBroadcastFile(const QByteArray& bytes, std::vector<BroadcastEntry>& entries);
 
+// The file's bytes for entries: every text quoted (a quote inside becomes a
+// full-width one, which the reader cannot tell from a closing quote
+// otherwise), CR LF after every line. Empty for no entries.
+QByteArray FormatBroadcastFile(const std::vector<BroadcastEntry>& entries);
+
 // folder (with its separator) + route + "tp.csv"; where that name is missing,
 // a file in the folder whose name differs only in letter case.
 QString BroadcastFilePath(const QString& folder, const QString& route);
