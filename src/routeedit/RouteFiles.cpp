@@ -84,8 +84,8 @@ void ReadTape(const QString& path, const std::optional<QByteArray>& bytes,
     if (!bytes) {
         return;
     }
-    std::vector<mdlQ_Tape::BroadcastEntry> entries;
-    if (!mdlQ_Tape::ParseBroadcastFile(*bytes, entries)) {
+    std::vector<Tape::BroadcastEntry> entries;
+    if (!Tape::ParseBroadcastFile(*bytes, entries)) {
         notes.append(QStringLiteral("放送ファイルを読めないため、放送文なしで開きました。") +
                      Where(path));
         return;
@@ -209,7 +209,7 @@ QString RoutePlace::RoutePath() const {
 }
 
 QString RoutePlace::TapePath() const {
-    return mdlQ_Tape::BroadcastFilePath(TapeFolder, Route);
+    return Tape::BroadcastFilePath(TapeFolder, Route);
 }
 
 QString RoutePlace::TimetablePath() const {
@@ -251,7 +251,7 @@ bool OpenRoute(const RoutePlace& place, OpenedRoute& out, QString& error) {
     }
     opened.RouteBytes = bytes;
     const QString tapePath = place.TapePath();
-    opened.TapeBytes = Snapshot(tapePath, mdlQ_Tape::MaxBroadcastFileBytes);
+    opened.TapeBytes = Snapshot(tapePath, Tape::MaxBroadcastFileBytes);
     ReadTape(tapePath, opened.TapeBytes, opened.Stops, opened.Notes);
     const QString timetablePath = place.TimetablePath();
     opened.TimetableBytes = Snapshot(timetablePath, fare::TimetableMaxBytes);
@@ -307,11 +307,11 @@ QByteArray TimetableBytes(const std::vector<Stop>& stops, const QByteArray& head
 }
 
 QByteArray TapeBytes(const std::vector<Stop>& stops) {
-    std::vector<mdlQ_Tape::BroadcastEntry> entries;
+    std::vector<Tape::BroadcastEntry> entries;
     for (const TapeLine& l : TapeOf(stops)) {
         entries.push_back({l.Text, l.StepFlag, l.SoundFlag});
     }
-    return mdlQ_Tape::FormatBroadcastFile(entries);
+    return Tape::FormatBroadcastFile(entries);
 }
 
 QByteArray MergedReadings(const QByteArray& existing, const std::vector<Stop>& before,
@@ -396,7 +396,7 @@ SaveResult SaveRoute(OpenedRoute& opened, const std::vector<Stop>& stops, bool o
     if (Snapshot(routePath, RouteFile::MaxBytes(FareTableRows)) != opened.RouteBytes) {
         changed.append(routePath);
     }
-    if (Snapshot(tapePath, mdlQ_Tape::MaxBroadcastFileBytes) != opened.TapeBytes) {
+    if (Snapshot(tapePath, Tape::MaxBroadcastFileBytes) != opened.TapeBytes) {
         changed.append(tapePath);
     }
     if (Snapshot(timetablePath, fare::TimetableMaxBytes) != opened.TimetableBytes) {
@@ -406,7 +406,7 @@ SaveResult SaveRoute(OpenedRoute& opened, const std::vector<Stop>& stops, bool o
         return SaveResult::ChangedOnDisk;
     }
     // What stands there now is what the parts are written over.
-    opened.TapeBytes = Snapshot(tapePath, mdlQ_Tape::MaxBroadcastFileBytes);
+    opened.TapeBytes = Snapshot(tapePath, Tape::MaxBroadcastFileBytes);
     opened.TimetableBytes = Snapshot(timetablePath, fare::TimetableMaxBytes);
 
     if (!WriteFile(routePath, routeBytes, error)) {

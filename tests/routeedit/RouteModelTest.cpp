@@ -328,8 +328,8 @@ TEST_F(RouteFilesTest, NewRouteSavesWhatRoutecsvBuilds) {
     ASSERT_TRUE(routecsv::BuildRouteFile(ExportCsv(stops), built, problem));
     EXPECT_EQ(ReadAll(place.RoutePath()), built);
 
-    std::vector<mdlQ_Tape::BroadcastEntry> tape;
-    ASSERT_TRUE(mdlQ_Tape::ParseBroadcastFile(ReadAll(place.TapePath()), tape));
+    std::vector<Tape::BroadcastEntry> tape;
+    ASSERT_TRUE(Tape::ParseBroadcastFile(ReadAll(place.TapePath()), tape));
     ASSERT_EQ(tape.size(), 5u);
     EXPECT_EQ(tape[4].AnnounceText, QStringLiteral("次は、終点、北団地です。"));
     EXPECT_EQ(tape[4].StepFlag, 1);
