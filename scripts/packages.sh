@@ -11,7 +11,7 @@ KOBRELA_PACKAGES=(
   libzip-dev
   libgtest-dev libzbar-dev
   xvfb xauth
-  desktop-file-utils appstream dpkg-dev file openbox xdotool x11-utils
+  desktop-file-utils appstream dpkg-dev file openbox xdotool x11-utils lintian reuse
   fonts-morisawa-bizud-gothic
 )
 

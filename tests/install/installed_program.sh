@@ -16,6 +16,8 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# Kept at once: cpack writes over the build tree's manifest.
+cp "$build/install_manifest.txt" "$work/manifest"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/kobrela bin/routecsv bin/sndplay bin/ticketplug bin/kobrela-get-voice \
@@ -53,3 +55,10 @@ command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")
   LANG=C.UTF-8 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
   xvfb-run -a -s "-screen 0 1280x800x24" "$here/installed_session.sh" "$command" "$prefix" \
   "$work/other"
+
+# The manifest removes the installation: nothing is left but the settings
+# the session put beside the program as an earlier version would have.
+xargs -d '\n' rm -f <"$work/manifest"
+rm "$prefix/bin/kobrela.in4"
+left=$(find "$prefix" ! -type d)
+[ -z "$left" ] || fail "files left after removing the manifest's: $left"
