@@ -20,23 +20,29 @@ constexpr long long WaitSlackMs = 5000;
 
 const char* const Usage =
     "usage: sndplay [--one-by-one] [--soundfont FILE.sf2] FILE...\n"
-    "       sndplay --say TEXT [--reading] [--readings FILE]\n"
+    "       sndplay --say TEXT [--reading] [--readings FILE] [--voice FILE]\n"
     "  Plays WAV (.wav) and MIDI (.mid) files, up to four at once, each on its own\n"
     "  channel (S1 to S4), the way the simulator plays its chimes.\n"
     "  --one-by-one  play the files one after another\n"
     "  --soundfont   General MIDI SoundFont for MIDI files\n"
     "  --say         speak the text as the announcement tape would, with the readings\n"
-    "                and the voice settings in force\n"
+    "                and the simulator's voice settings (kobrela.voice) in force\n"
     "  --reading     also print what the voice says, in katakana, clause by clause\n"
     "  --readings    the readings file to use, in place of readings.csv looked for in\n"
-    "                the current folder, beside the program and in ~/.config/kobrela\n";
+    "                the current folder, beside the program and in ~/.config/kobrela\n"
+    "  --voice       the voice settings file to use, in place of kobrela.voice\n";
 
 // Real waiting for the synthesiser, which works on its own thread.
 constexpr int SynthesisWaitMs = 5;
 constexpr long long SayBudgetMs = 300000;
 
 int Say(const QString& text, bool printReading, const std::optional<QString>& readingsFile,
-        audio::AudioEngine& engine, std::ostream& out, std::ostream& err) {
+        const std::optional<QString>& voiceFile, audio::AudioEngine& engine, std::ostream& out,
+        std::ostream& err) {
+    if (voiceFile && !platform::FileExists(*voiceFile)) {
+        err << "sndplay: no voice settings file " << voiceFile->toStdString() << '\n';
+        return 1;
+    }
     QStringList files;
     if (readingsFile) {
         if (!platform::FileExists(*readingsFile)) {
@@ -54,7 +60,10 @@ int Say(const QString& text, bool printReading, const std::optional<QString>& re
     }
     const QString said = readings.apply(text);
 
-    const speech::VoiceSettings voice = speech::LoadVoiceSettings();
+    // The simulator's voice, which sndplay beside it shares its settings
+    // folder with.
+    const speech::VoiceSettings voice = speech::LoadVoiceSettings(
+        voiceFile ? *voiceFile : speech::VoiceSettingsPath(speech::SimulatorProgram));
     const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(voice);
     const QString missing = speech::CheckOpenJTalk(paths);
     if (!missing.isEmpty()) {
@@ -145,6 +154,7 @@ int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& ope
     std::optional<QString> sayText;
     bool printReading = false;
     std::optional<QString> readingsFile;
+    std::optional<QString> voiceFile;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -156,6 +166,8 @@ int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& ope
             printReading = true;
         } else if (a == QLatin1String("--readings") && i + 1 < args.size()) {
             readingsFile = args[++i];
+        } else if (a == QLatin1String("--voice") && i + 1 < args.size()) {
+            voiceFile = args[++i];
         } else if (a == QLatin1String("--soundfont") && i + 1 < args.size()) {
             soundFont = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -173,9 +185,9 @@ int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& ope
             err << Usage;
             return 2;
         }
-        return Say(*sayText, printReading, readingsFile, openEngine(), out, err);
+        return Say(*sayText, printReading, readingsFile, voiceFile, openEngine(), out, err);
     }
-    if (files.isEmpty() || printReading || readingsFile) {
+    if (files.isEmpty() || printReading || readingsFile || voiceFile) {
         err << Usage;
         return 2;
     }

@@ -237,7 +237,7 @@ void Kobrela::LoadConsole() {
     console.ShapeKeypadKeys();
 
     const bool tape = Tape::TapeInit();
-    console.SetTapeAvailable(tape, Tape::TapeVoiceMissing());
+    console.SetTapeAvailable(tape, Tape::TapeMissingPartHint());
 }
 
 bool Kobrela::ConfirmQuit() {

@@ -376,17 +376,13 @@ void ConsoleWindow::SetCompanies(const QStringList& names) {
     m_companyList->setCurrentIndex(-1);
 }
 
-void ConsoleWindow::SetTapeAvailable(bool available, bool voiceMissing) {
+void ConsoleWindow::SetTapeAvailable(bool available, const QString& missingPart) {
     m_tapeAvailable = available;
     m_tapeFrame->setCaption(available ? QStringLiteral("音合使用可")
                                     : QStringLiteral("音合使用不可"));
     m_tapeFrame->setEnabled(available);
-    // The voice is fetched apart from the program, so its absence is the
-    // one cause a user can mend at once.
-    m_tapeFrame->setToolTip(
-        !available && voiceMissing
-            ? QStringLiteral("音声「Mei」が見つかりません。端末で kobrela-get-voice を実行すると取得できます。")
-            : QString());
+    // A missing part of the synthesiser is a cause the user can mend.
+    m_tapeFrame->setToolTip(available ? QString() : missingPart);
 }
 
 void ConsoleWindow::ShapeKeypadKeys() {

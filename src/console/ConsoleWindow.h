@@ -94,9 +94,9 @@ public:
     void GetConsoleState(ConsoleState& state) const;
     void ApplyConsoleState(const ConsoleState& state);
     // The tape frame's caption and state once the tape module knows whether
-    // announcements can be spoken; without the voice, its tool tip says how
-    // to fetch it.
-    void SetTapeAvailable(bool available, bool voiceMissing = false);
+    // announcements can be spoken; while they cannot, its tool tip says what
+    // part of the synthesiser to install or fetch, when that is the cause.
+    void SetTapeAvailable(bool available, const QString& missingPart = QString());
 
     // Cuts the twelve keypad keys to their rounded area.
     void ShapeKeypadKeys();

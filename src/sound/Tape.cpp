@@ -20,7 +20,7 @@ const QString VistaName = QStringLiteral("Windows Vista");
 
 bool g_available = false;
 bool g_offByOs = false;
-bool g_voiceMissing = false;
+QString g_missingPart;
 std::unique_ptr<speech::Announcer> g_announcer;
 std::vector<BroadcastEntry> g_tape;
 int32_t g_position = 0;
@@ -72,8 +72,9 @@ bool TapeInit(const QString& osName) {
         g_announcer = speech::CreateAnnouncer();
     }
     g_available = g_announcer != nullptr;
-    g_voiceMissing = !g_available && !g_offByOs &&
-                     speech::FindOpenJTalk(speech::LoadVoiceSettings()).voice.isEmpty();
+    g_missingPart = g_available || g_offByOs
+                        ? QString()
+                        : speech::MissingPartHint(speech::FindOpenJTalk(speech::LoadVoiceSettings()));
     return g_available;
 }
 
@@ -81,8 +82,8 @@ bool TapeAvailable() {
     return g_available;
 }
 
-bool TapeVoiceMissing() {
-    return g_voiceMissing;
+QString TapeMissingPartHint() {
+    return g_missingPart;
 }
 
 bool TapeLoad(const QString& folder, const QString& route, const QString& fareFolder) {

@@ -30,9 +30,10 @@ struct TapeChimes {
 bool TapeInit();
 bool TapeInit(const QString& osName);
 bool TapeAvailable();
-// The tape is off because the announcer's voice file was found nowhere, which
-// the user can mend by fetching it.
-bool TapeVoiceMissing();
+// Why the tape is off, for the operator, when a part of the synthesiser is
+// missing: what to install or fetch (speech::MissingPartHint). Empty when the
+// tape is on or off for another cause.
+QString TapeMissingPartHint();
 // Reads the route's announcement file (folder with its separator, route
 // without leading zeros); true when it was read and the tape is available,
 // so that its buttons may be used. The tape is rewound. Failures are silent

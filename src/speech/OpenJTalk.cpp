@@ -127,6 +127,22 @@ QString CheckOpenJTalk(const OpenJTalkPaths& paths) {
     return {};
 }
 
+QString MissingPartHint(const OpenJTalkPaths& paths) {
+    if (paths.program.isEmpty() || !QFileInfo(paths.program).isExecutable()) {
+        return QStringLiteral("Open JTalk が見つかりません。パッケージ open-jtalk を"
+                              "インストールすると使えます。");
+    }
+    if (!IsDictionary(paths.dictionary)) {
+        return QStringLiteral("Open JTalk の辞書が見つかりません。パッケージ "
+                              "open-jtalk-mecab-naist-jdic をインストールすると使えます。");
+    }
+    if (!IsVoice(paths.voice)) {
+        return QStringLiteral("音声「Mei」が見つかりません。端末で kobrela-get-voice を"
+                              "実行すると取得できます。");
+    }
+    return {};
+}
+
 QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
                                double gainDb, const QString& wavPath) {
     return {QStringLiteral("-x"), paths.dictionary,    QStringLiteral("-m"),  paths.voice,
@@ -151,18 +167,23 @@ void StartClauseChild(QProcess& child, const QString& program, const QStringList
     child.closeWriteChannel();
 }
 
-// The pronunciation in a trace: each word's katakana, symbols as written.
-QString ReadingOfTrace(const QByteArray& trace) {
-    // The analysis is one word a line, up to the first empty one: surface,
-    // part of speech and its three groups, conjugation type and form, base
-    // form, reading, pronunciation, accent, chain rule and flag. The surface
-    // may hold a comma, so the fields are counted from the right.
+// One word of the synthesiser's analysis: as written, and as said.
+struct TraceWord {
+    QString surface;
+    QString said;
+};
+
+// The words of a trace. The analysis is one word a line, up to the first
+// empty one: surface, part of speech and its three groups, conjugation type
+// and form, base form, reading, pronunciation, accent, chain rule and flag.
+// The surface may hold a comma, so the fields are counted from the right.
+std::vector<TraceWord> WordsOfTrace(const QByteArray& trace) {
     constexpr qsizetype Fields = 13;
     const qsizetype start = trace.indexOf("[Text analysis result]");
     if (start < 0) {
         return {};
     }
-    QString reading;
+    std::vector<TraceWord> words;
     const QList<QByteArray> lines = trace.mid(start).split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = QString::fromUtf8(lines[i]).trimmed();
@@ -174,13 +195,26 @@ QString ReadingOfTrace(const QByteArray& trace) {
             continue;
         }
         const qsizetype n = f.size();
-        const QString surface = f.mid(0, n - Fields + 1).join(QLatin1Char(','));
-        const QString& partOfSpeech = f[n - 12];
-        QString said = f[n - 4];
-        said.remove(QChar(u'\u2019')); // the mark of a voiceless vowel
-        reading += partOfSpeech == QStringLiteral("記号") || said == QLatin1String("*")
-                       ? surface
-                       : said;
+        TraceWord word;
+        word.surface = f.mid(0, n - Fields + 1).join(QLatin1Char(','));
+        word.said = f[n - 4];
+        word.said.remove(QChar(u'\u2019')); // the mark of a voiceless vowel
+        // A symbol said as a pause, or one the voice has no word for, is
+        // shown as written; a letter is said by its name (Ａ as エイ).
+        const bool pause = f[n - 12] == QStringLiteral("記号") && word.said == QStringLiteral("、");
+        if (pause || word.said == QLatin1String("*")) {
+            word.said = word.surface;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The pronunciation in a trace: each word's katakana, symbols as written.
+QString ReadingOfTrace(const QByteArray& trace) {
+    QString reading;
+    for (const TraceWord& w : WordsOfTrace(trace)) {
+        reading += w.said;
     }
     return reading;
 }
@@ -230,6 +264,108 @@ std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSet
     return out;
 }
 
+namespace {
+
+// open_jtalk reads one line of up to 1,024 bytes a run.
+constexpr qsizetype MaxLineBytes = 1000;
+// Runs at once for a batch: each is one core's work.
+constexpr int BatchRuns = 4;
+// The analysis does not depend on the sound, so the sound of a batch is made
+// at the lowest rate and the highest speed: a tenth of the work.
+const QStringList CheapSound = {QStringLiteral("-s"), QStringLiteral("8000"),
+                                QStringLiteral("-p"), QStringLiteral("40"),
+                                QStringLiteral("-r"), QStringLiteral("4")};
+
+bool EndsSentence(const QString& clause) {
+    return clause.endsWith(QChar(u'。')) && clause.indexOf(QChar(u'。')) == clause.size() - 1;
+}
+
+} // namespace
+
+QStringList ReadAloudMany(const OpenJTalkPaths& paths, const QStringList& clauses,
+                          QString* problem) {
+    QString ignored;
+    QString& why = problem ? *problem : ignored;
+    why = CheckOpenJTalk(paths);
+    if (!why.isEmpty()) {
+        return {};
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        why = QStringLiteral("no temporary folder");
+        return {};
+    }
+    // Clauses that end a sentence share a line, and the analysis is cut
+    // back into clauses at each 。; any other clause has a line of its own.
+    struct Line {
+        QByteArray text;
+        qsizetype first = 0;
+        qsizetype count = 0;
+        bool shared = false;
+    };
+    std::vector<Line> lines;
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        QString clause = clauses[i].left(MaxClauseChars);
+        for (QChar& c : clause) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+                c = QChar(u' ');
+            }
+        }
+        const QByteArray bytes = clause.toUtf8();
+        const bool shares = EndsSentence(clause);
+        if (lines.empty() || !shares || !lines.back().shared ||
+            lines.back().text.size() + bytes.size() > MaxLineBytes) {
+            lines.push_back(Line{{}, i, 0, shares});
+        }
+        lines.back().text += bytes;
+        ++lines.back().count;
+    }
+
+    QStringList said(clauses.size());
+    for (size_t first = 0; first < lines.size(); first += BatchRuns) {
+        const size_t end = std::min(lines.size(), first + BatchRuns);
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (size_t l = first; l < end; ++l) {
+            auto child = std::make_unique<QProcess>();
+            const QString trace = dir.filePath(QStringLiteral("%1.txt").arg(l));
+            StartClauseChild(*child, paths.program,
+                             QStringList{QStringLiteral("-x"), paths.dictionary,
+                                         QStringLiteral("-m"), paths.voice}
+                                 << CheapSound
+                                 << QStringList{QStringLiteral("-ow"), QProcess::nullDevice(),
+                                                QStringLiteral("-ot"), trace},
+                             QString::fromUtf8(lines[l].text));
+            children.push_back(std::move(child));
+        }
+        for (size_t l = first; l < end; ++l) {
+            QProcess& child = *children[l - first];
+            if (!child.waitForStarted()) {
+                why = QStringLiteral("open_jtalk does not start");
+                return {};
+            }
+            if (!child.waitForFinished(ReadingWaitMs)) {
+                child.kill();
+                child.waitForFinished(KillWaitMs);
+            }
+            QByteArray bytes;
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+                platform::ReadOrdinaryFile(dir.filePath(QStringLiteral("%1.txt").arg(l)),
+                                           MaxTraceBytes, bytes) != platform::ReadFailure::None) {
+                continue; // not one of its clauses can be said
+            }
+            qsizetype at = lines[l].first;
+            const qsizetype last = lines[l].first + lines[l].count - 1;
+            for (const TraceWord& w : WordsOfTrace(bytes)) {
+                said[at] += w.said;
+                if (w.surface == QStringLiteral("。") && at < last) {
+                    ++at;
+                }
+            }
+        }
+    }
+    return said;
+}
+
 // What the GUI thread and the worker share. The generation names the text
 // being spoken: a stop or a new text moves it on, and sound made for an older
 // one is thrown away. Lock order: this mutex, then the engine's.
@@ -246,6 +382,15 @@ struct OpenJTalkAnnouncer::Shared {
 };
 
 namespace {
+
+// Letters or digits other than the marks that only lengthen or repeat the
+// kana before them, which the voice says nothing for alone.
+bool HasWords(const QString& clause) {
+    return std::any_of(clause.begin(), clause.end(), [](QChar c) {
+        return c.isLetterOrNumber() && c != QChar(u'ー') && c != QChar(u'々') &&
+               c != QChar(u'ゝ') && c != QChar(u'ゞ') && c != QChar(u'ヽ') && c != QChar(u'ヾ');
+    });
+}
 
 struct Job {
     uint64_t generation = 0;
@@ -274,6 +419,7 @@ public:
         m_next = 0;
         m_attempt = 0;
         m_made = 0;
+        m_wordsUnsaid = false;
         startClause();
     }
 
@@ -290,8 +436,10 @@ private:
             std::lock_guard lock(m_shared->mutex);
             if (current()) {
                 m_shared->synthesising = false;
-                // Not one clause could be made: the synthesiser is broken.
-                m_shared->failed = m_made == 0;
+                // Not one clause could be made, though one had words: the
+                // synthesiser is broken. A text of symbols alone (♪) is
+                // silence.
+                m_shared->failed = m_made == 0 && m_wordsUnsaid;
             }
             return;
         }
@@ -333,6 +481,7 @@ private:
             !ReadPcm16Wav(f.readAll(), pcm)) {
             // A clause the voice cannot say (a lone symbol, say) is left out
             // and the rest of the text goes on.
+            m_wordsUnsaid = m_wordsUnsaid || HasWords(m_job.clauses[m_next]);
             nextClause();
             return;
         }
@@ -398,6 +547,7 @@ private:
     qsizetype m_next = 0;
     int m_attempt = 0;
     int m_made = 0;
+    bool m_wordsUnsaid = false;
     QProcess* m_child = nullptr;
 };
 

@@ -33,6 +33,9 @@ QStringList DictionaryCandidates(const VoiceSettings& settings);
 OpenJTalkPaths FindOpenJTalk(const VoiceSettings& settings);
 // Why the paths cannot speak, or empty when they can.
 QString CheckOpenJTalk(const OpenJTalkPaths& paths);
+// For the operator, what to install or fetch so that they can: the first part
+// missing, named by its package (or the command that fetches the voice).
+QString MissingPartHint(const OpenJTalkPaths& paths);
 // What one clause is made with, at gainDb; the text comes on standard input.
 QStringList OpenJTalkArguments(const OpenJTalkPaths& paths, const VoiceSettings& voice,
                                double gainDb, const QString& wavPath);
@@ -47,6 +50,15 @@ struct ClauseReading {
 // be checked. Waits for each; nothing, with the reason, when it cannot run.
 std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSettings& voice,
                                      const QString& text, QString* problem = nullptr);
+
+// What the voice says for each of many clauses, as ReadAloud finds it for one
+// (empty for one it cannot say). The synthesiser reads one line of about a
+// kilobyte a run, so clauses that end in 。 share lines, cut apart again at
+// each 。 of its analysis, and a few runs go at once: hundreds of names take
+// seconds. A clause is read in the line's context (after the clause before),
+// where a clause of its own starts a sentence; its last word is read alike.
+QStringList ReadAloudMany(const OpenJTalkPaths& paths, const QStringList& clauses,
+                          QString* problem = nullptr);
 
 // Says the sample on the voice dialog's button.
 inline const QString SampleSentence =

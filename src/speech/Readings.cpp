@@ -3,7 +3,6 @@
 #include "platform/AppInfo.h"
 #include "platform/CsvLine.h"
 #include "platform/Files.h"
-#include "platform/KanaText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,9 +32,83 @@ const std::vector<std::pair<QString, QString>>& BuiltInReadings() {
     return table;
 }
 
+namespace {
+
+bool IsHiragana(char16_t c) {
+    return (c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E; // with ゝ ゞ
+}
+
+bool IsKatakana(char16_t c) {
+    return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FE); // with ー ヽ ヾ
+}
+
+bool IsPause(QChar c) {
+    return c.isPunct() || c.isSpace();
+}
+
+// Katakana with a hiragana twin: the letters, ヽ and ヾ; not ー.
+bool HasHiragana(char16_t c) {
+    return (c >= 0x30A1 && c <= 0x30F6) || c == 0x30FD || c == 0x30FE;
+}
+
+} // namespace
+
+QString VoiceReading(const QString& reading, QString* why) {
+    QString ignored;
+    QString& problem = why ? *why : ignored;
+    problem.clear();
+    // A spacing voicing mark joins the kana before it, as the separate
+    // half-width one does; alone it stays and is refused.
+    QString text = reading;
+    text.replace(QChar(0x309B), QChar(0x3099)).replace(QChar(0x309C), QChar(0x309A));
+    text = text.normalized(QString::NormalizationForm_KC);
+
+    QString out;
+    bool pause = false;
+    bool kana = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (IsPause(c)) {
+            pause = !out.isEmpty();
+            continue;
+        }
+        if (pause) {
+            out += QChar(u'・');
+            pause = false;
+        }
+        if (IsHiragana(u)) {
+            out += QChar(char16_t(u + 0x60));
+            kana = true;
+        } else if (IsKatakana(u)) {
+            out += c;
+            kana = true;
+        } else if (u < 0x80 && c.isLetterOrNumber()) {
+            out += c;
+        } else {
+            problem = QStringLiteral("the reading \"%1\" is not hiragana or katakana").arg(reading);
+            return {};
+        }
+    }
+    if (!kana) {
+        problem = reading.isEmpty()
+                      ? QStringLiteral("no reading")
+                      : QStringLiteral("the reading \"%1\" holds no kana").arg(reading);
+        return {};
+    }
+    for (qsizetype i = 1; i < out.size(); ++i) {
+        const char16_t u = out[i].unicode();
+        const char16_t before = out[i - 1].unicode();
+        if ((u == u'ハ' || u == u'ヘ') && HasHiragana(before) && before != u'ハ' &&
+            before != u'ヘ') {
+            out[i - 1] = QChar(char16_t(before - 0x60));
+        }
+    }
+    return out;
+}
+
 ReadingTable::ReadingTable() {
     for (const auto& [written, said] : BuiltInReadings()) {
-        m_builtIn.insert(written, said);
+        m_builtIn.insert(written, VoiceReading(said));
         m_longest = std::max(m_longest, written.size());
     }
 }
@@ -103,13 +176,14 @@ void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QString
                                 .arg(MaxWrittenChars));
         } else if (said.isEmpty()) {
             problem(number, QStringLiteral("no reading for \"%1\"").arg(written));
-        } else if (!platform::IsKanaReading(said)) {
-            problem(number, QStringLiteral("the reading \"%1\" is not hiragana or katakana")
-                                .arg(said));
         } else {
-            // Half-width katakana and its separate voicing marks become the
-            // full-width letters the dictionary knows.
-            add(written, said.normalized(QString::NormalizationForm_KC));
+            QString why;
+            const QString form = VoiceReading(said, &why);
+            if (form.isEmpty()) {
+                problem(number, why);
+            } else {
+                add(written, form);
+            }
         }
     }
 }

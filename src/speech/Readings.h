@@ -18,6 +18,17 @@ inline constexpr qint64 MaxReadingsFileBytes = qint64(4) << 20;
 // Longer written forms are refused, which keeps every replacement quick.
 inline constexpr qsizetype MaxWrittenChars = 100;
 
+// The form in which the voice says a reading as it is spelt, or empty, with
+// why, when it is no reading: kana (hiragana, katakana, half-width katakana)
+// with Latin letters and digits, which the voice spells out, and punctuation,
+// brackets and spaces. Kana become katakana, since the dictionary takes a
+// hiragana は or へ for a particle (ワ, エ); a katakana ハ or ヘ is taken for one
+// too after a word it knows, so the kana before each is written in hiragana,
+// which ends the word there. Punctuation inside becomes one pause (・), and is
+// dropped at either end. Full-width letters and digits become plain ones, which the voice
+// reads alike. Applying it twice changes nothing.
+QString VoiceReading(const QString& reading, QString* why = nullptr);
+
 // Only forms that are right wherever they match: a name read wrongly in one
 // place and rightly in another belongs in a user's file.
 const std::vector<std::pair<QString, QString>>& BuiltInReadings();
@@ -37,12 +48,14 @@ public:
     // form that matches at a place first.
     QString apply(const QString& text) const;
 
-    // The reading for exactly this written form, or empty.
+    // The reading for exactly this written form, in the voice's form, or empty.
     QString readingOf(const QString& written) const;
 
-private:
+    // Adds one reading, already in the voice's form, unless a file gave the
+    // written form one before.
     void add(const QString& written, const QString& said);
 
+private:
     QHash<QString, QString> m_user;
     QHash<QString, QString> m_builtIn;
     qsizetype m_longest = 0;

@@ -59,14 +59,18 @@ QByteArray FormatVoiceSettings(const VoiceSettings& s) {
     return lines.Format(QStringLiteral("Announcer voice: speed (rate), pitch (half-tones), volume (dB)"));
 }
 
-QString VoiceSettingsPath() {
-    return platform::SettingsFile(QStringLiteral(".voice"));
+QString VoiceSettingsPath(const QString& program) {
+    if (program.isEmpty()) {
+        return platform::SettingsFile(QStringLiteral(".voice"));
+    }
+    return platform::SettingsFolder() + QLatin1Char('/') + program + QStringLiteral(".voice");
 }
 
-VoiceSettings LoadVoiceSettings() {
+VoiceSettings LoadVoiceSettings(const QString& path) {
     // Only an ordinary file: a pipe in its place would hold the start.
     QByteArray bytes;
-    if (platform::ReadOrdinaryFile(VoiceSettingsPath(), MaxFileBytes, bytes) !=
+    if (platform::ReadOrdinaryFile(path.isEmpty() ? VoiceSettingsPath() : path, MaxFileBytes,
+                                   bytes) !=
         platform::ReadFailure::None) {
         return {};
     }

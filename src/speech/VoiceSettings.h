@@ -39,10 +39,14 @@ struct VoiceSettings {
 VoiceSettings ParseVoiceSettings(const QByteArray& text);
 QByteArray FormatVoiceSettings(const VoiceSettings& settings);
 
-// "<settings folder>/<executable base name>.voice".
-QString VoiceSettingsPath();
-// The defaults when the file is missing, unreadable or too big.
-VoiceSettings LoadVoiceSettings();
+// The simulator's executable, whose voice file the tools beside it read.
+inline const QString SimulatorProgram = QStringLiteral("kobrela");
+
+// "<settings folder>/<program>.voice", by default this executable's base name.
+QString VoiceSettingsPath(const QString& program = QString());
+// The defaults when the file (by default VoiceSettingsPath()) is missing,
+// unreadable or too big.
+VoiceSettings LoadVoiceSettings(const QString& path = QString());
 // Writes beside the old file and renames it over, so a failed save keeps it.
 bool SaveVoiceSettings(const VoiceSettings& settings, QString* problem = nullptr);
 

@@ -3,6 +3,7 @@
 #include "ConsoleFixture.h"
 #include "platform/Cp932.h"
 #include "sound/Tape.h"
+#include "speech/OpenJTalk.h"
 #include "support/FakeSpeech.h"
 #include "support/SoundFiles.h"
 
@@ -100,14 +101,16 @@ TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
     EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
 }
 
-TEST_F(TapeButtonsTest, AMissingVoiceIsExplainedOnTheTapeFrame) {
+TEST_F(TapeButtonsTest, AMissingPartIsExplainedOnTheTapeFrame) {
     auto* frame = ctl<QWidget>(QStringLiteral("tapeFrame"));
-    console.SetTapeAvailable(false, true);
-    EXPECT_TRUE(frame->toolTip().contains(QStringLiteral("kobrela-get-voice")));
-    // Another cause, or a tape that works, says nothing of the voice.
-    console.SetTapeAvailable(false, false);
+    const QString hint = speech::MissingPartHint({});
+    console.SetTapeAvailable(false, hint);
+    EXPECT_EQ(frame->toolTip(), hint);
+    EXPECT_TRUE(hint.contains(QStringLiteral("open-jtalk"))) << hint.toStdString();
+    // Another cause, or a tape that works, says nothing.
+    console.SetTapeAvailable(false);
     EXPECT_TRUE(frame->toolTip().isEmpty());
-    console.SetTapeAvailable(true, false);
+    console.SetTapeAvailable(true, hint);
     EXPECT_TRUE(frame->toolTip().isEmpty());
 }
 
@@ -122,5 +125,5 @@ TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
                                            "停留所2,ていりゅうじょに\n"));
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
     press("tapeNextButton");
-    EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、ていりゅうじょにです。"));
+    EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、テイリュウジョニです。"));
 }

@@ -195,7 +195,7 @@ TEST_F(TapeTest, BackFromTheStartSkipsTheFirstEntry) {
 TEST_F(TapeTest, SpeakingStopsFirstAndStopsAgainWhenTheStateAsks) {
     ASSERT_TRUE(load("次は、駅前です。お降りの方は、お知らせください。,0,0\r\n"));
     const QString said =
-        QString::fromUtf8("speak 次は、駅前です。おおりのかたは、お知らせください。");
+        QString::fromUtf8("speak 次は、駅前です。オオリノカタは、お知らせください。");
     TapeSpeak(1);
     EXPECT_EQ(speech.calls, (QStringList{"stop", said, "state"}));
 
@@ -368,11 +368,11 @@ TEST_P(Readings, AreSpelledAsSaid) {
 INSTANTIATE_TEST_SUITE_P(
     Tape, Readings,
     ::testing::Values(
-        Reading{"Oori", "お降りの方は、お知らせください。", "おおりのかたは、お知らせください。"},
+        Reading{"Oori", "お降りの方は、お知らせください。", "オオリノカタは、お知らせください。"},
         Reading{"DoorsAndMaeori", "前降りです。中扉からお降りください。",
-                "まえおりです。なかとびらからおおりください。"},
-        Reading{"Yuki", "このバスは、北団地行きです。", "このバスは、北団地ゆきです。"},
-        Reading{"Joukouguchi", "乗降口付近", "じょうこうぐち付近"},
+                "マエオリです。ナカトビラからオオリください。"},
+        Reading{"Yuki", "このバスは、北団地行きです。", "このバスは、北団地ユキデス。"},
+        Reading{"Joukouguchi", "乗降口付近", "ジョウコウグチ付近"},
         // Words the dictionary reads well are left alone, and so are the
         // parts of names.
         Reading{"LeftAlone", "降りる方、行きます。", "降りる方、行きます。"},
@@ -386,7 +386,7 @@ TEST_F(TapeTest, AReadingsFileInTheFareFolderCorrectsAName) {
     write(QStringLiteral("7tp.csv"), Cp932("次は、母恋です。,1,0\r\n"));
     ASSERT_TRUE(TapeLoad(folder(), QStringLiteral("7"), fares));
     TapeForward(chimes);
-    EXPECT_EQ(speech.spoken(), QStringList{QString::fromUtf8("次は、ぼこいです。")});
+    EXPECT_EQ(speech.spoken(), QStringList{QString::fromUtf8("次は、ボコイです。")});
     // The entry itself keeps its text.
     EXPECT_EQ(AnnounceText(1), QString::fromUtf8("次は、母恋です。"));
 

@@ -53,20 +53,29 @@ protected:
 
 TEST_F(LookAlike, EachMissingPartIsNamed) {
     EXPECT_EQ(speech::CheckOpenJTalk(paths), QString());
+    EXPECT_EQ(speech::MissingPartHint(paths), QString());
     struct Case {
         OpenJTalkPaths paths;
         const char* named;
+        const char* mend; // what the operator is told to install or run
     };
     const Case cases[] = {
-        {{QString(), paths.dictionary, paths.voice}, "open_jtalk"},
-        {{dir.filePath(QStringLiteral("v.htsvoice")), paths.dictionary, paths.voice}, "open_jtalk"},
-        {{paths.program, dir.path(), paths.voice}, "dictionary"},
-        {{paths.program, paths.dictionary, dir.filePath(QStringLiteral("bad.htsvoice"))}, "voice"},
-        {{paths.program, paths.dictionary, dir.filePath(QStringLiteral("none"))}, "voice"},
+        {{QString(), paths.dictionary, paths.voice}, "open_jtalk", "パッケージ open-jtalk "},
+        {{dir.filePath(QStringLiteral("v.htsvoice")), paths.dictionary, paths.voice}, "open_jtalk",
+         "パッケージ open-jtalk "},
+        // Fetching the voice would not help while the program is missing.
+        {{QString(), paths.dictionary, QString()}, "open_jtalk", "パッケージ open-jtalk "},
+        {{paths.program, dir.path(), paths.voice}, "dictionary", "open-jtalk-mecab-naist-jdic"},
+        {{paths.program, paths.dictionary, dir.filePath(QStringLiteral("bad.htsvoice"))}, "voice",
+         "kobrela-get-voice"},
+        {{paths.program, paths.dictionary, dir.filePath(QStringLiteral("none"))}, "voice",
+         "kobrela-get-voice"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(speech::CheckOpenJTalk(c.paths).contains(QLatin1String(c.named)))
             << speech::CheckOpenJTalk(c.paths).toStdString();
+        const QString hint = speech::MissingPartHint(c.paths);
+        EXPECT_TRUE(hint.contains(QString::fromUtf8(c.mend))) << hint.toStdString();
     }
 }
 
@@ -151,6 +160,13 @@ TEST_F(RealVoice, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
         EXPECT_EQ(a->state(), Announcer::Silent) << odd;
         // All but the pause after the left-out clause.
         EXPECT_NEAR(double(frames), double(plainFrames), 400.0 * PerMs) << odd;
+    }
+    // Nothing but what the voice cannot say is silence, not a failure.
+    for (const char* odd : {"♪", "★、♪。", "ー"}) {
+        auto a = make();
+        a->speak(QString::fromUtf8(odd));
+        EXPECT_EQ(playOut(*a), 0) << odd;
+        EXPECT_EQ(a->state(), Announcer::Silent) << odd;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "speech/OpenJTalk.h"
+#include "speech/ReadingCheck.h"
 #include "speech/Readings.h"
 #include "support/SoundFiles.h"
 
@@ -27,19 +28,19 @@ ReadingTable TableOf(const QByteArray& file, QStringList* problems = nullptr) {
 TEST(ReadingTable, ReplacesTheLongestFormFirst) {
     const ReadingTable table = TableOf("川原,かわら\n上川原,かみかわら\n");
     EXPECT_EQ(table.apply(U("上川原と川原、お降りの方は、お降りください。")),
-              U("かみかわらとかわら、おおりのかたは、おおりください。"));
+              U("カミカワラとカワラ、オオリノカタは、オオリください。"));
     // A replaced reading is not read again.
-    EXPECT_EQ(TableOf("北,みなみ\nみなみ,にし\n").apply(U("北口")), U("みなみ口"));
+    EXPECT_EQ(TableOf("北,みなみ\nミナミ,にし\n").apply(U("北口")), U("ミナミ口"));
 }
 
 TEST(ReadingTable, TheFirstFileOfAFormWinsAndAnyFileOverTheBuiltIn) {
     ReadingTable table;
     table.addFile("母恋,ぼこい\n# 中扉,ちゅうとびら in a comment\n", U("a"), nullptr);
     table.addFile("母恋,ははこい\nお降り,オオリ\n", U("b"), nullptr);
-    EXPECT_EQ(table.readingOf(U("母恋")), U("ぼこい"));
+    EXPECT_EQ(table.readingOf(U("母恋")), U("ボコイ"));
     EXPECT_EQ(table.readingOf(U("お降り")), U("オオリ"));
-    EXPECT_EQ(table.readingOf(U("中扉")), U("なかとびら"));
-    EXPECT_EQ(table.apply(U("母恋でお降り")), U("ぼこいでオオリ"));
+    EXPECT_EQ(table.readingOf(U("中扉")), U("ナカトビラ"));
+    EXPECT_EQ(table.apply(U("母恋でお降り")), U("ボコイでオオリ"));
 }
 
 TEST(ReadingTable, ReadsTheFileAsTheImportAndAnEditorWriteIt) {
@@ -55,12 +56,12 @@ TEST(ReadingTable, ReadsTheFileAsTheImportAndAnEditorWriteIt) {
                                        "中島町,なかじまちょう",
                                        &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    EXPECT_EQ(table.readingOf(U("母恋")), U("ぼこい"));
-    EXPECT_EQ(table.readingOf(U("祝津町")), U("しゅくづちょう"));
-    EXPECT_EQ(table.readingOf(U("輪西,町")), U("わにしちょう"));
-    EXPECT_EQ(table.readingOf(U("御\"崎")), U("みさき"));
+    EXPECT_EQ(table.readingOf(U("母恋")), U("ボコイ"));
+    EXPECT_EQ(table.readingOf(U("祝津町")), U("シュクヅチョウ"));
+    EXPECT_EQ(table.readingOf(U("輪西,町")), U("ワニシチョウ"));
+    EXPECT_EQ(table.readingOf(U("御\"崎")), U("ミサキ"));
     EXPECT_EQ(table.readingOf(U("御崎駅")), U("ミサキエキ"));
-    EXPECT_EQ(table.readingOf(U("中島町")), U("なかじまちょう"));
+    EXPECT_EQ(table.readingOf(U("中島町")), U("ナカジマチョウ"));
 }
 
 TEST(ReadingTable, NamesEachBadLineAndKeepsTheRest) {
@@ -72,7 +73,10 @@ TEST(ReadingTable, NamesEachBadLineAndKeepsTheRest) {
         {"東町", "no comma"},
         {",ひがし", "no written form"},
         {"東町,", "no reading"},
-        {"東町,higashi", "not hiragana or katakana"},
+        {"東町,higashi", "holds no kana"},
+        {"東町,（・）", "holds no kana"},
+        {"東町,゛", "not hiragana or katakana"},
+        {"東町,ひがし♪", "not hiragana or katakana"},
         {"東町,ひがし町", "not hiragana or katakana"},
         {"東町,ひがし,まち", "more than two fields"},
         {"\"東町,ひがし", "quote"},
@@ -94,9 +98,44 @@ TEST(ReadingTable, NamesEachBadLineAndKeepsTheRest) {
             << problems[qsizetype(i)].toStdString();
     }
     EXPECT_TRUE(problems.back().contains(QStringLiteral("longer than")));
-    EXPECT_EQ(table.readingOf(U("母恋")), U("ぼこい"));
-    EXPECT_EQ(table.readingOf(U("輪西町")), U("わにしちょう"));
+    EXPECT_EQ(table.readingOf(U("母恋")), U("ボコイ"));
+    EXPECT_EQ(table.readingOf(U("輪西町")), U("ワニシチョウ"));
     EXPECT_EQ(table.readingOf(U("東町")), QString());
+}
+
+TEST(ReadingTable, PutsEveryReadingInTheFormTheVoiceSaysAsWritten) {
+    struct Case {
+        const char* reading;
+        const char* form;
+    };
+    const Case cases[] = {
+        // Katakana, with the kana before a ハ or ヘ in hiragana.
+        {"つちはし", "ツちハシ"},
+        {"しちのへ", "シチのヘ"},
+        {"はちのへえき", "ハチのヘエキ"},
+        {"ははこい", "ハハコイ"},
+        {"おーはし", "オーハシ"},
+        {"ｶﾞｯｺｳﾏｴ", "ガッコウマエ"},
+        {"か゛っこう", "ガッコウ"},
+        // Punctuation, brackets and spaces: one pause inside, none at the ends.
+        {"しわしょう・ちゅうがっこう", "シワショウ・チュウガッコウ"},
+        {"ひがしあざぶいっちょうめ（とうきょうたわーした）",
+         "ヒガシアザブイッチョウメ・トウキョウタワーシタ"},
+        {"ふながさわ.\u00A0", "フナガサワ"},
+        {"えき　まえ", "エキ・マエ"},
+        // Letters and digits as the voice reads them.
+        {"Ｂばりとおり", "Bバリトオリ"},
+        {"だい２ちゅうしゃじょう", "ダイ2チュウシャジョウ"},
+    };
+    for (const Case& c : cases) {
+        QString why;
+        const QString form = speech::VoiceReading(U(c.reading), &why);
+        EXPECT_EQ(form, U(c.form)) << c.reading << ": " << form.toStdString() << why.toStdString();
+        EXPECT_EQ(speech::VoiceReading(form), form) << c.reading << ": not the same twice";
+    }
+    // A user's file gets the same treatment.
+    EXPECT_EQ(TableOf("七戸,\"しちのへ（しちのへまち）\"\n").apply(U("七戸")),
+              U("シチのヘ・シチのヘマチ"));
 }
 
 TEST(ReadingTable, IsLookedForInTheFareFolderBesideTheProgramThenInTheConfiguration) {
@@ -124,7 +163,7 @@ TEST(ReadingTable, IsLookedForInTheFareFolderBesideTheProgramThenInTheConfigurat
     QStringList problems;
     const ReadingTable table = speech::LoadReadings(speech::ReadingsFileCandidates(fare),
                                                     &problems);
-    EXPECT_EQ(table.apply(U("母恋、東町、御崎")), U("ぼこい、ひがしまち、みさき"));
+    EXPECT_EQ(table.apply(U("母恋、東町、御崎")), U("ボコイ、ヒガシマチ、ミサキ"));
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(expected[2] + QStringLiteral(":3: ")));
 
@@ -192,8 +231,10 @@ TEST_F(VoiceReadings, EveryBuiltInReadingChangesWhatIsSaidToWhatIsRight) {
     }
     for (const Said& c : BuiltInCases) {
         const QString text = U(c.written);
-        EXPECT_EQ(said(table.apply(text)), U(c.said)) << c.written;
-        EXPECT_NE(said(text), U(c.said)) << c.written << ": the dictionary already says it";
+        EXPECT_EQ(speech::SoundOf(said(table.apply(text))), speech::SoundOf(U(c.said)))
+            << c.written;
+        EXPECT_NE(speech::SoundOf(said(text)), speech::SoundOf(U(c.said)))
+            << c.written << ": the dictionary already says it";
     }
 }
 
@@ -206,6 +247,7 @@ TEST_F(VoiceReadings, TheSampleReadingsFileNamesTheSampleRoutesRight) {
         {"次は、上川原です。", "ツギワ、カミカワラデス。"},
         {"次は、川原公民館前です。", "ツギワ、カワラコーミンカンマエデス。"},
         {"次は、新田東です。", "ツギワ、ニッタヒガシデス。"},
+        {"次は、新田です。", "ツギワ、ニッタデス。"},
     };
     for (const Said& c : cases) {
         EXPECT_EQ(said(table.apply(U(c.written))), U(c.said)) << c.written;
@@ -219,6 +261,76 @@ TEST_F(VoiceReadings, AUsersFileCorrectsANameFromItsKanji) {
     const ReadingTable table = TableOf("母恋,ぼこい\n輪西町,ワニシチョウ\n");
     EXPECT_EQ(said(table.apply(U("次は、母恋です。"))), U("ツギワ、ボコイデス。"));
     EXPECT_EQ(said(table.apply(U("輪西町"))), U("ワニシチョー"));
+}
+
+// Names whose readings the voice said wrongly as written, with what must be
+// heard now (compared as sounds: a long vowel may be written either way).
+TEST_F(VoiceReadings, ReadingsAreHeardAsTheyAreSpelt) {
+    const Said cases[] = {
+        {"土橋,つちはし", "ツチハシデス"},
+        {"高浜橋,たかはまばし", "タカハマバシデス"},
+        {"七戸,しちのへ", "シチノヘデス"},
+        {"一戸,いちのへ", "イチノヘデス"},
+        {"本八戸,ほんはちのへ", "ホンハチノヘデス"},
+        {"平和町,へいわちょう", "ヘイワチョウデス"},
+        {"志和小・中学校,しわしょう・ちゅうがっこう", "シワショウチュウガッコウデス"},
+        {"東麻布一丁目（東京タワー下）,ひがしあざぶいっちょうめ（とうきょうたわーした）",
+         "ヒガシアザブイッチョウメトウキョウタワーシタデス"},
+        {"船ヶ沢,ふながさわ.\u00A0", "フナガサワデス"},
+        {"Ｂ張通り,Ｂばりとおり", "ビーバリトオリデス"},
+    };
+    for (const Said& c : cases) {
+        const QString line = U(c.written);
+        const QString name = line.section(u',', 0, 0);
+        QStringList problems;
+        const ReadingTable table = TableOf(line.toUtf8(), &problems);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        const QString heard = said(table.apply(name + U("です。")));
+        EXPECT_EQ(speech::SoundOf(heard), speech::SoundOf(U(c.said)))
+            << c.written << ": " << heard.toStdString();
+    }
+}
+
+TEST_F(VoiceReadings, LettersAndDigitsAreShownAsTheyAreSaid) {
+    EXPECT_EQ(said(U("ＡとＢ、3番。")), U("エイトビー、サンバン。"));
+}
+
+TEST_F(VoiceReadings, ManyClausesAreReadInOneBatchAsEachAlone) {
+    const QStringList clauses = {U("七戸です。"), U("次は、"), U("土橋です。"), U("★"),
+                                 U("駅前です。")};
+    QString problem;
+    const QStringList many = speech::ReadAloudMany(paths, clauses, &problem);
+    EXPECT_EQ(problem, QString());
+    ASSERT_EQ(many.size(), clauses.size());
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        EXPECT_EQ(many[i], said(clauses[i])) << clauses[i].toStdString();
+    }
+}
+
+TEST_F(VoiceReadings, TheCheckKeepsWhatIsSaidAsTheReadingSpellsIt) {
+    ReadingTable others = TableOf("川原,かわら\n");
+    const std::vector<std::pair<QString, QString>> names = {
+        {U("八戸駅"), U("はちのへえき")}, // the dictionary is right, the kana are not
+        {U("七戸"), U("しちのへ")},       // the dictionary is wrong, the kana right
+        {U("逸見"), U("へみ")},           // neither
+        {U("上川原"), U("かみかわら")},   // wrong with the reading of 川原 it holds
+        {U("Ｂ張通り"), U("Ｂばりとおり")},
+    };
+    QString problem;
+    const auto checked = speech::CheckReadings(paths, others, names, &problem);
+    EXPECT_EQ(problem, QString());
+    ASSERT_EQ(checked.size(), names.size());
+    const struct {
+        bool keepReading;
+        bool right;
+    } expected[] = {{false, true}, {true, true}, {true, false}, {true, true}, {true, true}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(checked[i].keepReading, expected[i].keepReading) << names[i].first.toStdString();
+        EXPECT_EQ(checked[i].right, expected[i].right)
+            << names[i].first.toStdString() << ": " << checked[i].saidInTheEnd.toStdString();
+    }
+    EXPECT_EQ(speech::SoundOf(checked[0].saidWithReading), U("ハチノエエキデス"));
+    EXPECT_EQ(speech::SoundOf(checked[2].saidInTheEnd), U("エミデス"));
 }
 
 TEST_F(VoiceReadings, AClauseTheVoiceCannotSayHasNoReading) {

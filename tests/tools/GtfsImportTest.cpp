@@ -8,6 +8,7 @@
 #include "fare/Timetable.h"
 #include "platform/Cp932.h"
 #include "speech/OpenJTalk.h"
+#include "speech/ReadingCheck.h"
 #include "speech/Readings.h"
 #include "support/SoundFiles.h"
 #include "support/ZipFiles.h"
@@ -806,7 +807,8 @@ TEST(GtfsImportTest, TheVoiceReadsEveryStopAsTheFeedGivesIt) {
         const QString sentence = QStringLiteral("次は、%1です。").arg(QString::fromUtf8(s.name));
         const QString asTheFeedSpells =
             said(QStringLiteral("次は、%1です。").arg(QString::fromUtf8(s.reading)));
-        EXPECT_EQ(said(table.apply(sentence)), asTheFeedSpells) << s.name;
+        EXPECT_EQ(speech::SoundOf(said(table.apply(sentence))), speech::SoundOf(asTheFeedSpells))
+            << s.name;
     }
     // The dictionary alone reads at least some of them otherwise.
     EXPECT_NE(said(QStringLiteral("次は、母恋です。")), said(QStringLiteral("次は、ぼこいです。")));
@@ -892,7 +894,7 @@ TEST(GtfsImportTest, AStopNamedLikeACommentKeepsItsLines) {
     EXPECT_EQ(readings.count("#1のりば"), 1) << readings.toStdString();
     speech::ReadingTable voice;
     voice.addFile(readings, QStringLiteral("readings.csv"), nullptr);
-    EXPECT_EQ(voice.readingOf(QStringLiteral("#1のりば")), QStringLiteral("いちばんのりば"));
+    EXPECT_EQ(voice.readingOf(QStringLiteral("#1のりば")), QStringLiteral("イチバンノリバ"));
 }
 
 TEST(GtfsImportTest, ArchivesThatCannotBeAFeedAreRefused) {

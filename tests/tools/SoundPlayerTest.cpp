@@ -1,6 +1,7 @@
 #include "SoundPlayer.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
+#include "platform/AppInfo.h"
 #include "speech/OpenJTalk.h"
 
 #include <QDir>
@@ -183,7 +184,7 @@ TEST_F(SayTest, ANamedReadingsFileCorrectsWhatIsSaidAndPrinted) {
                    QStringLiteral("--reading"), QStringLiteral("--readings"), file}),
               0)
         << err.str();
-    EXPECT_EQ(out.str(), "ツギワ、\t次は、\nボコイデス。\tぼこいです。\n");
+    EXPECT_EQ(out.str(), "ツギワ、\t次は、\nボコイデス。\tボコイです。\n");
     EXPECT_NE(err.str().find(file.toStdString() + ":2: no comma"), std::string::npos) << err.str();
     // And it was said aloud.
     EXPECT_GT(audio.output.peak(), 0.1f);
@@ -199,7 +200,30 @@ TEST_F(SayTest, TheCurrentFolderStandsForTheFareFolder) {
                           QString::fromUtf8("母恋")});
     QDir::setCurrent(before);
     EXPECT_EQ(code, 0) << err.str();
-    EXPECT_EQ(out.str(), "ボコイ\tぼこい\n");
+    EXPECT_EQ(out.str(), "ボコイ\tボコイ\n");
+}
+
+TEST_F(SayTest, SpeaksWithTheSimulatorsVoiceSettingsOrTheFileNamed) {
+    // sndplay beside the simulator, which keeps its voice in kobrela.voice.
+    platform::SetExecutablePath(dir.filePath(QStringLiteral("sndplay")));
+    const auto lengthMs = [&](const QStringList& extra) {
+        pause.elapsedMs = 0;
+        EXPECT_EQ(run(QStringList{QStringLiteral("--say"), QString::fromUtf8("次は、県立病院前です。")}
+                      << extra),
+                  0)
+            << err.str();
+        return pause.elapsedMs;
+    };
+    const auto plain = lengthMs({});
+    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("kobrela.voice")),
+                                           "speed=2\n"));
+    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("slow.voice")),
+                                           "speed=0.5\n"));
+    const auto fast = lengthMs({});
+    const auto slow = lengthMs({QStringLiteral("--voice"), dir.filePath(QStringLiteral("slow.voice"))});
+    platform::SetExecutablePath(QString());
+    EXPECT_LT(double(fast), 0.7 * double(plain));
+    EXPECT_GT(double(slow), 1.5 * double(plain));
 }
 
 TEST_F(SayTest, WhatCannotBeSaidIsReported) {
@@ -207,8 +231,14 @@ TEST_F(SayTest, WhatCannotBeSaidIsReported) {
                    dir.filePath(QStringLiteral("none.csv"))}),
               1);
     EXPECT_NE(err.str().find("no readings file"), std::string::npos) << err.str();
+    // Nothing the voice can say is silence, not a failure.
     EXPECT_EQ(run({QStringLiteral("--reading"), QStringLiteral("--say"), QString::fromUtf8("★、")}),
-              1);
+              0)
+        << err.str();
     EXPECT_EQ(out.str(), "(not said)\t★、\n");
+    EXPECT_EQ(run({QStringLiteral("--say"), QString::fromUtf8("駅前"), QStringLiteral("--voice"),
+                   dir.filePath(QStringLiteral("none.voice"))}),
+              1);
+    EXPECT_NE(err.str().find("no voice settings file"), std::string::npos) << err.str();
     EXPECT_EQ(run({QStringLiteral("--reading"), SoundDir + QStringLiteral("step.wav")}), 2);
 }
