@@ -10,7 +10,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlace.h"
 #include "reslib/ResourceDialogs.h"
-#include "settings/RefusedValue.h"
+#include "records/RefusedValue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // Before the pages are built, the record itself stands in for the controls
 // and takes each value as the control would.
 
-#include "settings/RefusedValue.h"
+#include "records/RefusedValue.h"
 #include "settings/OptionsDialog.h"
 
 #include <QButtonGroup>

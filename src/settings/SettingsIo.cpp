@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "settings/RefusedValue.h"
+#include "records/RefusedValue.h"
 #include "records/SampleSettings.h"
 #include "records/SettingsFile.h"
 

@@ -1,6 +1,6 @@
 #include "ConsoleFixture.h"
 #include "platform/AppInfo.h"
-#include "settings/RefusedValue.h"
+#include "records/RefusedValue.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>

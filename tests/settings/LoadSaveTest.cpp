@@ -1,6 +1,6 @@
 #include "platform/AppInfo.h"
 #include "records/DistinctSettings.h"
-#include "settings/RefusedValue.h"
+#include "records/RefusedValue.h"
 #include "settings/SettingsIo.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"

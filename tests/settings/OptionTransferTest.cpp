@@ -1,6 +1,6 @@
 #include "OptionTesting.h"
 #include "records/DistinctSettings.h"
-#include "settings/RefusedValue.h"
+#include "records/RefusedValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
