@@ -165,7 +165,8 @@ private:
     // The fares and the ticket-number labels of an update, which a page turn
     // changes alone.
     void applyFares(const fare::PanelUpdate& u);
-    fare::DisplayContext displayContext() const;
+    // The context of the display update, with the options as they are now.
+    fare::DisplayContext displayContext();
     // Raises DrivenByHand unless a ride is pressing the control.
     void noteHandPress();
 
@@ -173,6 +174,8 @@ private:
     OptionsDialog& m_options;
     ConsoleKeys* m_keys = nullptr;
     fare::FareEngine m_fare;
+    // The options the last display update read.
+    settings::Options m_optionsNow;
     fare::KeypadEntry m_keypad;
     int16_t m_entryMode = 0;
     bool m_tapeAvailable = false;

@@ -136,15 +136,16 @@ void ConsoleWindow::showRouteSelection() {
     m_stepButtons[1]->setEnabled(true);
     m_clearButton->setEnabled(true);
 
-    m_fare.TakeRouteSetDate(m_options.options(), platform::Now());
+    m_fare.TakeRouteSetDate(m_options.value(), platform::Now());
 
     m_panel.SetStopNamePrefixMode(tsugiwa);
 
     ShowRow(m_fare.ShownRow());
 }
 
-fare::DisplayContext ConsoleWindow::displayContext() const {
-    fare::DisplayContext ctx{m_options.options(), m_lateNightCheck->isChecked(),
+fare::DisplayContext ConsoleWindow::displayContext() {
+    m_optionsNow = m_options.value();
+    fare::DisplayContext ctx{m_optionsNow, m_lateNightCheck->isChecked(),
                              int16_t(m_companyList->currentIndex()), platform::Now()};
     ctx.View = display_options::TicketMode();
     ctx.Page = m_page;
@@ -212,7 +213,7 @@ void ConsoleWindow::onStepClicked(int k) {
     if (!m_fare.Move(k)) {
         return;
     }
-    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.options().StepSound)) {
+    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.value().Step)) {
         PlaySound(chime->File, S2, chime->Sync ? 1 : 0, 0);
     }
     ShowRow(m_fare.ShownRow());

@@ -43,20 +43,23 @@ bool FareEngine::LoadRoute(const QString& fareFolder, QString& error) {
     return DataIo::LoadRouteFile(Data, fareFolder, RouteName(), CurrentSection, error);
 }
 
-void FareEngine::TakeRouteSetDate(const Options& opt, const QDateTime& now) {
-    RouteSetDate = opt.TicketDateMode() == 2 ? opt.TicketFixedDate
+void FareEngine::TakeRouteSetDate(const settings::Options& opt, const QDateTime& now) {
+    RouteSetDate = opt.DateMode == settings::TicketDate::Fixed ? opt.TicketFixedDate
                                              : now.date().toString(QStringLiteral("MM-dd-yyyy"));
 }
 
-QString TicketDateText(const Options& opt, const QString& routeSetDate, const QDateTime& now) {
-    switch (opt.TicketDateMode()) {
-    case 1:
+QString TicketDateText(const settings::Options& opt, const QString& routeSetDate,
+                       const QDateTime& now) {
+    switch (opt.DateMode) {
+    case settings::TicketDate::RouteSet:
         return routeSetDate;
-    case 2:
+    case settings::TicketDate::Fixed:
         return opt.TicketFixedDate;
-    default:
-        return now.date().toString(QStringLiteral("MM-dd-yyyy"));
+    case settings::TicketDate::None:
+    case settings::TicketDate::AtPrint:
+        break;
     }
+    return now.date().toString(QStringLiteral("MM-dd-yyyy"));
 }
 
 int FareEngine::HighestTicket(int16_t n) const {
@@ -74,7 +77,7 @@ std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& 
     }
     PanelUpdate u;
     const FareRow& row = Data.FareTable[size_t(n)];
-    const Options& opt = ctx.Opt;
+    const settings::Options& opt = ctx.Opt;
 
     const int highest = HighestTicket(n);
     if (ctx.View == TicketView::Pages && highest > FrameCount) {
@@ -120,30 +123,30 @@ std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& 
     // Information numbers overwrite the fares; the later one wins a frame.
     // List index -1 names the hidden frame 0; a frame beyond the panel (only
     // a damaged settings file holds one) is written nowhere.
-    const InfoDigitsSetting& info = opt.InfoDigits;
+    const settings::InfoDigits& info = opt.Info;
     const auto write = [&u](int listIndex, const QVariant& v) {
         const int k = listIndex + 1;
         if (k >= 0 && k <= 24) {
             u.Frames[size_t(k)] = v;
         }
     };
-    if (info.ShowStopOrder == 1) {
-        write(info.StopOrderFrame, info.StopOrderFromZero == 1 ? int(n) - 1 : int(n));
+    if (info.ShowStopOrder) {
+        write(info.StopOrderFrame, info.StopOrderFromZero ? int(n) - 1 : int(n));
     }
-    if (info.ShowTicketNumber == 1) {
+    if (info.ShowTicketNumber) {
         write(info.TicketNumberFrame, int(row.TicketNumber));
     }
-    if (info.ShowRouteNumber == 1) {
+    if (info.ShowRouteNumber) {
         write(info.RouteNumberFrame, CurrentRoute);
     }
-    if (info.ShowDataColumn == 1) {
+    if (info.ShowDataColumn) {
         const int column = info.DataColumn + 1;
         if (column >= 1 && column <= FareColumnCount) {
             write(info.DataColumnFrame, int(row.Fares[size_t(column)]));
         }
     }
 
-    if (opt.UseTicketPreview == 1) {
+    if (opt.UseTicketPreview) {
         TicketRequest t;
         t.PluginPath = opt.TicketPluginPath;
         t.StopName = row.StopName;
@@ -157,7 +160,7 @@ std::optional<PanelUpdate> FareEngine::Display(int16_t n, const DisplayContext& 
     }
 
     u.StopName = row.StopName;
-    u.PrefixMode = int16_t(opt.StopNameStyle.PrefixMode);
+    u.PrefixMode = int16_t(opt.StopName.PrefixMode);
     u.FirstRow = n == 1;
     return u;
 }
@@ -177,9 +180,9 @@ bool FareEngine::Move(int k) {
     return true;
 }
 
-std::optional<StepChime> FareEngine::StepChimeOfShownRow(const StepSoundSetting& step) const {
-    const bool sync = step.Sync != NotChosen;
-    if (step.Always != NotChosen) {
+std::optional<StepChime> FareEngine::StepChimeOfShownRow(const settings::StepSound& step) const {
+    const bool sync = step.Play == settings::Playing::Sync;
+    if (step.Choice == settings::StepChimeChoice::Always) {
         return StepChime{step.File, sync};
     }
     const FareRow& row = Data.FareTable[size_t(ShownRow())];

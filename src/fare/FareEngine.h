@@ -6,7 +6,7 @@
 
 #include "fare/FareTable.h"
 #include "fare/TicketRequest.h"
-#include "records/Records.h"
+#include "records/Settings.h"
 
 #include <QDateTime>
 #include <QString>
@@ -44,7 +44,7 @@ inline constexpr int FrameCount = 24;
 
 // What the display update reads besides the table, at the moment of the call.
 struct DisplayContext {
-    const Options& Opt;
+    const settings::Options& Opt;
     bool LateNight = false;
     // The company chosen for the ticket, -1 when none.
     int16_t Company = -1;
@@ -89,7 +89,7 @@ public:
     // operator's message is in error and the previous route stays in force.
     bool LoadRoute(const QString& fareFolder, QString& error);
     // The ticket date of a successful reset.
-    void TakeRouteSetDate(const Options& opt, const QDateTime& now);
+    void TakeRouteSetDate(const settings::Options& opt, const QDateTime& now);
 
     // What row n puts on the panel; nothing for a row outside the table.
     std::optional<PanelUpdate> Display(int16_t n, const DisplayContext& ctx) const;
@@ -102,7 +102,7 @@ public:
     // nothing else may happen. Any other k moves nothing and counts as a step.
     bool Move(int k);
     // The chime of the row now shown, if it has one.
-    std::optional<StepChime> StepChimeOfShownRow(const StepSoundSetting& step) const;
+    std::optional<StepChime> StepChimeOfShownRow(const settings::StepSound& step) const;
 
     FareData Data;
     // The route as entered at the last reset, leading zeros kept.
@@ -115,6 +115,6 @@ public:
 
 // The ticket's date text: the date now (mm-dd-yyyy), the date of the route
 // setting, or the fixed date, by the options.
-QString TicketDateText(const Options& opt, const QString& routeSetDate, const QDateTime& now);
+QString TicketDateText(const settings::Options& opt, const QString& routeSetDate, const QDateTime& now);
 
 } // namespace fare

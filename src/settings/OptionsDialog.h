@@ -16,6 +16,7 @@
 #include "platform/EtchedFrame.h"
 #include "platform/FormLabel.h"
 #include "records/Records.h"
+#include "records/SettingsValue.h"
 #include "settings/OptionConsole.h"
 #include "settings/OptionControls.h"
 
@@ -52,6 +53,8 @@ public:
     // The settings as they stand now; the other windows read them at the
     // moment of use, and change them only through SetOptionInfo.
     const Options& options() const { return m_options; }
+    // The same settings as typed fields.
+    settings::Options value() const { return settings_file::TypedOptions(m_options); }
 
     // The settings module's custom colours, offered to the colour dialog at
     // every colour choice and kept for the whole run.

@@ -52,7 +52,7 @@ protected:
     }
 
     FareEngine engine;
-    Options opt;
+    settings::Options opt;
     QDateTime now{QDate(2026, 12, 20), QTime(23, 59, 30)};
 };
 
@@ -88,15 +88,15 @@ TEST_F(FareRulesTest, LateNightDoublesAllButMinusOne) {
 }
 
 TEST_F(FareRulesTest, InformationNumbersOverwriteFares) {
-    InfoDigitsSetting& info = opt.InfoDigits;
-    info.ShowStopOrder = 1;
+    settings::InfoDigits& info = opt.Info;
+    info.ShowStopOrder = true;
     info.StopOrderFrame = 0;
-    info.StopOrderFromZero = 1;
-    info.ShowTicketNumber = 1;
+    info.StopOrderFromZero = true;
+    info.ShowTicketNumber = true;
     info.TicketNumberFrame = 23;
-    info.ShowRouteNumber = 1;
+    info.ShowRouteNumber = true;
     info.RouteNumberFrame = 2;
-    info.ShowDataColumn = 1;
+    info.ShowDataColumn = true;
     info.DataColumn = 29;
     info.DataColumnFrame = 4;
     setRoute(12, 1, Coded, QStringLiteral("007"));
@@ -111,20 +111,20 @@ TEST_F(FareRulesTest, InformationNumbersOverwriteFares) {
     EXPECT_EQ(frames.at(24), QVariant(110));
     EXPECT_EQ(frames.at(5), QVariant(1030));
 
-    info.StopOrderFromZero = 0;
+    info.StopOrderFromZero = false;
     EXPECT_EQ(written(display(10)).at(1), QVariant(10));
 }
 
 TEST_F(FareRulesTest, LaterInformationNumberWinsAFrameAndMinusOneMeansTheHiddenFrame) {
-    InfoDigitsSetting& info = opt.InfoDigits;
-    info.ShowStopOrder = 1;
+    settings::InfoDigits& info = opt.Info;
+    info.ShowStopOrder = true;
     info.StopOrderFrame = 6;
-    info.ShowTicketNumber = 1;
+    info.ShowTicketNumber = true;
     info.TicketNumberFrame = 6;
-    info.ShowRouteNumber = 1;
+    info.ShowRouteNumber = true;
     info.RouteNumberFrame = -1;
     // A frame beyond the panel, as only a damaged file could hold, is skipped.
-    info.ShowDataColumn = 1;
+    info.ShowDataColumn = true;
     info.DataColumnFrame = 40;
     setRoute(3, 1, Coded, QStringLiteral("25"));
     const auto frames = written(display(1));
@@ -137,10 +137,10 @@ TEST_F(FareRulesTest, TicketIsAskedForOnlyWhenThePreviewIsInUse) {
     setRoute(5, 2, Coded, QStringLiteral("0042"));
     EXPECT_FALSE(display(4).Ticket.has_value());
 
-    opt.UseTicketPreview = 1;
+    opt.UseTicketPreview = true;
     opt.TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
     engine.TakeRouteSetDate(opt, now);
-    opt.TicketDateModeFlags = {0, -1, 0};
+    opt.DateMode = settings::TicketDate::RouteSet;
     now = now.addSecs(60); // past midnight
     const auto t = display(4, false, 1).Ticket;
     ASSERT_TRUE(t.has_value());
@@ -158,26 +158,26 @@ TEST_F(FareRulesTest, TicketIsAskedForOnlyWhenThePreviewIsInUse) {
 TEST_F(FareRulesTest, TicketDateFollowsItsMode) {
     opt.TicketFixedDate = QStringLiteral("2024/03/05");
     struct Case {
-        std::array<Flag, 3> flags;
+        settings::TicketDate mode;
         const char* routeSetDate;
         const char* expected;
     };
     const Case cases[] = {
-        {{-1, 0, 0}, "01-02-2026", "12-20-2026"},
-        {{0, -1, 0}, "01-02-2026", "01-02-2026"},
-        {{0, 0, -1}, "01-02-2026", "2024/03/05"},
+        {settings::TicketDate::AtPrint, "01-02-2026", "12-20-2026"},
+        {settings::TicketDate::RouteSet, "01-02-2026", "01-02-2026"},
+        {settings::TicketDate::Fixed, "01-02-2026", "2024/03/05"},
         // No flag chosen, as only a damaged file holds: the date now.
-        {{0, 0, 0}, "01-02-2026", "12-20-2026"},
+        {settings::TicketDate::None, "01-02-2026", "12-20-2026"},
     };
     for (const Case& c : cases) {
-        opt.TicketDateModeFlags = c.flags;
+        opt.DateMode = c.mode;
         EXPECT_EQ(fare::TicketDateText(opt, QString::fromLatin1(c.routeSetDate), now),
                   QString::fromLatin1(c.expected));
     }
-    opt.TicketDateModeFlags = {0, 0, -1};
+    opt.DateMode = settings::TicketDate::Fixed;
     engine.TakeRouteSetDate(opt, now);
     EXPECT_EQ(engine.RouteSetDate, QStringLiteral("2024/03/05"));
-    opt.TicketDateModeFlags = {0, -1, 0};
+    opt.DateMode = settings::TicketDate::RouteSet;
     engine.TakeRouteSetDate(opt, now);
     EXPECT_EQ(engine.RouteSetDate, QStringLiteral("12-20-2026"));
 }
@@ -185,7 +185,7 @@ TEST_F(FareRulesTest, TicketDateFollowsItsMode) {
 TEST_F(FareRulesTest, FirstRowNeverCarriesTheNextPrefix) {
     setRoute(4, 1);
     for (int16_t setting : {int16_t(0), int16_t(1), int16_t(2)}) {
-        opt.StopNameStyle.PrefixMode = setting;
+        opt.StopName.PrefixMode = setting;
         const PanelUpdate first = display(1);
         EXPECT_TRUE(first.FirstRow);
         EXPECT_EQ(first.PrefixMode, setting);
@@ -223,21 +223,20 @@ TEST_F(FareRulesTest, StepsStopAtBothEndsWithoutWrapping) {
 TEST_F(FareRulesTest, StepChimeIsFixedOrChosenByTheRowsColumn) {
     // Column 30 holds the row number modulo 5: 0 to 4.
     setRoute(6, 1, [](int r, int c) { return int16_t(c == 30 ? r % 5 : 0); });
-    StepSoundSetting step;
+    settings::StepSound step;
     step.File = QStringLiteral("fixed.wav");
     step.File1 = QStringLiteral("one.wav");
     step.File2 = QStringLiteral("two.wav");
     step.File3 = QStringLiteral("three.wav");
-    step.Sync = Chosen;
+    step.Play = settings::Playing::Sync;
     auto chime = engine.StepChimeOfShownRow(step);
     ASSERT_TRUE(chime.has_value());
     EXPECT_EQ(chime->File, QStringLiteral("fixed.wav"));
     EXPECT_TRUE(chime->Sync);
 
-    step.Always = NotChosen;
-    step.ByColumn = Chosen;
+    step.Choice = settings::StepChimeChoice::ByColumn;
     step.Column = 29;
-    step.Sync = NotChosen;
+    step.Play = settings::Playing::Async;
     const std::map<int, const char*> byRow = {
         {1, "one.wav"}, {2, "two.wav"}, {3, "three.wav"}, {4, nullptr}, {5, nullptr}};
     for (const auto& [row, file] : byRow) {
@@ -353,8 +352,8 @@ TEST_F(TicketPagesTest, ColumnsEachFrameShowsByView) {
 TEST_F(TicketPagesTest, SectionsLateNightAndInformationNumbersHoldOnEveryPage) {
     using fare::TicketView;
     setLongRoute(27);
-    opt.InfoDigits.ShowStopOrder = 1;
-    opt.InfoDigits.StopOrderFrame = 23;
+    opt.Info.ShowStopOrder = true;
+    opt.Info.StopOrderFrame = 23;
     const PanelUpdate first = view(30, TicketView::Pages, 0, true);
     // Page 1 lies wholly before the section: its frames keep what they show.
     EXPECT_FALSE(first.Frames[1].has_value());

@@ -1,0 +1,170 @@
+#include "display/DisplayController.h"
+
+#include "platform/AppInfo.h"
+
+#include <exception>
+
+namespace display {
+
+DisplayController::DisplayController(DisplayModel& model, ControllerServices& services,
+                                     QObject* parent)
+    : QObject(parent), m_model(model), m_services(services) {
+    setOptions(m_options);
+}
+
+void DisplayController::setOptions(const settings::Options& o) {
+    m_options = o;
+    m_model.setLabelsVisible(o.AutoTicketNumbers);
+    m_model.setLabelStyle(o.TicketNumberStyle, o.PadTicketNumbers);
+    m_model.setLabelColor(o.TicketNumberColor[size_t(m_model.backlight())]);
+    const DigitColors colors{o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor};
+    m_model.setDigitColors(colors);
+    m_model.setClockColors(colors);
+    m_model.setStripStyle(o.StopName);
+    m_model.setKeptPrefixMode(o.StopName.PrefixMode);
+}
+
+void DisplayController::setBacklight(settings::Backlight state) {
+    m_model.setBacklight(state);
+    m_model.setLabelColor(m_options.TicketNumberColor[size_t(state)]);
+}
+
+void DisplayController::reset(const QString& route, const QString& section) {
+    if (m_resetting) {
+        return;
+    }
+    m_routeSet = false;
+    m_services.play(m_options.RouteSetSound, Channel::S1, false);
+    m_fare.TakeEntry(route, section);
+    const QString fareFolder = platform::WithTrailingSeparator(m_options.FareDataFolder);
+    emit tapeLoaded(m_services.loadTape(platform::WithTrailingSeparator(m_options.BroadcastDataFolder),
+                                        m_fare.RouteName(), fareFolder));
+    QString error;
+    if (!m_fare.LoadRoute(fareFolder, error)) {
+        m_services.showMessage(error);
+        return;
+    }
+
+    m_resetting = true;
+    m_page = 0;
+    m_model.setLabelFirstColumn(1);
+    // The notice never carries "次は"; the strip keeps its mode for the stops.
+    const int kept = m_model.strip().keptMode;
+    m_model.showStopName(QStringLiteral("系統選別中"), 0, kept);
+    m_model.lightAll();
+    emit resetStarted();
+    m_services.after(ResetPauseMs, [this, kept] { finishReset(kept); });
+}
+
+void DisplayController::finishReset(int keptMode) {
+    for (int k = 1; k <= FrameCount; ++k) {
+        m_model.setFrameValue(k, 0);
+    }
+    m_fare.TakeRouteSetDate(m_options, m_services.now());
+    m_model.setKeptPrefixMode(keptMode);
+    m_resetting = false;
+    m_routeSet = true;
+    try {
+        showRow();
+    } catch (const std::exception& e) {
+        m_services.showMessage(QString::fromUtf8(e.what()));
+    }
+    emit resetFinished();
+}
+
+fare::DisplayContext DisplayController::context() {
+    fare::DisplayContext ctx{m_options, m_services.lateNight(), int16_t(m_services.company()),
+                             m_services.now()};
+    ctx.View = m_services.ticketView();
+    ctx.Page = m_page;
+    return ctx;
+}
+
+void DisplayController::showRow() {
+    m_services.beforeDisplay();
+    // Every stop starts on its first page.
+    m_page = 0;
+    m_pageCount = 1;
+    if (const auto u = m_fare.Display(m_fare.ShownRow(), context())) {
+        m_pageCount = u->PageCount;
+        showUpdate(*u);
+    }
+    emit rowShown(m_pageCount);
+}
+
+bool DisplayController::nextPage() {
+    if (m_model.cleared()) {
+        return false;
+    }
+    ++m_page;
+    const auto u = m_fare.Display(m_fare.ShownRow(), context());
+    if (!u || u->PageCount <= 1) {
+        return false;
+    }
+    showFrames(*u);
+    return true;
+}
+
+void DisplayController::showFrames(const fare::PanelUpdate& u) {
+    for (int k = 0; k <= FrameCount; ++k) {
+        if (const auto& v = u.Frames[size_t(k)]) {
+            m_model.setFrameValue(k, *v);
+        }
+    }
+    m_model.setLabelFirstColumn(u.FirstColumn);
+}
+
+void DisplayController::showUpdate(const fare::PanelUpdate& u) {
+    showFrames(u);
+    m_services.drawTicket(u.Ticket);
+    // The first stop of a route never carries "次は".
+    m_model.showStopName(u.StopName, u.FirstRow ? 0 : u.PrefixMode, u.PrefixMode);
+}
+
+void DisplayController::step(Direction d) {
+    if (m_resetting || !m_fare.Move(int(d))) {
+        return;
+    }
+    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.Step)) {
+        m_services.play(chime->File, Channel::S2, chime->Sync);
+    }
+    showRow();
+}
+
+void DisplayController::tapeBack() {
+    m_services.tapeBack(m_options.PreBroadcast);
+    // Also at the tape's first entry, whose flag may ask for the step again.
+    if (m_services.tapeAsksForStep()) {
+        step(Direction::Back);
+    }
+}
+
+void DisplayController::tapeForward() {
+    m_services.tapeForward(m_options.PreBroadcast);
+    if (m_services.tapeAsksForStep()) {
+        step(Direction::Forward);
+    }
+}
+
+void DisplayController::setCleared(bool on) {
+    if (on == m_model.cleared()) {
+        return;
+    }
+    m_model.setCleared(on);
+    if (on) {
+        m_model.showStopName(QString());
+        m_model.blankAll();
+        ClockFace clock = m_model.clock();
+        clock.running = false;
+        clock.hours.reset();
+        clock.minutes.reset();
+        m_model.setClock(clock);
+        return;
+    }
+    ClockFace clock = m_model.clock();
+    clock.running = clock.shown;
+    m_model.setClock(clock);
+    showRow();
+}
+
+} // namespace display

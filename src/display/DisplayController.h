@@ -1,0 +1,131 @@
+#pragma once
+// Takes the operator's intents (a reset with a route and section, a step
+// back or forward, the display clear, the backlight, the tape's two
+// buttons) and carries them out: it asks the fare rules what follows, plays
+// the chimes and moves the tape through its services, and puts on the
+// display model what the panel is to show. The console, the keys and a
+// ride send it intents; the windows draw the model.
+
+#include "display/DisplayModel.h"
+#include "fare/FareEngine.h"
+#include "records/Settings.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace display {
+
+// The sound channels.
+enum class Channel { S1 = 1, S2, S3, S4 };
+
+// What the controller reaches beyond the fare rules. The application gives
+// the real sound, tape, plug-in and message box; tests record.
+class ControllerServices {
+public:
+    virtual ~ControllerServices() = default;
+
+    // Plays a sound file; a synchronous one has ended before this returns or
+    // before what the controller does next.
+    virtual void play(const QString& file, Channel channel, bool sync) = 0;
+    // Reads the route's announcement file; whether the tape can be used.
+    virtual bool loadTape(const QString& broadcastFolder, const QString& route,
+                          const QString& fareFolder) = 0;
+    // The tape one entry on or back, with its chime before the announcement.
+    virtual void tapeForward(const settings::PreBroadcastSound& chimes) = 0;
+    virtual void tapeBack(const settings::PreBroadcastSound& chimes) = 0;
+    // Whether the tape's entry now asks for a step of the display.
+    virtual bool tapeAsksForStep() const = 0;
+    // The operator's message box.
+    virtual void showMessage(const QString& text) = 0;
+    // Runs then once, ms milliseconds from now.
+    virtual void after(int ms, std::function<void()> then) = 0;
+    virtual QDateTime now() const = 0;
+
+    // Read at each display update: the late-night switch, the company chosen
+    // for the ticket (-1 none), how long routes meet the 24 frames. Before
+    // it, a ticket plug-in changed on disk may be taken again.
+    virtual void beforeDisplay() {}
+    virtual bool lateNight() const { return false; }
+    virtual int company() const { return -1; }
+    virtual fare::TicketView ticketView() const { return fare::TicketView::First24; }
+    // The ticket to draw into the preview, or none to clear it.
+    virtual void drawTicket(const std::optional<fare::TicketRequest>& ticket) = 0;
+};
+
+class DisplayController : public QObject {
+    Q_OBJECT
+public:
+    // The unit's pause between the lamp test and the first stop.
+    static constexpr int ResetPauseMs = 3000;
+    enum class Direction { Back = 0, Forward = 1 };
+
+    DisplayController(DisplayModel& model, ControllerServices& services,
+                      QObject* parent = nullptr);
+
+    DisplayModel& model() { return m_model; }
+    const fare::FareEngine& fare() const { return m_fare; }
+
+    // The settings in force; the ticket labels, the digit colours and the
+    // strip's style show them at once.
+    const settings::Options& options() const { return m_options; }
+    void setOptions(const settings::Options& options);
+
+    // "リセット" with the route and section entered: the route-setting
+    // chime, the tape and the fare file of the route; on failure the box
+    // and nothing else. Then the notice "系統選別中" and every segment lit,
+    // after the pause all frames 0 and the first stop.
+    void reset(const QString& route, const QString& section);
+    // A reset is between its lamp test and its first stop.
+    bool resetting() const { return m_resetting; }
+    // Whether the last reset set its route; stepping is possible from then.
+    bool routeSet() const { return m_routeSet; }
+
+    // "データ戻し" / "データ送り": one stop, its chime, the display; nothing at
+    // either end of the route.
+    void step(Direction d);
+    // The tape's "戻し" / "送り"; the entry reached may step the display.
+    void tapeBack();
+    void tapeForward();
+    // "表示消去" on blanks the strip, the frames and the clock; off shows the
+    // stop again.
+    void setCleared(bool on);
+    bool cleared() const { return m_model.cleared(); }
+    // The backlight state: the model's state and the labels' colour.
+    void setBacklight(settings::Backlight state);
+
+    // The stop now shown, again: after a change of settings or of how long
+    // routes are shown.
+    void showRow();
+    // The next page of ticket columns of a long route (frames and labels
+    // only); false when the row has no other page.
+    bool nextPage();
+    // The pages the row shown has (1 unless long routes are paged).
+    int pageCount() const { return m_pageCount; }
+
+signals:
+    // A stop was shown; the console starts turning pages when it has more than one.
+    void rowShown(int pageCount);
+    void resetStarted();
+    // The reset's pause is over and the first stop shown.
+    void resetFinished();
+    void tapeLoaded(bool usable);
+
+private:
+    fare::DisplayContext context();
+    void finishReset(int keptMode);
+    void showUpdate(const fare::PanelUpdate& u);
+    void showFrames(const fare::PanelUpdate& u);
+
+    DisplayModel& m_model;
+    ControllerServices& m_services;
+    fare::FareEngine m_fare;
+    settings::Options m_options;
+    bool m_resetting = false;
+    bool m_routeSet = false;
+    int m_page = 0;
+    int m_pageCount = 1;
+};
+
+} // namespace display

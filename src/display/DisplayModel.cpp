@@ -1,0 +1,228 @@
+#include "display/DisplayModel.h"
+
+namespace display {
+namespace {
+
+// Label 1's word for the styles that begin with one; the half-width spaces
+// in "な し" and "無 券" are part of the word.
+QString FirstWord(int style) {
+    switch (style) {
+    case 2:
+    case 3:
+        return QStringLiteral("な し");
+    case 4:
+    case 5:
+        return QStringLiteral("無 券");
+    case 6:
+    case 7:
+        return QStringLiteral("券なし");
+    case 8:
+    case 9:
+        return QStringLiteral("券無し");
+    default:
+        return QString();
+    }
+}
+
+// The number in decimal, "00" when padded, in full-width digits.
+QString NumberText(int n, bool pad) {
+    QString text = QString::number(n);
+    if (pad && text.size() < 2) {
+        text.prepend(QLatin1Char('0'));
+    }
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            c = QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool TicketLabelIsWord(int style, int column) {
+    return style >= 2 && column == 1;
+}
+
+QString TicketLabelText(int style, bool pad, int column) {
+    if (TicketLabelIsWord(style, column)) {
+        return FirstWord(style);
+    }
+    // Style 0 counts from 1, style 1 from 0; the others keep label 1's word
+    // and go on from 1 (even styles) or from 2 (odd ones).
+    const int offset = style == 0 || (style >= 2 && style % 2 == 1) ? 0 : -1;
+    return NumberText(column + offset, pad);
+}
+
+DisplayModel::DisplayModel(QObject* parent) : QObject(parent) {}
+
+void DisplayModel::setFrame(int k, const Frame& f) {
+    Frame& at = m_frames.at(size_t(k));
+    // A value given again is drawn again: the digit may show it differently
+    // after a change of format.
+    at = f;
+    emit frameChanged(k);
+}
+
+void DisplayModel::lightAll() {
+    for (int k = 1; k <= FrameCount; ++k) {
+        setFrame(k, Frame{Frame::Kind::AllLit, {}});
+    }
+}
+
+void DisplayModel::blankAll() {
+    for (int k = 1; k <= FrameCount; ++k) {
+        setFrame(k, Frame{Frame::Kind::Blank, {}});
+    }
+}
+
+bool DisplayModel::lampTest() const {
+    for (int k = 1; k <= FrameCount; ++k) {
+        if (m_frames[size_t(k)].kind != Frame::Kind::AllLit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DisplayModel::setFormat(int k, const settings::DigitFormat& f) {
+    settings::DigitFormat& at = m_formats.at(size_t(k - 1));
+    if (at == f) {
+        return;
+    }
+    at = f;
+    emit formatChanged(k);
+}
+
+void DisplayModel::setFormats(const settings::DigitFormats& formats) {
+    for (int k = 1; k <= FrameCount; ++k) {
+        setFormat(k, formats[size_t(k - 1)]);
+    }
+}
+
+void DisplayModel::setDigitColors(const DigitColors& c) {
+    if (c == m_digitColors) {
+        return;
+    }
+    m_digitColors = c;
+    emit digitColorsChanged();
+}
+
+void DisplayModel::setClockColors(const DigitColors& c) {
+    if (c == m_clockColors) {
+        return;
+    }
+    m_clockColors = c;
+    emit clockColorsChanged();
+}
+
+void DisplayModel::setFareDigits(int positions) {
+    positions = positions == 4 ? 4 : 3;
+    if (positions == m_fareDigits) {
+        return;
+    }
+    m_fareDigits = positions;
+    emit fareDigitsChanged();
+}
+
+void DisplayModel::setLabels(const TicketLabels& l) {
+    if (l == m_labels) {
+        return;
+    }
+    m_labels = l;
+    emit labelsChanged();
+}
+
+void DisplayModel::setLabelStyle(int style, bool pad) {
+    TicketLabels l = m_labels;
+    l.style = style;
+    l.pad = pad;
+    setLabels(l);
+}
+
+void DisplayModel::setLabelsVisible(bool visible) {
+    TicketLabels l = m_labels;
+    l.visible = visible;
+    setLabels(l);
+}
+
+void DisplayModel::setLabelColor(settings::Color color) {
+    TicketLabels l = m_labels;
+    l.color = color;
+    setLabels(l);
+}
+
+void DisplayModel::setLabelFirstColumn(int column) {
+    TicketLabels l = m_labels;
+    l.firstColumn = column;
+    setLabels(l);
+}
+
+QString DisplayModel::labelText(int k) const {
+    const TicketLabels& l = m_labels;
+    // A style outside the list names no numbers; label 1 still shows its
+    // word where the style has one.
+    const int column = l.firstColumn + k - 1;
+    if (TicketLabelIsWord(l.style, column)) {
+        return TicketLabelText(l.style, l.pad, column);
+    }
+    if (l.style < 0 || l.style > 11) {
+        return QString();
+    }
+    return TicketLabelText(l.style, l.pad, column);
+}
+
+void DisplayModel::showStopName(const QString& name, int prefixMode, int keptMode) {
+    m_strip = Strip{name, prefixMode, keptMode};
+    emit stopNameShown();
+}
+
+void DisplayModel::setKeptPrefixMode(int mode) {
+    if (mode == m_strip.keptMode) {
+        return;
+    }
+    m_strip.keptMode = mode;
+    emit keptPrefixModeChanged();
+}
+
+void DisplayModel::setStripStyle(const settings::StopNameStyle& style) {
+    if (style == m_stripStyle) {
+        return;
+    }
+    m_stripStyle = style;
+    emit stripStyleChanged();
+}
+
+void DisplayModel::setScroll(const StripScroll& s) {
+    if (s == m_scroll) {
+        return;
+    }
+    m_scroll = s;
+    emit scrollChanged();
+}
+
+void DisplayModel::setBacklight(settings::Backlight b) {
+    if (b == m_backlight) {
+        return;
+    }
+    m_backlight = b;
+    emit backlightChanged();
+}
+
+void DisplayModel::setClock(const ClockFace& c) {
+    if (c == m_clock) {
+        return;
+    }
+    m_clock = c;
+    emit clockChanged();
+}
+
+void DisplayModel::setCleared(bool cleared) {
+    if (cleared == m_cleared) {
+        return;
+    }
+    m_cleared = cleared;
+    emit clearedChanged();
+}
+
+} // namespace display
