@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-using namespace ResourceDialogs::ticket;
+using namespace reslib::ticket;
 
 namespace {
 

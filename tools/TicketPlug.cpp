@@ -1,7 +1,7 @@
 #include "TicketPlug.h"
 
 #include "QStringOut.h"
-#include "console/PreviewPane.h"
+#include "reslib/PreviewPane.h"
 #include "platform/Clock.h"
 #include "reslib/TicketPlugin.h"
 #include "reslib/TicketPluginFile.h"
@@ -19,9 +19,9 @@ constexpr const char* Usage =
     "       ticketplug render FILE OUT.png [--stop NAME] [--ticket N] [--route N] [--row N]\n"
     "                         [--company I] [--date TEXT] [--time hh:mm:ss]\n";
 
-std::optional<ResourceDialogs::ticket::Plugin> Read(const QString& path, std::ostream& out) {
+std::optional<reslib::ticket::Plugin> Read(const QString& path, std::ostream& out) {
     QStringList reasons;
-    std::optional<ResourceDialogs::ticket::Plugin> plugin = ResourceDialogs::ticket::ReadPluginFile(path, &reasons);
+    std::optional<reslib::ticket::Plugin> plugin = reslib::ticket::ReadPluginFile(path, &reasons);
     if (!plugin) {
         for (const QString& reason : reasons)
             out << path << ": " << reason << '\n';
@@ -30,20 +30,20 @@ std::optional<ResourceDialogs::ticket::Plugin> Read(const QString& path, std::os
 }
 
 int Check(const QString& path, std::ostream& out) {
-    const std::optional<ResourceDialogs::ticket::Plugin> plugin = Read(path, out);
+    const std::optional<reslib::ticket::Plugin> plugin = Read(path, out);
     if (!plugin)
         return 1;
-    for (const QString& line : ResourceDialogs::PluginPropertyLines(plugin->info))
+    for (const QString& line : reslib::PluginPropertyLines(plugin->info))
         out << line << '\n';
-    out << path << ": drawing cost " << qint64(std::ceil(ResourceDialogs::ticket::DrawCost(*plugin)))
-        << " of at most " << ResourceDialogs::ticket::DrawBudget << '\n';
+    out << path << ": drawing cost " << qint64(std::ceil(reslib::ticket::DrawCost(*plugin)))
+        << " of at most " << reslib::ticket::DrawBudget << '\n';
     for (const QString& problem : plugin->problems)
         out << path << ": warning: " << problem << " (left out)\n";
     const int w = plugin->info.PreviewWidth, h = plugin->info.PreviewHeight;
-    if (w > console::PreviewRoomWidth || h > console::PreviewRoomHeight) {
+    if (w > reslib::PreviewRoomWidth || h > reslib::PreviewRoomHeight) {
         out << path << ": warning: the ticket is " << w << " x " << h
-            << " px; the console shows only " << console::PreviewRoomWidth << " x "
-            << console::PreviewRoomHeight << " px of it\n";
+            << " px; the console shows only " << reslib::PreviewRoomWidth << " x "
+            << reslib::PreviewRoomHeight << " px of it\n";
     }
     return 0;
 }
@@ -110,14 +110,14 @@ int Render(const QStringList& args, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const std::optional<ResourceDialogs::ticket::Plugin> plugin = Read(path, out);
+    const std::optional<reslib::ticket::Plugin> plugin = Read(path, out);
     if (!plugin)
         return 1;
     // The console's preview: a white picture of the ticket's size, drawn by
     // the same host.
     QImage image(plugin->info.PreviewWidth, plugin->info.PreviewHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
-    ResourceDialogs::DrawTicketPreview(image, {path, stop, date, time, int32_t(route), int16_t(ticket),
+    reslib::DrawTicketPreview(image, {path, stop, date, time, int32_t(route), int16_t(ticket),
                               int16_t(row), int16_t(company)});
     if (!image.save(png, "PNG")) {
         err << png << ": cannot write the picture\n";

@@ -1,7 +1,7 @@
 #include "console/ConsoleWindow.h"
 
 #include "console/ConsoleKeys.h"
-#include "console/PreviewPane.h"
+#include "reslib/PreviewPane.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/ControlName.h"
 #include "platform/Fonts.h"
@@ -355,10 +355,10 @@ void ConsoleWindow::buildPreview() {
         label(this, QStringLiteral("整理券プレビュー"), TwipsRect(5370, 135, 1350, 225), White);
     m_ticketPreview = new PictureBox(this);
     m_ticketPreview->setGeometry(
-        TwipsRect(console::PreviewLeftTwips, console::PreviewTopTwips, 3300, 1395));
+        TwipsRect(reslib::PreviewLeftTwips, reslib::PreviewTopTwips, 3300, 1395));
     m_ticketPreview->setBackColor(0xFFFFFF);
     m_companyList = new QComboBox(this);
-    m_companyList->setGeometry(TwipsRect(5430, console::CompanyListTopTwips, 3000, 300));
+    m_companyList->setGeometry(TwipsRect(5430, reslib::CompanyListTopTwips, 3000, 300));
 
     m_previewMenu = new QMenu(QStringLiteral("previewMenu"), this);
     m_copyPreviewAction = m_previewMenu->addAction(QStringLiteral("コピー(&C)"));

@@ -3,13 +3,13 @@
 
 #include "console/ConsoleWindow.h"
 
-#include "console/PreviewPane.h"
+#include "reslib/PreviewPane.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlace.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 #include "records/RefusedValue.h"
 
 #include <QClipboard>
@@ -44,8 +44,8 @@ void ConsoleWindow::onPreviewToggled() {
     // changes; a top-level resize keeps the left edge.
     const auto width = [this] {
         platform::SetFrameWidth(this,
-                                platform::Px(m_previewToggle->isChecked() ? console::PaneOpenWidthTwips
-                                                                 : console::PaneClosedWidthTwips));
+                                platform::Px(m_previewToggle->isChecked() ? reslib::PaneOpenWidthTwips
+                                                                 : reslib::PaneClosedWidthTwips));
     };
     width();
     // Until the window manager has framed the console its frame is not
@@ -83,7 +83,7 @@ QString ConsoleWindow::VersionText() {
 
 void ConsoleWindow::onVersionClicked() {
     m_panel.setEnabled(false);
-    ResourceDialogs::ShowTextDialog(this, 1, VersionText());
+    dialogs::ShowTextDialog(this, 1, VersionText());
     m_panel.setEnabled(true);
 }
 

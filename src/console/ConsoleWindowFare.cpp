@@ -198,7 +198,7 @@ void ConsoleWindow::applyPanelUpdate(const fare::PanelUpdate& u) {
 
     m_ticketPreview->Cls();
     if (const auto& t = u.Ticket) {
-        ResourceDialogs::DrawTicketPreview(m_ticketPreview->Image(), *t);
+        reslib::DrawTicketPreview(m_ticketPreview->Image(), *t);
         m_ticketPreview->Refresh();
     }
 

@@ -4,13 +4,18 @@
 #include "console/ConsoleWindow.h"
 
 #include "settings/OptionsDialog.h"
+#include "settings/VoiceDialog.h"
 #include "sound/Tape.h"
 
 void ConsoleWindow::connectTapeControls() {
     connect(m_tapeBackButton, &QPushButton::clicked, this, [this] { onTapeBackClicked(); });
     connect(m_tapeNextButton, &QPushButton::clicked, this, [this] { onTapeNextClicked(); });
     connect(m_tapeStopButton, &QPushButton::clicked, this, [] { Tape::TapeStop(); });
-    connect(m_tapeAdjustButton, &QPushButton::clicked, this, [this] { Tape::TapeAdjust(this); });
+    connect(m_tapeAdjustButton, &QPushButton::clicked, this, [this] {
+        if (speech::Announcer* announcer = Tape::TapeAnnouncer()) {
+            speech::AdjustVoice(this, *announcer, QStringLiteral("音声の調節"));
+        }
+    });
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "platform/Bgr.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -408,7 +408,7 @@ int DigitDisplay::ShowSetDlg() {
     int16_t zeroMode = m_zeroMode;
     int16_t shift = m_shift;
     int16_t fillZero = m_fillZero;
-    const int result = ResourceDialogs::AskDigitFormat(this, m_positions, zeroMode, shift, fillZero);
+    const int result = dialogs::AskDigitFormat(this, m_positions, zeroMode, shift, fillZero);
     // Taken as the dialog left them: no limits, no change notice.
     m_zeroMode = zeroMode;
     m_shift = shift;

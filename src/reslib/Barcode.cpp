@@ -3,7 +3,7 @@
 #include <memory>
 #include <zint.h>
 
-namespace ResourceDialogs::ticket {
+namespace reslib::ticket {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::optional<BarcodeModules> EncodeBarcode(Symbology symbology, const QByteArra
     return m;
 }
 
-} // namespace ResourceDialogs::ticket
+} // namespace reslib::ticket

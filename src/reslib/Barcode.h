@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace ResourceDialogs::ticket {
+namespace reslib::ticket {
 
 // Data longer than this is refused before it reaches the encoder.
 inline constexpr int MaxBarcodeBytes = 256;
@@ -30,4 +30,4 @@ struct BarcodeModules {
 std::optional<BarcodeModules> EncodeBarcode(Symbology symbology, const QByteArray& utf8, bool check,
                                             int ecc, QString* error = nullptr);
 
-} // namespace ResourceDialogs::ticket
+} // namespace reslib::ticket

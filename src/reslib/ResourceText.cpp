@@ -4,7 +4,7 @@
 
 #include <QSysInfo>
 
-namespace ResourceDialogs {
+namespace reslib {
 
 int LenB_ASCII(const QString& text) {
     return platform::cp932::byteLength(text);
@@ -20,4 +20,4 @@ QString GetOsInfo() {
     return QSysInfo::prettyProductName();
 }
 
-} // namespace ResourceDialogs
+} // namespace reslib

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace ResourceDialogs {
+namespace reslib {
 
 // Length of the text in code page 932 bytes.
 int LenB_ASCII(const QString& text);
@@ -13,4 +13,4 @@ QString MidB_ASCII(const QString& text, int start, int count);
 // A text naming the operating system.
 QString GetOsInfo();
 
-} // namespace ResourceDialogs
+} // namespace reslib

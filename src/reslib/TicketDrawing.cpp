@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace ResourceDialogs::ticket {
+namespace reslib::ticket {
 
 namespace {
 
@@ -335,4 +335,4 @@ void DrawTicket(QImage& target, const Plugin& plugin, const TicketValues& values
     }
 }
 
-} // namespace ResourceDialogs::ticket
+} // namespace reslib::ticket

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace ResourceDialogs::ticket {
+namespace reslib::ticket {
 
 // What the display update hands over for one ticket.
 struct TicketValues {
@@ -25,4 +25,4 @@ QString Expand(const Template& t, const TicketValues& values, const QStringList&
 // Paints the ticket into the top-left corner of target, clipped to it.
 void DrawTicket(QImage& target, const Plugin& plugin, const TicketValues& values);
 
-} // namespace ResourceDialogs::ticket
+} // namespace reslib::ticket

@@ -3,15 +3,13 @@
 #include "reslib/TicketDrawing.h"
 #include "reslib/TicketPluginFile.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-namespace ResourceDialogs {
+namespace reslib {
 
 namespace {
 
@@ -144,13 +142,11 @@ int32_t ZKF_GetPlgInfo(const QString& path, TicketPluginInfo& info) {
     return 1;
 }
 
-int32_t ZKF_SetPlgComment(const QString& path, QPlainTextEdit* box) {
+std::optional<QString> TicketPluginNotes(const QString& path) {
     const std::shared_ptr<const ticket::Plugin> plugin = Cache().get(path);
     if (!plugin)
-        return 0;
-    if (box)
-        box->setPlainText(plugin->notes);
-    return 1;
+        return std::nullopt;
+    return plugin->notes;
 }
 
 QStringList TicketPluginCompanies(const QString& path) {
@@ -158,22 +154,8 @@ QStringList TicketPluginCompanies(const QString& path) {
     return plugin ? plugin->companies : QStringList();
 }
 
-int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list) {
-    const std::shared_ptr<const ticket::Plugin> plugin = Cache().get(path);
-    if (!plugin)
-        return 0;
-    if (list) {
-        // The toolkit selects the first item added to an empty list; a company
-        // is chosen only by the operator, so the selection stays as it was.
-        const int chosen = list->currentIndex();
-        list->addItems(plugin->companies);
-        list->setCurrentIndex(chosen);
-    }
-    return 1;
-}
-
 void DrawTicketPreview(QImage& target, const fare::TicketRequest& request) {
     Host().drawTicket(target, request);
 }
 
-} // namespace ResourceDialogs
+} // namespace reslib

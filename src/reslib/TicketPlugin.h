@@ -10,11 +10,9 @@
 #include <QStringList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
-class QComboBox;
-class QPlainTextEdit;
-
-namespace ResourceDialogs {
+namespace reslib {
 
 // What a plug-in can print; fourteen signed 32-bit fields in this order.
 struct TicketPluginInfo {
@@ -56,20 +54,15 @@ QStringList TicketPluginRefusal(const QString& path);
 // anything else, the record untouched. Reserved is never written.
 int32_t ZKF_GetPlgInfo(const QString& path, TicketPluginInfo& info);
 
-// The plug-in's notes become the box's text. Non-zero for a valid plug-in;
-// 0 leaves the box as it was.
-int32_t ZKF_SetPlgComment(const QString& path, QPlainTextEdit* box);
+// The plug-in's notes; nothing for a file that is not a valid plug-in.
+std::optional<QString> TicketPluginNotes(const QString& path);
 
 // The plug-in's company names; none for a file that is not a valid plug-in.
 QStringList TicketPluginCompanies(const QString& path);
-
-// The plug-in's company names are added as entries of the list (nothing is
-// removed). Non-zero for a valid plug-in; 0 leaves the list as it was.
-int32_t ZKF_SetCorpAddList(const QString& path, QComboBox* list);
 
 // Draws the ticket into the top-left corner of target; a file that is not a
 // valid plug-in draws nothing. company is an index into the plug-in's company
 // names, -1 for none.
 void DrawTicketPreview(QImage& target, const fare::TicketRequest& request);
 
-} // namespace ResourceDialogs
+} // namespace reslib

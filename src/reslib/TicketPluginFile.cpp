@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <limits>
 
-namespace ResourceDialogs::ticket {
+namespace reslib::ticket {
 
 namespace {
 
@@ -783,4 +783,4 @@ QString FirstCharacters(const QString& s, qsizetype count) {
     return s.left(units);
 }
 
-} // namespace ResourceDialogs::ticket
+} // namespace reslib::ticket

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace ResourceDialogs::ticket {
+namespace reslib::ticket {
 
 // What a file may hold; lengths count characters. They bound the memory and time a hostile file can
 // cost: the whole file is read into memory and every element is drawn at
@@ -145,4 +145,4 @@ double DrawCost(const Plugin& plugin);
 // A template such as "{ticket:02}番"; nullopt with the reason in *error.
 std::optional<Template> ParseTemplate(const QString& text, QString* error = nullptr);
 
-} // namespace ResourceDialogs::ticket
+} // namespace reslib::ticket

@@ -5,7 +5,7 @@
 #include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 #include "settings/SettingsIo.h"
 
 #include <QCheckBox>
@@ -241,12 +241,12 @@ CustomColors& OptionsDialog::CustomColorTable() {
 }
 
 QString OptionsDialog::GetPathString() {
-    return ResourceDialogs::AskFolder(this, QStringLiteral("フォルダーを選択してください"));
+    return dialogs::AskFolder(this, QStringLiteral("フォルダーを選択してください"));
 }
 
 void OptionsDialog::GetBtnColor(ColorButton& button) {
     uint32_t color = button.FaceColor();
-    if (ResourceDialogs::AskColor(this, color, CustomColorTable()) != 0) {
+    if (dialogs::AskColor(this, color, CustomColorTable()) != 0) {
         button.setFaceColor(color);
     }
 }
@@ -282,7 +282,7 @@ void OptionsDialog::onBrowsePictureClicked(int i) {
                                           {u"JPEG画像(*.jpg)", u"*.jpg"},
                                           {u"PNG画像(*.png)", u"*.png"}});
     const QString path =
-        ResourceDialogs::AskFileName(this, 0, filter, QString(), QStringLiteral("パネル画像の選択"));
+        dialogs::AskFileName(this, 0, filter, QString(), QStringLiteral("パネル画像の選択"));
     if (!path.isEmpty()) {
         m_pictureEdits[size_t(i)]->setText(path);
     }
@@ -308,7 +308,7 @@ void OptionsDialog::onBrowseSoundClicked(int i) {
     static const QString filter =
         Filter({{u"Waveサウンド(*.wav)", u"*.wav"}, {u"MIDIサウンド(*.mid)", u"*.mid"}});
     const QString path =
-        ResourceDialogs::AskFileName(this, 0, filter, QString(), QStringLiteral("サウンドの選択"));
+        dialogs::AskFileName(this, 0, filter, QString(), QStringLiteral("サウンドの選択"));
     if (!path.isEmpty()) {
         m_soundEdits[size_t(i)]->setText(path);
     }
@@ -316,8 +316,8 @@ void OptionsDialog::onBrowseSoundClicked(int i) {
 
 void OptionsDialog::onChooseDateClicked() {
     // The picker starts from an empty record, not from the date shown.
-    ResourceDialogs::SystemTimeRecord date{};
-    if (ResourceDialogs::AskDate(this, date) == 0) {
+    dialogs::SystemTimeRecord date{};
+    if (dialogs::AskDate(this, date) == 0) {
         return;
     }
     m_fixedDateLabel->setText(QStringLiteral("%1/%2/%3")

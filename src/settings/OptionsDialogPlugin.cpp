@@ -4,8 +4,9 @@
 #include "settings/OptionsDialog.h"
 
 #include "platform/MessageBox.h"
+#include "dialogs/PluginBoxes.h"
 #include "reslib/TicketPlugin.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -32,19 +33,19 @@ int32_t OptionsDialog::LoadPlugin(const QString& path) {
     if (path.isEmpty()) {
         return 0;
     }
-    ResourceDialogs::TicketPluginInfo info{};
-    if (ResourceDialogs::ZKF_GetPlgInfo(path, info) == 0) {
+    reslib::TicketPluginInfo info{};
+    if (reslib::ZKF_GetPlgInfo(path, info) == 0) {
         return 0;
     }
     if (m_built) {
-        ResourceDialogs::ZKF_SetPlgComment(path, m_pluginNotes);
+        dialogs::ZKF_SetPlgComment(path, m_pluginNotes);
         m_pluginPropertyList->clear();
-        m_pluginPropertyList->addItems(ResourceDialogs::PluginPropertyLines(info));
+        m_pluginPropertyList->addItems(reslib::PluginPropertyLines(info));
     } else {
         // A text box and its layout are a good part of a start-up that
         // finds a plug-in, and nobody sees the box before the dialog opens.
         m_notesPending = path;
-        m_pluginLines = ResourceDialogs::PluginPropertyLines(info);
+        m_pluginLines = reslib::PluginPropertyLines(info);
     }
     const QFileInfo file(path);
     m_pluginPath = path;
@@ -54,7 +55,7 @@ int32_t OptionsDialog::LoadPlugin(const QString& path) {
         m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
         // A plug-in without company names leaves the list as it was.
         if (info.CompanySwitch > 0) {
-            m_console->SetCompanies(ResourceDialogs::TicketPluginCompanies(path));
+            m_console->SetCompanies(reslib::TicketPluginCompanies(path));
         }
     }
     return 1;
@@ -68,8 +69,8 @@ bool OptionsDialog::ReloadChangedPlugin(const QString& path) {
     if (file.size() == m_pluginSize && file.lastModified() == m_pluginModified) {
         return false;
     }
-    ResourceDialogs::TicketPluginInfo info{};
-    if (ResourceDialogs::ZKF_GetPlgInfo(path, info) == 0) {
+    reslib::TicketPluginInfo info{};
+    if (reslib::ZKF_GetPlgInfo(path, info) == 0) {
         // Broken while being edited: the preview draws nothing until the
         // file is a plug-in again, and then all of it is taken.
         m_pluginSize = file.size();
@@ -88,7 +89,7 @@ void OptionsDialog::TakePluginNotes() {
     if (m_notesPending.isEmpty()) {
         return;
     }
-    ResourceDialogs::ZKF_SetPlgComment(std::exchange(m_notesPending, QString()), notesBox());
+    dialogs::ZKF_SetPlgComment(std::exchange(m_notesPending, QString()), notesBox());
 }
 
 QPlainTextEdit* OptionsDialog::notesBox() {
@@ -104,7 +105,7 @@ QPlainTextEdit* OptionsDialog::notesBox() {
 }
 
 void OptionsDialog::onChoosePluginClicked() {
-    const QString path = ResourceDialogs::AskFileName(this, 0,
+    const QString path = dialogs::AskFileName(this, 0,
                                              QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) +
                                                  QStringLiteral("*.4SP") + QChar(0) + QChar(0),
                                              QString(), QStringLiteral("プラグインの選択"));
@@ -119,7 +120,7 @@ void OptionsDialog::onChoosePluginClicked() {
         m_pluginEdit->setText(path);
         return;
     }
-    platform::MsgBox(PluginLoadErrorText(ResourceDialogs::TicketPluginRefusal(path)),
+    platform::MsgBox(PluginLoadErrorText(reslib::TicketPluginRefusal(path)),
                      platform::MsgButtons::Ok, platform::MsgIcon::Critical,
                      QStringLiteral("プラグインロードエラー"), this);
 }

@@ -56,7 +56,7 @@ void Chime(const QString& file, const QString& channel, const TapeChimes& chimes
 } // namespace
 
 bool TapeInit() {
-    return TapeInit(ResourceDialogs::GetOsInfo());
+    return TapeInit(reslib::GetOsInfo());
 }
 
 bool TapeInit(const QString& osName) {
@@ -151,10 +151,8 @@ void TapeStop() {
     }
 }
 
-void TapeAdjust(QWidget* owner) {
-    if (g_announcer) {
-        g_announcer->adjust(owner, QStringLiteral("音声の調節"));
-    }
+speech::Announcer* TapeAnnouncer() {
+    return g_announcer.get();
 }
 
 void TapeRelease() {

@@ -9,7 +9,9 @@
 #include <QString>
 #include <cstdint>
 
-class QWidget;
+namespace speech {
+class Announcer;
+}
 
 namespace Tape {
 
@@ -49,8 +51,8 @@ void TapeBack(const TapeChimes& chimes);
 void TapeSpeak(int32_t position);
 // "■".
 void TapeStop();
-// "調整": the announcer's voice dialog "音声の調節", owned by owner.
-void TapeAdjust(QWidget* owner);
+// The announcer, for "調整" to adjust its voice; nullptr while there is none.
+speech::Announcer* TapeAnnouncer();
 // Releases the announcer; the tape is unavailable afterwards.
 void TapeRelease();
 

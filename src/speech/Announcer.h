@@ -1,18 +1,23 @@
 #pragma once
 // The speech component behind the announcement tape: speaks a text without
-// waiting, stops at once, reports a state and opens its voice dialog.
+// waiting, stops at once, reports a state, and tells and takes the voice it
+// speaks with (the voice dialog, in the settings library, drives that).
 //
 // The program creates the real one (Open JTalk, OpenJTalk.h); tests install a
 // factory that makes a recording stand-in.
+
+#include "speech/VoiceSettings.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 namespace speech {
+
+// What the voice dialog's sample button says.
+inline const QString SampleSentence =
+    QStringLiteral("ご乗車ありがとうございます。次は、駅前です。");
 
 class Announcer {
 public:
@@ -29,8 +34,11 @@ public:
     // Ends any speech at once.
     virtual void stop() = 0;
     virtual int32_t state() const = 0;
-    // The modal voice dialog, owned by owner; returns when it is closed.
-    virtual void adjust(QWidget* owner, const QString& title) = 0;
+    // The voice it speaks with now; a text said once with another voice (the
+    // voice dialog's sample); the voice it speaks with from now on.
+    virtual VoiceSettings voice() const = 0;
+    virtual void speakWith(const QString& text, const VoiceSettings& voice) = 0;
+    virtual void setVoice(const VoiceSettings& voice) = 0;
 };
 
 // Makes an announcer, or nothing (with the reason in problem) when speech

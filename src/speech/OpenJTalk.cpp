@@ -3,9 +3,7 @@
 #include "audio/AudioEngine.h"
 #include "platform/AppInfo.h"
 #include "platform/Files.h"
-#include "platform/MessageBox.h"
 #include "speech/Clauses.h"
-#include "speech/VoiceDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -630,21 +628,6 @@ int32_t OpenJTalkAnnouncer::state() const {
         return StopAgain;
     }
     return m_shared->synthesising || m_shared->engine.isSpeaking() ? Speaking : Silent;
-}
-
-void OpenJTalkAnnouncer::adjust(QWidget* owner, const QString& title) {
-    VoiceDialog dialog(owner, title, m_settings);
-    dialog.onSample = [this](const VoiceSettings& voice) { speakWith(SampleSentence, voice); };
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    m_settings = dialog.values();
-    QString problem;
-    if (!SaveVoiceSettings(m_settings, &problem)) {
-        platform::MsgBox(QStringLiteral("音声の設定を保存できませんでした。\n") + problem,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
-                         platform::AppTitle(), owner);
-    }
 }
 
 bool OpenJTalkAnnouncer::synthesising() const {

@@ -60,10 +60,6 @@ std::vector<ClauseReading> ReadAloud(const OpenJTalkPaths& paths, const VoiceSet
 QStringList ReadAloudMany(const OpenJTalkPaths& paths, const QStringList& clauses,
                           QString* problem = nullptr);
 
-// Says the sample on the voice dialog's button.
-inline const QString SampleSentence =
-    QStringLiteral("ご乗車ありがとうございます。次は、駅前です。");
-
 class OpenJTalkAnnouncer final : public Announcer {
 public:
     OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPaths paths, VoiceSettings settings);
@@ -72,10 +68,10 @@ public:
     void speak(const QString& text) override;
     void stop() override;
     int32_t state() const override;
-    void adjust(QWidget* owner, const QString& title) override;
+    VoiceSettings voice() const override { return m_settings; }
+    void speakWith(const QString& text, const VoiceSettings& voice) override;
+    void setVoice(const VoiceSettings& voice) override { m_settings = voice; }
 
-    // Says the text with other voice settings (the dialog's sample).
-    void speakWith(const QString& text, const VoiceSettings& voice);
     const VoiceSettings& settings() const { return m_settings; }
 
     // Clauses of the current text still to be made.

@@ -33,7 +33,7 @@ QStringList GlyphUnits(const QString& name) {
         if (pos + 1 < n && (isLeadByte(bytes[pos]) || !isLeadByte(bytes[pos + 1]))) {
             len = 2;
         }
-        units.push_back(ResourceDialogs::MidB_ASCII(name, pos + 1, len));
+        units.push_back(reslib::MidB_ASCII(name, pos + 1, len));
         pos += len;
     }
     return units;

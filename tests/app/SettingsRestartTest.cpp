@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "platform/CommitScrollBar.h"
 #include "records/SettingsFile.h"
+#include "dialogs/PluginBoxes.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/OptionsDialog.h"
 #include "settings/SettingsIo.h"
@@ -235,7 +236,7 @@ TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
         exit(*app);
     }
     QPlainTextEdit expected;
-    ASSERT_EQ(ResourceDialogs::ZKF_SetPlgComment(plugin, &expected), 1);
+    ASSERT_EQ(dialogs::ZKF_SetPlgComment(plugin, &expected), 1);
     ASSERT_FALSE(expected.toPlainText().isEmpty());
 
     auto app = start();

@@ -14,10 +14,10 @@
 namespace {
 
 // Records every ticket it is asked for and draws a black mark.
-class RecordingHost : public ResourceDialogs::TicketPluginHost {
+class RecordingHost : public reslib::TicketPluginHost {
 public:
-    RecordingHost() { ResourceDialogs::InstallTicketPluginHost(this); }
-    ~RecordingHost() override { ResourceDialogs::InstallTicketPluginHost(nullptr); }
+    RecordingHost() { reslib::InstallTicketPluginHost(this); }
+    ~RecordingHost() override { reslib::InstallTicketPluginHost(nullptr); }
     void drawTicket(QImage& target, const fare::TicketRequest& r) override {
         requests.push_back(r);
         QPainter(&target).fillRect(0, 0, 10, 10, Qt::black);

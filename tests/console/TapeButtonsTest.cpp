@@ -2,11 +2,13 @@
 
 #include "ConsoleFixture.h"
 #include "platform/Cp932.h"
+#include "reslib/Modal.h"
 #include "sound/Tape.h"
 #include "speech/OpenJTalk.h"
 #include "support/FakeSpeech.h"
 #include "support/SoundFiles.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 
@@ -79,9 +81,20 @@ TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
     speech.calls.clear();
     press("tapeStopButton");
     EXPECT_EQ(speech.calls, QStringList{QStringLiteral("stop")});
+    // The voice dialog opens over the console with the announcer's voice.
+    QString title;
+    QWidget* owner = nullptr;
+    reslib_test::WhenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        owner = modal->parentWidget();
+        reslib_test::Child<QDialogButtonBox>(modal, "buttons")
+            ->button(QDialogButtonBox::Cancel)
+            ->click();
+    });
     press("tapeAdjustButton");
-    EXPECT_EQ(speech.calls.last(), QStringLiteral("adjust 音声の調節"));
-    EXPECT_EQ(speech.adjustOwner, &console);
+    EXPECT_EQ(title, QStringLiteral("音声の調節"));
+    EXPECT_EQ(owner, &console);
+    EXPECT_EQ(speech.calls.last(), QStringLiteral("voice"));
 }
 
 TEST_F(TapeButtonsTest, TheDisplayClearLocksTheTapeAndTheReleaseUnlocksIt) {

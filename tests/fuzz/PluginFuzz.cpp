@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace ResourceDialogs::ticket;
+using namespace reslib::ticket;
 
 constexpr int Margin = 12;
 constexpr QRgb Untouched = 0xFF123456;

@@ -1,6 +1,6 @@
 #include "Modal.h"
 #include "platform/Bgr.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -30,7 +30,7 @@ protected:
             ASSERT_TRUE(picker);
             act(dialog, picker);
         });
-        return ResourceDialogs::AskColor(nullptr, color, table);
+        return dialogs::AskColor(nullptr, color, table);
     }
     static void click(QWidget* dialog, const char* name) {
         auto* button = Child<QAbstractButton>(dialog, name);
@@ -47,8 +47,8 @@ protected:
     }
 
     uint32_t color = 0x00336699; // red 0x99, green 0x66, blue 0x33
-    ResourceDialogs::CustomColorTable table{};
-    ResourceDialogs::CustomColorTable original{};
+    dialogs::CustomColorTable table{};
+    dialogs::CustomColorTable original{};
 };
 
 TEST_F(ColorDialogTest, OkReturnsTheColourItWasGiven) {
@@ -86,7 +86,7 @@ TEST_F(ColorDialogTest, CustomColoursCanBePickedAndSet) {
     EXPECT_EQ(picked, platform::FromBgr(original[16]));
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(color, original[5]);
-    ResourceDialogs::CustomColorTable expected = original;
+    dialogs::CustomColorTable expected = original;
     expected[16] = Rgb(10, 20, 30);
     EXPECT_EQ(table, expected);
 }
@@ -100,7 +100,7 @@ TEST_F(ColorDialogTest, CancelLeavesTheColourButKeepsAddedCustomColours) {
               }),
               0);
     EXPECT_EQ(color, 0x00336699u);
-    ResourceDialogs::CustomColorTable expected = original;
+    dialogs::CustomColorTable expected = original;
     expected[2] = Rgb(1, 2, 3);
     EXPECT_EQ(table, expected);
 }

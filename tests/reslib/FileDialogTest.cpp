@@ -1,5 +1,5 @@
 #include "Modal.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -38,7 +38,7 @@ protected:
                 dialog->reject();
             }
         });
-        return ResourceDialogs::AskFileName(
+        return dialogs::AskFileName(
             nullptr, 0, Pairs("Waveサウンド(*.wav)\0*.wav\0MIDIサウンド(*.mid)\0*.mid\0\0"sv),
             QString(), QStringLiteral("サウンドの選択"));
     }
@@ -75,7 +75,7 @@ TEST_F(FileDialogTest, FolderDialogReturnsTheFolderOrEmpty) {
                 dialog->reject();
         });
         const QString folder =
-            ResourceDialogs::AskFolder(nullptr, QStringLiteral("フォルダーを選択してください"));
+            dialogs::AskFolder(nullptr, QStringLiteral("フォルダーを選択してください"));
         EXPECT_EQ(caption, QStringLiteral("フォルダーを選択してください"));
         EXPECT_EQ(folder, choose ? dir.path() : QString());
     }

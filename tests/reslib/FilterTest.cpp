@@ -1,4 +1,4 @@
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <gtest/gtest.h>
 #include <string_view>
@@ -22,7 +22,7 @@ class FilterTest : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(FilterTest, ConvertsPairsToToolkitFilter) {
     const FilterCase& c = GetParam();
     const QString pairs = QString::fromUtf8(c.pairs.data(), qsizetype(c.pairs.size()));
-    EXPECT_EQ(ResourceDialogs::QtFilterFromPairs(pairs), QString::fromUtf8(c.expected));
+    EXPECT_EQ(dialogs::QtFilterFromPairs(pairs), QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,5 @@
 #include "Modal.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,7 +57,7 @@ TEST_P(FormatDialogInitialTest, ShowsValuesAndConfirmsThem) {
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     int16_t zeroMode = c.zeroMode, shift = c.shift, fillZero = c.fillZero;
-    EXPECT_EQ(ResourceDialogs::AskDigitFormat(nullptr, c.keta, zeroMode, shift, fillZero), 1);
+    EXPECT_EQ(dialogs::AskDigitFormat(nullptr, c.keta, zeroMode, shift, fillZero), 1);
     EXPECT_EQ(seen.zeroMode, c.shown.zeroMode);
     EXPECT_EQ(seen.shift, c.shown.shift);
     EXPECT_EQ(seen.fillZero, c.shown.fillZero);
@@ -91,7 +91,7 @@ TEST(FormatDialogTest, OkWritesTheChosenValues) {
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     int16_t zeroMode = 0, shift = 0, fillZero = 0;
-    EXPECT_EQ(ResourceDialogs::AskDigitFormat(nullptr, 3, zeroMode, shift, fillZero), 1);
+    EXPECT_EQ(dialogs::AskDigitFormat(nullptr, 3, zeroMode, shift, fillZero), 1);
     EXPECT_EQ(zeroMode, 3);
     EXPECT_EQ(shift, 2);
     EXPECT_EQ(fillZero, 3);
@@ -125,7 +125,7 @@ TEST_P(FormatDialogCancelTest, LeavesTheValuesAlone) {
         }
     });
     int16_t zeroMode = 2, shift = 1, fillZero = 3;
-    EXPECT_EQ(ResourceDialogs::AskDigitFormat(nullptr, 3, zeroMode, shift, fillZero), 0);
+    EXPECT_EQ(dialogs::AskDigitFormat(nullptr, 3, zeroMode, shift, fillZero), 0);
     EXPECT_EQ(zeroMode, 2);
     EXPECT_EQ(shift, 1);
     EXPECT_EQ(fillZero, 3);

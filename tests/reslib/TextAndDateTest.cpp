@@ -1,5 +1,5 @@
 #include "Modal.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 #include "support/Fakes.h"
 
 #include <QCalendarWidget>
@@ -24,7 +24,7 @@ TEST(TextBoxTest, ShowsCrLfAsLineBreaks) {
         shown = text->text();
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    ResourceDialogs::ShowTextDialog(nullptr, 1,
+    dialogs::ShowTextDialog(nullptr, 1,
                          QStringLiteral("機種：kobrela\r\nバージョン：4.0.0  ServiceRelease 1\r\n"
                                         "\r\n販売\r\n開発 2026\r\n"));
     EXPECT_EQ(title, QStringLiteral("バージョン情報"));
@@ -58,9 +58,9 @@ TEST_P(DatePickerTest, OkFillsTheDateOfTheRecord) {
         calendar->setSelectedDate(c.date);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    ResourceDialogs::SystemTimeRecord record;
+    dialogs::SystemTimeRecord record;
     record.Hour = 7; // the time fields are not the picker's
-    EXPECT_NE(ResourceDialogs::AskDate(nullptr, record), 0);
+    EXPECT_NE(dialogs::AskDate(nullptr, record), 0);
     EXPECT_EQ(startedAt, QDate(2026, 12, 20));
     EXPECT_EQ(record.Year, c.date.year());
     EXPECT_EQ(record.Month, c.date.month());
@@ -84,8 +84,8 @@ TEST(DatePickerCancelTest, LeavesTheRecordAlone) {
         calendar->setSelectedDate(QDate(2024, 3, 5));
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    ResourceDialogs::SystemTimeRecord record;
-    EXPECT_EQ(ResourceDialogs::AskDate(nullptr, record), 0);
+    dialogs::SystemTimeRecord record;
+    EXPECT_EQ(dialogs::AskDate(nullptr, record), 0);
     EXPECT_EQ(record.Year, 0);
     EXPECT_EQ(record.Month, 0);
     EXPECT_EQ(record.Day, 0);

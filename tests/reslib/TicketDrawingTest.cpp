@@ -34,7 +34,7 @@ struct Ticket {
 QImage Draw(const QString& plugin, const Ticket& t, QSize size = QSize(240, 130)) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Grey);
-    ResourceDialogs::DrawTicketPreview(image, {plugin, t.stop, t.date, t.time, t.route, t.number, t.row,
+    reslib::DrawTicketPreview(image, {plugin, t.stop, t.date, t.time, t.route, t.number, t.row,
                               t.company});
     return image;
 }
@@ -316,7 +316,7 @@ TEST(TicketDrawing, AnImageSmallerThanTheTicketGetsWhatFits) {
     const QImage small = Draw(plugin, Ticket{}, QSize(30, 12));
     EXPECT_EQ(small.pixel(29, 11), Draw(plugin, Ticket{}).pixel(29, 11));
     QImage none;
-    ResourceDialogs::DrawTicketPreview(none, {plugin, QString(), QString(), QString(), 1, 1, 1, 0});
+    reslib::DrawTicketPreview(none, {plugin, QString(), QString(), QString(), 1, 1, 1, 0});
     EXPECT_TRUE(none.isNull());
 }
 
@@ -336,16 +336,16 @@ TEST(TicketDrawing, DamagedFilesNeverDrawPastTheirTicket) {
             const int at = int(random.bounded(int(bytes.size())));
             bytes[at] = alphabet[int(random.bounded(int(alphabet.size())))];
         }
-        const auto plugin = ResourceDialogs::ticket::ParsePlugin(bytes);
+        const auto plugin = reslib::ticket::ParsePlugin(bytes);
         if (!plugin)
             continue;
         ++parsed;
         ASSERT_GE(plugin->info.PreviewWidth, 1);
-        ASSERT_LE(plugin->info.PreviewWidth, ResourceDialogs::ticket::MaxTicketSide);
+        ASSERT_LE(plugin->info.PreviewWidth, reslib::ticket::MaxTicketSide);
         QImage image(240, 130, QImage::Format_RGB32);
         image.fill(Grey);
         const QString path = dir.write(bytes);
-        ResourceDialogs::DrawTicketPreview(image, {path, QStringLiteral("駅前"), QStringLiteral("01-02-2025"),
+        reslib::DrawTicketPreview(image, {path, QStringLiteral("駅前"), QStringLiteral("01-02-2025"),
                                   QStringLiteral("10:11:12"), 999, 255, 301, 2});
         const QRect ticket(0, 0, plugin->info.PreviewWidth, plugin->info.PreviewHeight);
         const QRect drawn =

@@ -4,6 +4,7 @@
 #include "reslib/TicketPluginFile.h"
 #include "PluginFiles.h"
 #include "reslib/TicketDrawing.h"
+#include "dialogs/PluginBoxes.h"
 #include "reslib/TicketPlugin.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@
 using reslib_test::PluginFolder;
 using reslib_test::PluginJson;
 using reslib_test::SamplePlugin;
-using ResourceDialogs::TicketPluginInfo;
+using reslib::TicketPluginInfo;
 
 namespace {
 
@@ -52,20 +53,20 @@ TEST(TicketPluginFile, SamplesDeclareWhatTheyPrint) {
         SCOPED_TRACE(c.file);
         const QString path = SamplePlugin(c.file);
         QString why;
-        const auto plugin = ResourceDialogs::ticket::ReadPluginFile(path, &why);
+        const auto plugin = reslib::ticket::ReadPluginFile(path, &why);
         ASSERT_TRUE(plugin) << why.toStdString();
         EXPECT_TRUE(plugin->problems.isEmpty()) << plugin->problems.join(u'\n').toStdString();
 
         TicketPluginInfo info;
-        EXPECT_NE(ResourceDialogs::ZKF_GetPlgInfo(path, info), 0);
+        EXPECT_NE(reslib::ZKF_GetPlgInfo(path, info), 0);
         EXPECT_EQ(Fields(info), c.record);
 
         QPlainTextEdit notes;
-        EXPECT_NE(ResourceDialogs::ZKF_SetPlgComment(path, &notes), 0);
+        EXPECT_NE(dialogs::ZKF_SetPlgComment(path, &notes), 0);
         EXPECT_EQ(notes.toPlainText().split(u'\n').value(0), QString::fromUtf8(c.firstNote));
 
         QComboBox list;
-        EXPECT_NE(ResourceDialogs::ZKF_SetCorpAddList(path, &list), 0);
+        EXPECT_NE(dialogs::ZKF_SetCorpAddList(path, &list), 0);
         EXPECT_EQ(list.count(), c.companies);
     }
 }
@@ -75,7 +76,7 @@ TEST(TicketPluginFile, TheDocumentedExampleIsAPlugin) {
     const QByteArray example = reslib_test::DocumentedExample();
     ASSERT_FALSE(example.isEmpty());
     QString why;
-    const auto plugin = ResourceDialogs::ticket::ParsePlugin(example, &why);
+    const auto plugin = reslib::ticket::ParsePlugin(example, &why);
     ASSERT_TRUE(plugin) << why.toStdString();
     EXPECT_TRUE(plugin->problems.isEmpty()) << plugin->problems.join(u'\n').toStdString();
     EXPECT_EQ(plugin->companies.size(), 2);
@@ -92,7 +93,7 @@ TEST(TicketPluginFile, RecordFieldsLieInTheirOrderAndReservedIsLeftAlone) {
             "StopRangeFrom": 111, "StopRangeTo": 2147483647, "CompanySwitch": 113})"));
     TicketPluginInfo info;
     info.Reserved = 77;
-    ASSERT_NE(ResourceDialogs::ZKF_GetPlgInfo(path, info), 0);
+    ASSERT_NE(reslib::ZKF_GetPlgInfo(path, info), 0);
     const std::array<int32_t, 14> expected = {77,  101, 102,       103, 104, 105,       106,
                                               107, 108, INT32_MIN, 110, 111, INT32_MAX, 113};
     EXPECT_EQ(Fields(info), expected);
@@ -104,13 +105,13 @@ TEST(TicketPluginFile, NotesAndCompaniesGoToTheirControls) {
         PluginJson("", R"("notes": "一行だけの説明", "companies": ["東社", "", "西社"],)"));
     QPlainTextEdit notes;
     notes.setPlainText(QStringLiteral("前のプラグインの説明"));
-    ASSERT_NE(ResourceDialogs::ZKF_SetPlgComment(path, &notes), 0);
+    ASSERT_NE(dialogs::ZKF_SetPlgComment(path, &notes), 0);
     EXPECT_EQ(notes.toPlainText(), QStringLiteral("一行だけの説明"));
 
     // Entries are added; what the list held stays in front.
     QComboBox list;
     list.addItem(QStringLiteral("既存"));
-    ASSERT_NE(ResourceDialogs::ZKF_SetCorpAddList(path, &list), 0);
+    ASSERT_NE(dialogs::ZKF_SetCorpAddList(path, &list), 0);
     ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list.itemText(0), QStringLiteral("既存"));
     EXPECT_EQ(list.itemText(1), QStringLiteral("東社"));
@@ -118,7 +119,7 @@ TEST(TicketPluginFile, NotesAndCompaniesGoToTheirControls) {
 
     // No notes: the box is emptied, as the plug-in has nothing to say.
     const QString bare = dir.write(PluginJson(""));
-    ASSERT_NE(ResourceDialogs::ZKF_SetPlgComment(bare, &notes), 0);
+    ASSERT_NE(dialogs::ZKF_SetPlgComment(bare, &notes), 0);
     EXPECT_TRUE(notes.toPlainText().isEmpty());
 }
 
@@ -231,7 +232,7 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString why;
-        EXPECT_FALSE(ResourceDialogs::ticket::ParsePlugin(c.bytes, &why));
+        EXPECT_FALSE(reslib::ticket::ParsePlugin(c.bytes, &why));
         EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
         if (*c.reason) {
             EXPECT_EQ(why.count(QLatin1String(c.reason)), 1) << "each reason once: "
@@ -240,19 +241,19 @@ TEST(TicketPluginFile, BadFilesAreNotPlugins) {
 
         const QString path = dir.write(c.bytes);
         TicketPluginInfo info;
-        EXPECT_EQ(ResourceDialogs::ZKF_GetPlgInfo(path, info), 0);
+        EXPECT_EQ(reslib::ZKF_GetPlgInfo(path, info), 0);
         EXPECT_EQ(Fields(info), (std::array<int32_t, 14>{}));
         QPlainTextEdit notes;
         notes.setPlainText(QStringLiteral("前の説明"));
-        EXPECT_EQ(ResourceDialogs::ZKF_SetPlgComment(path, &notes), 0);
+        EXPECT_EQ(dialogs::ZKF_SetPlgComment(path, &notes), 0);
         EXPECT_EQ(notes.toPlainText(), QStringLiteral("前の説明"));
         QComboBox list;
-        EXPECT_EQ(ResourceDialogs::ZKF_SetCorpAddList(path, &list), 0);
+        EXPECT_EQ(dialogs::ZKF_SetCorpAddList(path, &list), 0);
         EXPECT_EQ(list.count(), 0);
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::gray);
         const QImage before = image;
-        ResourceDialogs::DrawTicketPreview(image, {path, QStringLiteral("駅前"), QString(), QString(), 1, 1,
+        reslib::DrawTicketPreview(image, {path, QStringLiteral("駅前"), QString(), QString(), 1, 1,
                                   1, -1});
         EXPECT_EQ(image, before);
     }
@@ -265,7 +266,7 @@ TEST(TicketPluginFile, EveryReasonIsGivenWithItsPlace) {
            {"type": "line", "x1": 0, "y1": 0, "x2": 5, "y2": 0, "widht": 2, "stlye": "dotted"})",
         R"("companies": ["東\t社"],)", Info("PreviewHeight", "0"));
     QStringList reasons;
-    EXPECT_FALSE(ResourceDialogs::ticket::ParsePlugin(bytes, &reasons));
+    EXPECT_FALSE(reslib::ticket::ParsePlugin(bytes, &reasons));
     EXPECT_EQ(reasons, (QStringList{
                            "info.PreviewHeight: must be a whole number from 1 to 2000",
                            "companies[0]: holds the control character U+0009",
@@ -274,8 +275,8 @@ TEST(TicketPluginFile, EveryReasonIsGivenWithItsPlace) {
                            "ticket.elements[1].widht: unknown member",
                        }));
     PluginFolder dir;
-    EXPECT_EQ(ResourceDialogs::TicketPluginRefusal(dir.write(bytes)), reasons);
-    EXPECT_TRUE(ResourceDialogs::TicketPluginRefusal(SamplePlugin("plain.4SP")).isEmpty());
+    EXPECT_EQ(reslib::TicketPluginRefusal(dir.write(bytes)), reasons);
+    EXPECT_TRUE(reslib::TicketPluginRefusal(SamplePlugin("plain.4SP")).isEmpty());
 }
 
 // The limits count characters: one outside the first plane is one, though
@@ -283,21 +284,21 @@ TEST(TicketPluginFile, EveryReasonIsGivenWithItsPlace) {
 TEST(TicketPluginFile, LimitsCountCharacters) {
     const QByteArray yoshi = "\xF0\xA0\xAE\xB7"; // 𠮷
     const QByteArray text = R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "text": ")" +
-                            Repeat(yoshi, ResourceDialogs::ticket::MaxTemplateChars, "") + "\"}";
+                            Repeat(yoshi, reslib::ticket::MaxTemplateChars, "") + "\"}";
     QString why;
-    const auto plugin = ResourceDialogs::ticket::ParsePlugin(
+    const auto plugin = reslib::ticket::ParsePlugin(
         PluginJson(text, "\"companies\": [\"" + Repeat(yoshi, 40, "") + "\"],"), &why);
     ASSERT_TRUE(plugin) << why.toStdString();
     EXPECT_TRUE(plugin->problems.isEmpty()) << plugin->problems.join(u'\n').toStdString();
     EXPECT_EQ(plugin->elements.size(), 1u);
 
     // A filled-in text is cut between characters, never inside one.
-    ResourceDialogs::ticket::TicketValues v;
+    reslib::ticket::TicketValues v;
     v.stop = QString::fromUtf8(Repeat(yoshi, 300, ""));
-    const auto t = ResourceDialogs::ticket::ParseTemplate(QStringLiteral("a{stop}"));
+    const auto t = reslib::ticket::ParseTemplate(QStringLiteral("a{stop}"));
     ASSERT_TRUE(t);
-    const QString cut = ResourceDialogs::ticket::Expand(*t, v, {});
-    EXPECT_EQ(cut.size(), 1 + 2 * (ResourceDialogs::ticket::MaxExpandedChars - 1));
+    const QString cut = reslib::ticket::Expand(*t, v, {});
+    EXPECT_EQ(cut.size(), 1 + 2 * (reslib::ticket::MaxExpandedChars - 1));
     EXPECT_TRUE(cut.back().isLowSurrogate());
 }
 
@@ -308,7 +309,7 @@ TEST(TicketPluginFile, PathsThatNameNoFileAreNotPlugins) {
                                 dir.path() + QStringLiteral("/missing.4SP")}) {
         SCOPED_TRACE(path.toStdString());
         TicketPluginInfo info;
-        EXPECT_EQ(ResourceDialogs::ZKF_GetPlgInfo(path, info), 0);
+        EXPECT_EQ(reslib::ZKF_GetPlgInfo(path, info), 0);
         EXPECT_EQ(info.PreviewWidth, 0);
     }
 }
@@ -320,10 +321,10 @@ TEST(TicketPluginFile, EveryTruncationOfASampleIsRefused) {
     // The file ends in a newline after its closing brace.
     const qsizetype last = whole.lastIndexOf('}');
     for (qsizetype n = 0; n < last; ++n) {
-        if (ResourceDialogs::ticket::ParsePlugin(whole.left(n)))
+        if (reslib::ticket::ParsePlugin(whole.left(n)))
             FAIL() << "accepted the first " << n << " bytes";
     }
-    EXPECT_TRUE(ResourceDialogs::ticket::ParsePlugin(whole.left(last + 1)));
+    EXPECT_TRUE(reslib::ticket::ParsePlugin(whole.left(last + 1)));
 }
 
 TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
@@ -367,19 +368,19 @@ TEST(TicketPluginFile, ABadElementIsLeftOutAndTheRestKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString why;
-        const auto plugin = ResourceDialogs::ticket::ParsePlugin(PluginJson(c.element + "," + good), &why);
+        const auto plugin = reslib::ticket::ParsePlugin(PluginJson(c.element + "," + good), &why);
         ASSERT_TRUE(plugin) << why.toStdString();
         ASSERT_EQ(plugin->problems.size(), 1);
         EXPECT_TRUE(plugin->problems[0].startsWith(QStringLiteral("ticket.elements[0]")));
         EXPECT_TRUE(plugin->problems[0].contains(QLatin1String(c.reason)))
             << plugin->problems[0].toStdString();
         ASSERT_EQ(plugin->elements.size(), 1u);
-        EXPECT_TRUE(std::holds_alternative<ResourceDialogs::ticket::BoxElement>(plugin->elements[0]));
+        EXPECT_TRUE(std::holds_alternative<reslib::ticket::BoxElement>(plugin->elements[0]));
     }
 }
 
 TEST(TicketPluginFile, EveryFontATicketNamesCostsItsOwn) {
-    using namespace ResourceDialogs::ticket;
+    using namespace reslib::ticket;
     const auto costOf = [](std::initializer_list<const char*> faces) {
         Plugin plugin;
         plugin.info.PreviewWidth = 100;
@@ -401,7 +402,7 @@ TEST(TicketPluginFile, EveryFontATicketNamesCostsItsOwn) {
 }
 
 TEST(TicketPluginFile, TemplatesTakeTheTicketsValues) {
-    ResourceDialogs::ticket::TicketValues v;
+    reslib::ticket::TicketValues v;
     v.stop = QStringLiteral("市役所前");
     v.date = QStringLiteral("04-05-2025");
     v.time = QStringLiteral("08:07:06");
@@ -428,31 +429,31 @@ TEST(TicketPluginFile, TemplatesTakeTheTicketsValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templ);
         QString why;
-        const auto t = ResourceDialogs::ticket::ParseTemplate(QString::fromUtf8(c.templ), &why);
+        const auto t = reslib::ticket::ParseTemplate(QString::fromUtf8(c.templ), &why);
         ASSERT_TRUE(t) << why.toStdString();
-        EXPECT_EQ(ResourceDialogs::ticket::Expand(*t, v, companies), QString::fromUtf8(c.expected));
+        EXPECT_EQ(reslib::ticket::Expand(*t, v, companies), QString::fromUtf8(c.expected));
     }
 
     // A fixed date comes as yyyy/mm/dd; a negative number keeps its sign in
     // front of the zeros; no company, or one the plug-in lacks, prints nothing.
     v.date = QStringLiteral("2024/12/31");
     v.ticket = -5;
-    const auto t = ResourceDialogs::ticket::ParseTemplate(
+    const auto t = reslib::ticket::ParseTemplate(
         QStringLiteral("{year}.{month}.{day} {ticket:03} [{company}]"));
     ASSERT_TRUE(t);
     for (int16_t company : {int16_t(-1), int16_t(2)}) {
         v.company = company;
-        EXPECT_EQ(ResourceDialogs::ticket::Expand(*t, v, companies), QStringLiteral("2024.12.31 -05 []"));
+        EXPECT_EQ(reslib::ticket::Expand(*t, v, companies), QStringLiteral("2024.12.31 -05 []"));
     }
     v.date = QStringLiteral("いつか");
-    EXPECT_EQ(ResourceDialogs::ticket::Expand(*t, v, companies), QStringLiteral(".. -05 []"));
+    EXPECT_EQ(reslib::ticket::Expand(*t, v, companies), QStringLiteral(".. -05 []"));
 
     // A very long stop name cannot make the text grow without bound.
     v.stop = QString(100000, u'長');
-    const auto stop = ResourceDialogs::ticket::ParseTemplate(QStringLiteral("{stop}{stop}"));
+    const auto stop = reslib::ticket::ParseTemplate(QStringLiteral("{stop}{stop}"));
     ASSERT_TRUE(stop);
-    EXPECT_EQ(ResourceDialogs::ticket::Expand(*stop, v, companies).size(),
-              ResourceDialogs::ticket::MaxExpandedChars);
+    EXPECT_EQ(reslib::ticket::Expand(*stop, v, companies).size(),
+              reslib::ticket::MaxExpandedChars);
 }
 
 TEST(TicketPluginFile, MalformedTemplatesAreRefused) {
@@ -461,7 +462,7 @@ TEST(TicketPluginFile, MalformedTemplatesAreRefused) {
                             "{ticket:３}", "{ticket:00}"}) {
         SCOPED_TRACE(bad);
         QString why;
-        EXPECT_FALSE(ResourceDialogs::ticket::ParseTemplate(QString::fromUtf8(bad), &why));
+        EXPECT_FALSE(reslib::ticket::ParseTemplate(QString::fromUtf8(bad), &why));
         EXPECT_FALSE(why.isEmpty());
     }
 }
@@ -473,7 +474,7 @@ TEST(TicketPluginFile, AParsedPluginIsKeptUntilItsFileChanges) {
     auto draw = [&path] {
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::gray);
-        ResourceDialogs::DrawTicketPreview(image, {path, QString(), QString(), QString(), 0, 0, 1, -1});
+        reslib::DrawTicketPreview(image, {path, QString(), QString(), QString(), 0, 0, 1, -1});
         return image.pixel(5, 5);
     };
     ASSERT_EQ(draw(), qRgb(255, 255, 255));

@@ -15,7 +15,7 @@
 
 using reslib_test::DocumentedExample;
 using reslib_test::SamplePlugin;
-using namespace ResourceDialogs::ticket;
+using namespace reslib::ticket;
 // The reader's C interface lies in a namespace of its own in C++.
 using namespace zbar;
 

@@ -171,8 +171,8 @@ TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) 
     auto* preview = ctl<DigitDisplay>(QStringLiteral("digitPreview"));
     const uint32_t before = panelDigit->DigitForeColor();
     dialog.CustomColorTable()[3] = 0x123456;
-    ResourceDialogs::CustomColorTable offered{};
-    dialogs.editCustom = [&](ResourceDialogs::CustomColorTable& t) {
+    dialogs::CustomColorTable offered{};
+    dialogs.editCustom = [&](dialogs::CustomColorTable& t) {
         offered = t;
         t[16] = 0x00ABCDEF;
     };

@@ -42,7 +42,7 @@ protected:
 } // namespace
 
 TEST(PluginPropertyLinesTest, SixLinesWithoutBarcodesAndTenWithThem) {
-    ResourceDialogs::TicketPluginInfo info{};
+    reslib::TicketPluginInfo info{};
     info.CanPrintDate = 2;
     info.CanPrintTime = 1;
     EXPECT_EQ(PluginPropertyLines(info),

@@ -318,7 +318,7 @@ TEST_F(TapeTest, WithoutASpeechComponentTheFileIsReadButTheTapeIsNotUsable) {
     EXPECT_FALSE(load("一,1,1\r\n"));
     EXPECT_EQ(TapeEntryCount(), 1);
     TapeForward(chimes);
-    TapeAdjust(nullptr);
+    EXPECT_EQ(TapeAnnouncer(), nullptr);
     EXPECT_EQ(TapePosition(), 1);
 }
 
@@ -332,11 +332,12 @@ TEST_F(TapeTest, WindowsVistaKeepsTheTapeOff) {
     EXPECT_EQ(TapeEntryCount(), 1);
 }
 
-TEST_F(TapeTest, TheAdjustDialogIsOwnedByTheGivenWindow) {
-    QWidget console;
-    TapeAdjust(&console);
-    EXPECT_EQ(speech.calls, QStringList{QString::fromUtf8("adjust 音声の調節")});
-    EXPECT_EQ(speech.adjustOwner, &console);
+TEST_F(TapeTest, TheAdjustGoesToTheAnnouncerThatSpeaks) {
+    speech::Announcer* announcer = TapeAnnouncer();
+    ASSERT_NE(announcer, nullptr);
+    speech.calls.clear();
+    announcer->voice();
+    EXPECT_EQ(speech.calls, QStringList{QStringLiteral("voice")});
 }
 
 TEST_F(TapeTest, ReleaseEndsTheComponent) {
@@ -516,7 +517,9 @@ public:
     void speak(const QString&) override {}
     void stop() override {}
     int32_t state() const override { return 0; }
-    void adjust(QWidget*, const QString&) override {}
+    speech::VoiceSettings voice() const override { return {}; }
+    void speakWith(const QString&, const speech::VoiceSettings&) override {}
+    void setVoice(const speech::VoiceSettings&) override {}
 };
 
 } // namespace

@@ -20,14 +20,22 @@ public:
         m_log.record(QStringLiteral("state"));
         return m_state;
     }
-    void adjust(QWidget* owner, const QString& title) override {
-        m_log.adjustOwner = owner;
-        m_log.record(QStringLiteral("adjust ") + title);
+    speech::VoiceSettings voice() const override {
+        m_log.record(QStringLiteral("voice"));
+        return m_voice;
+    }
+    void speakWith(const QString& text, const speech::VoiceSettings&) override {
+        m_log.record(QStringLiteral("sample ") + text);
+    }
+    void setVoice(const speech::VoiceSettings& voice) override {
+        m_voice = voice;
+        m_log.record(QStringLiteral("setVoice"));
     }
 
 private:
     FakeSpeech& m_log;
     int32_t m_state = Silent;
+    speech::VoiceSettings m_voice;
 };
 
 } // namespace

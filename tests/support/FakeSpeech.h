@@ -19,7 +19,8 @@ public:
     FakeSpeech(const FakeSpeech&) = delete;
     FakeSpeech& operator=(const FakeSpeech&) = delete;
 
-    // The calls in order: "stop", "speak <text>", "state", "adjust <title>".
+    // The calls in order: "stop", "speak <text>", "state", and the voice
+    // dialog's "voice", "sample <text>", "setVoice".
     QStringList calls;
     // Only the texts spoken.
     QStringList spoken() const;
@@ -28,7 +29,6 @@ public:
     bool creatable = true;
     // What state() answers after each speak.
     int32_t stateAfterSpeak = speech::Announcer::Speaking;
-    QWidget* adjustOwner = nullptr;
     // Sees every call as it is made.
     std::function<void(const QString&)> onCall;
 

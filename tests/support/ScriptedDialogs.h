@@ -1,7 +1,7 @@
 #pragma once
 // Answers the companion library's dialogs for a test.
 
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <array>
 #include <functional>
@@ -9,10 +9,10 @@
 
 namespace testing_support {
 
-class ScriptedDialogs : public ResourceDialogs::DialogService {
+class ScriptedDialogs : public dialogs::DialogService {
 public:
-    ScriptedDialogs() { ResourceDialogs::InstallDialogService(this); }
-    ~ScriptedDialogs() override { ResourceDialogs::InstallDialogService(nullptr); }
+    ScriptedDialogs() { dialogs::InstallDialogService(this); }
+    ~ScriptedDialogs() override { dialogs::InstallDialogService(nullptr); }
 
     // The format dialog: ZeroMode, Shift and FillZero to confirm, or
     // nothing to cancel (result 2).
@@ -41,8 +41,8 @@ public:
 
     // The date picker: year, month and day to confirm, or nothing to cancel.
     std::optional<std::array<int16_t, 3>> date;
-    std::optional<ResourceDialogs::SystemTimeRecord> seenDate;
-    int pickDate(QWidget*, ResourceDialogs::SystemTimeRecord& record) override {
+    std::optional<dialogs::SystemTimeRecord> seenDate;
+    int pickDate(QWidget*, dialogs::SystemTimeRecord& record) override {
         seenDate = record;
         if (!date)
             return 0;
@@ -75,9 +75,9 @@ public:
     // The colour dialog: the colour to confirm, or nothing to cancel; it may
     // also change the custom table, as the operator can.
     std::optional<uint32_t> color;
-    std::function<void(ResourceDialogs::CustomColorTable&)> editCustom;
+    std::function<void(dialogs::CustomColorTable&)> editCustom;
     std::optional<uint32_t> seenColor;
-    int chooseColor(QWidget*, uint32_t& c, ResourceDialogs::CustomColorTable& custom) override {
+    int chooseColor(QWidget*, uint32_t& c, dialogs::CustomColorTable& custom) override {
         seenColor = c;
         if (editCustom)
             editCustom(custom);

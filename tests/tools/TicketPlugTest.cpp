@@ -36,11 +36,11 @@ protected:
 TEST_F(TicketPlugTest, CheckGivesTheCapabilityLinesOfAPlugin) {
     const QString path = SamplePlugin("barcode.4SP");
     ASSERT_EQ(run({QStringLiteral("check"), path}), 0) << out.str();
-    ResourceDialogs::TicketPluginInfo info;
-    ASSERT_NE(ResourceDialogs::ZKF_GetPlgInfo(path, info), 0);
+    reslib::TicketPluginInfo info;
+    ASSERT_NE(reslib::ZKF_GetPlgInfo(path, info), 0);
     const QStringList lines = outLines();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.mid(0, lines.size() - 1), ResourceDialogs::PluginPropertyLines(info));
+    EXPECT_EQ(lines.mid(0, lines.size() - 1), reslib::PluginPropertyLines(info));
     // An author sees how near the ticket comes to what may be drawn.
     EXPECT_TRUE(lines.back().startsWith(path + QStringLiteral(": drawing cost ")));
     EXPECT_TRUE(lines.back().endsWith(QStringLiteral(" of at most 40000")));
@@ -88,7 +88,7 @@ TEST_F(TicketPlugTest, RenderDrawsWhatTheConsoleDraws) {
     const QImage drawn(png);
     QImage expected(232, 110, QImage::Format_RGB32);
     expected.fill(Qt::white);
-    ResourceDialogs::DrawTicketPreview(expected, {plugin, QStringLiteral("市役所前"),
+    reslib::DrawTicketPreview(expected, {plugin, QStringLiteral("市役所前"),
                               QStringLiteral("04-05-2025"), QStringLiteral("08:07:06"), 25, 12, 3,
                               1});
     EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);

@@ -1,4 +1,4 @@
-#include "reslib/RealDialogs.h"
+#include "dialogs/RealDialogs.h"
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace ResourceDialogs {
+namespace dialogs {
 namespace {
 
 // The toolkit's own parts of the dialogs (file lists, colour fields, context
@@ -397,4 +397,4 @@ int RealDialogs::chooseColor(QWidget* owner, uint32_t& color, CustomColorTable& 
     return 1;
 }
 
-} // namespace ResourceDialogs
+} // namespace dialogs

@@ -1,4 +1,4 @@
-#include "speech/VoiceDialog.h"
+#include "settings/VoiceDialog.h"
 #include "platform/AppInfo.h"
 #include "reslib/Modal.h"
 #include "speech/OpenJTalk.h"
@@ -31,14 +31,14 @@ TEST(VoiceDialog, TheSampleSaysTheValuesAsTheyStand) {
     dialog.spinSpeed->setValue(1.5);
     dialog.spinPitch->setValue(-2);
     dialog.spinVolume->setValue(30); // beyond the range
-    QTest::mouseClick(dialog.SampleButton, Qt::LeftButton);
+    QTest::mouseClick(dialog.sampleButton, Qt::LeftButton);
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0].speed, 1.5);
     EXPECT_EQ(samples[0].pitch, -2);
     EXPECT_EQ(samples[0].volume, speech::VolumeRange.max);
     EXPECT_EQ(samples[0].voice, start.voice);
 
-    QTest::mouseClick(dialog.DefaultButton, Qt::LeftButton);
+    QTest::mouseClick(dialog.defaultButton, Qt::LeftButton);
     VoiceSettings defaults;
     defaults.voice = start.voice;
     EXPECT_EQ(dialog.values(), defaults);
@@ -76,7 +76,7 @@ TEST_F(AdjustTest, OkKeepsAndSavesTheValues) {
         speed->setValue(1.2);
         Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Ok)->click();
     });
-    announcer.adjust(&console, QStringLiteral("音声の調節"));
+    speech::AdjustVoice(&console, announcer, QStringLiteral("音声の調節"));
     EXPECT_EQ(announcer.settings().speed, 1.2);
     EXPECT_EQ(speech::LoadVoiceSettings(), announcer.settings());
     EXPECT_TRUE(messages.shown.empty());
@@ -87,7 +87,7 @@ TEST_F(AdjustTest, CancelKeepsTheOldValues) {
         Child<QDoubleSpinBox>(modal, "spinPitch")->setValue(5);
         Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Cancel)->click();
     });
-    announcer.adjust(&console, QStringLiteral("音声の調節"));
+    speech::AdjustVoice(&console, announcer, QStringLiteral("音声の調節"));
     EXPECT_EQ(announcer.settings(), start());
     EXPECT_FALSE(QFile::exists(voiceFile()));
 }
@@ -102,7 +102,7 @@ TEST_F(AdjustTest, AFailedSaveIsReported) {
     WhenModal([&](QWidget* modal) {
         Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Ok)->click();
     });
-    announcer.adjust(&console, QStringLiteral("音声の調節"));
+    speech::AdjustVoice(&console, announcer, QStringLiteral("音声の調節"));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(
         messages.shown[0].text.startsWith(QStringLiteral("音声の設定を保存できませんでした。")));

@@ -1,11 +1,11 @@
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
-#include "reslib/RealDialogs.h"
+#include "dialogs/RealDialogs.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
-namespace ResourceDialogs {
+namespace dialogs {
 
 namespace {
 DialogService* g_service = nullptr;
@@ -90,4 +90,4 @@ QString QtFilterFromPairs(const QString& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-} // namespace ResourceDialogs
+} // namespace dialogs

@@ -2,6 +2,7 @@
 // "音声の調節": the announcer's speed, pitch and volume, with a button that
 // says a sample sentence as set.
 
+#include "speech/Announcer.h"
 #include "speech/VoiceSettings.h"
 
 #include <QDialog>
@@ -26,12 +27,17 @@ public:
     QDoubleSpinBox* spinSpeed = nullptr;
     QDoubleSpinBox* spinPitch = nullptr;
     QDoubleSpinBox* spinVolume = nullptr;
-    QPushButton* SampleButton = nullptr;
-    QPushButton* DefaultButton = nullptr;
+    QPushButton* sampleButton = nullptr;
+    QPushButton* defaultButton = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
 private:
     VoiceSettings m_start;
 };
+
+// "音声の調節" for the announcer, owned by owner: the sample is said with
+// the dialog's values; OK gives the announcer the new voice and saves it,
+// with a message box when it cannot be saved.
+void AdjustVoice(QWidget* owner, Announcer& announcer, const QString& title);
 
 } // namespace speech

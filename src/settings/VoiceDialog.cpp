@@ -1,4 +1,6 @@
-#include "speech/VoiceDialog.h"
+#include "settings/VoiceDialog.h"
+
+#include "platform/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -39,13 +41,13 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
     form->addRow(QStringLiteral("高さ"), spinPitch);
     form->addRow(QStringLiteral("音量"), spinVolume);
 
-    SampleButton = new QPushButton(QStringLiteral("試聴"), this);
-    SampleButton->setObjectName(QStringLiteral("sampleButton"));
-    DefaultButton = new QPushButton(QStringLiteral("標準に戻す"), this);
-    DefaultButton->setObjectName(QStringLiteral("defaultButton"));
+    sampleButton = new QPushButton(QStringLiteral("試聴"), this);
+    sampleButton->setObjectName(QStringLiteral("sampleButton"));
+    defaultButton = new QPushButton(QStringLiteral("標準に戻す"), this);
+    defaultButton->setObjectName(QStringLiteral("defaultButton"));
     auto* row = new QHBoxLayout;
-    row->addWidget(SampleButton);
-    row->addWidget(DefaultButton);
+    row->addWidget(sampleButton);
+    row->addWidget(defaultButton);
     row->addStretch();
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -58,12 +60,12 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
     layout->addLayout(row);
     layout->addWidget(buttons);
 
-    connect(SampleButton, &QPushButton::clicked, this, [this] {
+    connect(sampleButton, &QPushButton::clicked, this, [this] {
         if (onSample) {
             onSample(values());
         }
     });
-    connect(DefaultButton, &QPushButton::clicked, this, [this] {
+    connect(defaultButton, &QPushButton::clicked, this, [this] {
         const VoiceSettings d;
         spinSpeed->setValue(d.speed);
         spinPitch->setValue(d.pitch);
@@ -79,6 +81,24 @@ VoiceSettings VoiceDialog::values() const {
     v.pitch = spinPitch->value();
     v.volume = spinVolume->value();
     return v;
+}
+
+void AdjustVoice(QWidget* owner, Announcer& announcer, const QString& title) {
+    VoiceDialog dialog(owner, title, announcer.voice());
+    dialog.onSample = [&announcer](const VoiceSettings& voice) {
+        announcer.speakWith(SampleSentence, voice);
+    };
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const VoiceSettings voice = dialog.values();
+    announcer.setVoice(voice);
+    QString problem;
+    if (!SaveVoiceSettings(voice, &problem)) {
+        platform::MsgBox(QStringLiteral("音声の設定を保存できませんでした。\n") + problem,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         platform::AppTitle(), owner);
+    }
 }
 
 } // namespace speech

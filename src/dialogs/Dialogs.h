@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace ResourceDialogs {
+namespace dialogs {
 
 // Eight 16-bit fields in the order of the system time record.
 struct SystemTimeRecord {
@@ -69,4 +69,4 @@ int AskColor(QWidget* owner, uint32_t& color, CustomColorTable& custom);
 // pattern pairs.
 QString QtFilterFromPairs(const QString& filter);
 
-} // namespace ResourceDialogs
+} // namespace dialogs

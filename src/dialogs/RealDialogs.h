@@ -1,9 +1,9 @@
 #pragma once
 // The companion library's dialogs on Qt widgets.
 
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 
-namespace ResourceDialogs {
+namespace dialogs {
 
 class RealDialogs : public DialogService {
 public:
@@ -17,4 +17,4 @@ public:
     int chooseColor(QWidget* owner, uint32_t& color, CustomColorTable& custom) override;
 };
 
-} // namespace ResourceDialogs
+} // namespace dialogs
