@@ -130,7 +130,7 @@ struct Rig {
     // PlaySound on S1, then the time until its first frame is at the device.
     std::optional<double> playToDevice(const QString& file) {
         const auto start = Clock::now();
-        SoundChannels::PlaySound(file, QStringLiteral("S1"), 0, 0);
+        SoundChannels::PlaySound(file, SoundChannels::Channel::S1, 0, 0);
         callMs.push_back(Ms(Clock::now() - start));
         std::optional<Clock::time_point> first;
         while (!(first = engine.firstFrameTime(0)) && Clock::now() - start < 2s) {

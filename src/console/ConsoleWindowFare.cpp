@@ -19,8 +19,8 @@
 using SoundChannels::PlaySound;
 
 namespace {
-const QString S1 = QStringLiteral("S1");
-const QString S2 = QStringLiteral("S2");
+constexpr auto S1 = SoundChannels::Channel::S1;
+constexpr auto S2 = SoundChannels::Channel::S2;
 constexpr int ResetPauseMs = 3000;
 } // namespace
 

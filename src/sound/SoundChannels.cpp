@@ -1,42 +1,27 @@
 #include "sound/SoundChannels.h"
 
-#include "platform/AppInfo.h"
 #include "audio/AudioEngine.h"
 #include "platform/Files.h"
 #include "platform/Pause.h"
 
-#include <optional>
+#include <iterator>
 
 namespace SoundChannels {
 namespace {
 
-const QString Channels[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
-                            QStringLiteral("S4")};
-
-// The engine's channel behind an alias; aliases compare without case.
-int EngineChannel(const QString& alias) {
-    for (int c = 0; c < audio::AudioEngine::ChannelCount; ++c) {
-        if (alias.compare(ChannelAlias(Channels[c]), Qt::CaseInsensitive) == 0) {
-            return c;
-        }
-    }
-    return -1;
+// The engine's channel of each of ours.
+int EngineChannel(Channel channel) {
+    static_assert(std::size(AllChannels) <= size_t(audio::AudioEngine::ChannelCount));
+    return int(channel);
 }
 
 } // namespace
 
-QString ChannelAlias(const QString& channel) {
-    return platform::ExeBaseName() + channel;
-}
-
-void PlaySound(const QString& path, const QString& channel, int16_t synchronous, int16_t waitMs) {
+void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_t waitMs) {
     if (!platform::FileExists(path)) {
         return;
     }
-    const int c = EngineChannel(ChannelAlias(channel));
-    if (c < 0) {
-        return;
-    }
+    const int c = EngineChannel(channel);
     audio::AudioEngine& audio = audio::Audio();
     audio.close(c);
     const auto kind = audio::SoundKindOfName(path);
@@ -68,8 +53,8 @@ void PrepareSoundFiles(const QStringList& paths) {
 
 void CloseAllSounds() {
     audio::AudioEngine& audio = audio::Audio();
-    for (const QString& channel : Channels) {
-        audio.close(EngineChannel(ChannelAlias(channel)));
+    for (const Channel channel : AllChannels) {
+        audio.close(EngineChannel(channel));
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Four independent sound channels, "S1" to "S4", playing WAV and MIDI files.
+// Four independent sound channels playing WAV and MIDI files.
 
 #include <QString>
 #include <QStringList>
@@ -7,9 +7,15 @@
 
 namespace SoundChannels {
 
+// The channels, one of the audio engine's each: S1 the route setting's and the
+// reset's sound, S2 the step's and the tape's "戻し" chime, S3 the tape's
+// "送り" chime; S4 is free.
+enum class Channel { S1, S2, S3, S4 };
+inline constexpr Channel AllChannels[] = {Channel::S1, Channel::S2, Channel::S3, Channel::S4};
+
 // Plays path on the channel; synchronous plays to the end before returning,
 // then pauses waitMs. An empty or missing path leaves the channel as it is.
-void PlaySound(const QString& path, const QString& channel, int16_t synchronous, int16_t waitMs);
+void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_t waitMs);
 // Closes all four channels.
 void CloseAllSounds();
 
@@ -17,9 +23,5 @@ void CloseAllSounds();
 // named before are forgotten, so that the first chime plays as quickly as
 // the next.
 void PrepareSoundFiles(const QStringList& paths);
-
-// The channel's alias: the executable's base name followed by the channel,
-// unique to this program.
-QString ChannelAlias(const QString& channel);
 
 } // namespace SoundChannels

@@ -49,7 +49,7 @@ QString ChimeForFlag(const TapeChimes& chimes, int16_t flag) {
     }
 }
 
-void Chime(const QString& file, const QString& channel, const TapeChimes& chimes) {
+void Chime(const QString& file, SoundChannels::Channel channel, const TapeChimes& chimes) {
     SoundChannels::PlaySound(file, channel, chimes.sync ? 1 : 0, 0);
 }
 
@@ -118,7 +118,7 @@ void TapeForward(const TapeChimes& chimes) {
         return;
     }
     Chime(chimes.always ? chimes.file : ChimeForFlag(chimes, SoundFlag(g_position)),
-          QStringLiteral("S3"), chimes);
+          SoundChannels::Channel::S3, chimes);
     TapeSpeak(g_position);
 }
 
@@ -129,7 +129,7 @@ void TapeBack(const TapeChimes& chimes) {
         g_position = 1;
         return;
     }
-    Chime(ChimeForFlag(chimes, SoundFlag(g_position)), QStringLiteral("S2"), chimes);
+    Chime(ChimeForFlag(chimes, SoundFlag(g_position)), SoundChannels::Channel::S2, chimes);
     TapeSpeak(g_position);
 }
 

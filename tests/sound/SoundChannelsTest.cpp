@@ -10,6 +10,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 
+using SoundChannels::Channel;
 using SoundChannels::CloseAllSounds;
 using SoundChannels::PlaySound;
 using testing_support::CapturedAudio;
@@ -38,14 +39,9 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(SoundChannelsTest, AliasesAreTheExecutableNameAndChannel) {
-    EXPECT_EQ(SoundChannels::ChannelAlias(QStringLiteral("S3")),
-              platform::ExeBaseName() + QStringLiteral("S3"));
-}
-
 TEST_F(SoundChannelsTest, TwoChannelsSoundAtTheSameTime) {
-    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), QStringLiteral("S1"), 0, 0);
-    PlaySound(file(QStringLiteral("b.wav"), LevelWav(0.5, 1000)), QStringLiteral("S2"), 0, 0);
+    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), Channel::S1, 0, 0);
+    PlaySound(file(QStringLiteral("b.wav"), LevelWav(0.5, 1000)), Channel::S2, 0, 0);
     wait(200);
     EXPECT_NEAR(level(100), 0.75, 1e-4);
     EXPECT_TRUE(playing(0));
@@ -53,10 +49,10 @@ TEST_F(SoundChannelsTest, TwoChannelsSoundAtTheSameTime) {
 }
 
 TEST_F(SoundChannelsTest, ASecondPlayRestartsOnlyItsChannel) {
-    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), QStringLiteral("S1"), 0, 0);
-    PlaySound(file(QStringLiteral("b.wav"), LevelWav(0.125, 1000)), QStringLiteral("S2"), 0, 0);
+    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), Channel::S1, 0, 0);
+    PlaySound(file(QStringLiteral("b.wav"), LevelWav(0.125, 1000)), Channel::S2, 0, 0);
     wait(300);
-    PlaySound(file(QStringLiteral("c.wav"), LevelWav(0.5, 1000)), QStringLiteral("S1"), 0, 0);
+    PlaySound(file(QStringLiteral("c.wav"), LevelWav(0.5, 1000)), Channel::S1, 0, 0);
     wait(1500);
     EXPECT_NEAR(level(200), 0.375, 1e-4);
     // S1 has the new file from its start; S2 ends a second after it began.
@@ -72,21 +68,20 @@ TEST_F(SoundChannelsTest, PreparedFilesAreDecodedAheadAndTheOthersForgotten) {
     audio.engine.waitForBackgroundWork();
     EXPECT_EQ(audio.engine.cacheStats().entries, 1);
     const long long misses = audio.engine.cacheStats().misses;
-    PlaySound(a, QStringLiteral("S1"), 0, 0);
+    PlaySound(a, Channel::S1, 0, 0);
     EXPECT_EQ(audio.engine.cacheStats().misses, misses); // played from what was decoded
 
     SoundChannels::PrepareSoundFiles({b});
     audio.engine.waitForBackgroundWork();
     EXPECT_EQ(audio.engine.cacheStats().entries, 1);
     const long long afterB = audio.engine.cacheStats().misses;
-    PlaySound(a, QStringLiteral("S1"), 0, 0);
+    PlaySound(a, Channel::S1, 0, 0);
     EXPECT_EQ(audio.engine.cacheStats().misses, afterB + 1); // decoded again
 }
 
 TEST_F(SoundChannelsTest, CloseAllSilencesEverything) {
-    for (const char* c : {"S1", "S2", "S3", "S4"}) {
-        PlaySound(file(QStringLiteral("%1.wav").arg(c), LevelWav(0.2, 1000)), QString::fromLatin1(c),
-                0, 0);
+    for (const Channel c : SoundChannels::AllChannels) {
+        PlaySound(file(QStringLiteral("%1.wav").arg(int(c)), LevelWav(0.2, 1000)), c, 0, 0);
     }
     wait(100);
     EXPECT_NEAR(level(50), 0.8, 1e-4);
@@ -101,12 +96,12 @@ TEST_F(SoundChannelsTest, CloseAllSilencesEverything) {
 class NoFile : public SoundChannelsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NoFile, LeavesAPlayingChannelAlone) {
-    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), QStringLiteral("S1"), 0, 0);
+    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), Channel::S1, 0, 0);
     file(QStringLiteral(".hidden.wav"), LevelWav(0.5, 1000));
     QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
     wait(100);
     const QString name = QString::fromUtf8(GetParam());
-    PlaySound(name.isEmpty() ? name : dir.filePath(name), QStringLiteral("S1"), 1, 0);
+    PlaySound(name.isEmpty() ? name : dir.filePath(name), Channel::S1, 1, 0);
     wait(100);
     EXPECT_NEAR(level(150), 0.25, 1e-4);
     EXPECT_EQ(capturedMs(), 200);
@@ -123,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(PlaySound, NoFile,
 class OtherEnding : public SoundChannelsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OtherEnding, ClosesTheChannelAndPlaysNothing) {
-    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), QStringLiteral("S1"), 0, 0);
+    PlaySound(file(QStringLiteral("a.wav"), LevelWav(0.25, 1000)), Channel::S1, 0, 0);
     wait(100);
     // Even a playable WAV file under another name is not played.
-    PlaySound(file(QString::fromUtf8(GetParam()), LevelWav(0.5, 1000)), QStringLiteral("S1"), 0, 0);
+    PlaySound(file(QString::fromUtf8(GetParam()), LevelWav(0.5, 1000)), Channel::S1, 0, 0);
     wait(100);
     EXPECT_EQ(audio.output.peak(100 * PerMs), 0.0f);
     EXPECT_FALSE(audio.engine.isOpen(0));
@@ -138,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(PlaySound, OtherEnding, ::testing::Values("tune.midi", 
                          });
 
 TEST_F(SoundChannelsTest, EndingsDecideTheKindWhateverTheirCase) {
-    PlaySound(file(QStringLiteral("CHIME.Wav"), LevelWav(0.25, 500)), QStringLiteral("S1"), 0, 0);
-    PlaySound(file(QStringLiteral("chime.wav"), LevelWav(0.25, 500)), QStringLiteral("S2"), 0, 0);
-    PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), QStringLiteral("S3"),
+    PlaySound(file(QStringLiteral("CHIME.Wav"), LevelWav(0.25, 500)), Channel::S1, 0, 0);
+    PlaySound(file(QStringLiteral("chime.wav"), LevelWav(0.25, 500)), Channel::S2, 0, 0);
+    PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), Channel::S3,
             0, 0);
     EXPECT_EQ(audio.engine.info(0).kind, audio::SoundKind::Wave);
     EXPECT_EQ(audio.engine.info(1).kind, audio::SoundKind::Wave);
@@ -149,7 +144,7 @@ TEST_F(SoundChannelsTest, EndingsDecideTheKindWhateverTheirCase) {
 }
 
 TEST_F(SoundChannelsTest, ABlockingPlayLastsAsLongAsItsSound) {
-    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), QStringLiteral("S2"), 1, 0);
+    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S2, 1, 0);
     EXPECT_EQ(pause.elapsedMs, 500);
     EXPECT_EQ(audio.output.capturedFrames(), 500 * PerMs);
     EXPECT_NEAR(level(499), 0.5, 1e-4);
@@ -159,13 +154,13 @@ TEST_F(SoundChannelsTest, ABlockingPlayLastsAsLongAsItsSound) {
 }
 
 TEST_F(SoundChannelsTest, ABlockingPlayThenWaits) {
-    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), QStringLiteral("S2"), 1, 250);
+    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S2, 1, 250);
     EXPECT_EQ(pause.elapsedMs, 750);
     EXPECT_EQ(pause.sleeps.back(), 250);
 }
 
 TEST_F(SoundChannelsTest, AnAsynchronousPlayOnlyYields) {
-    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), QStringLiteral("S1"), 0, 100);
+    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S1, 0, 100);
     EXPECT_EQ(pause.sleeps, std::vector<int>{0});
     EXPECT_TRUE(playing(0));
 }
@@ -174,7 +169,7 @@ TEST_F(SoundChannelsTest, MidiPlaysThroughTheSoundFont) {
     if (!QFileInfo::exists(audio::AudioEngine::DefaultSoundFontPath())) {
         GTEST_SKIP() << "no SoundFont installed";
     }
-    PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), QStringLiteral("S3"),
+    PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), Channel::S3,
             1, 0);
     // One second of a held note, then its release; the play ends when the
     // note has died away, before the three seconds allowed for it.
@@ -185,7 +180,7 @@ TEST_F(SoundChannelsTest, MidiPlaysThroughTheSoundFont) {
 
 TEST_F(SoundChannelsTest, WithoutASoundFontMidiIsSilenceOfItsLength) {
     audio.engine.setSoundFontPath(dir.filePath(QStringLiteral("none.sf2")));
-    PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), QStringLiteral("S3"),
+    PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), Channel::S3,
             1, 0);
     EXPECT_EQ(pause.elapsedMs, 1000);
     EXPECT_EQ(audio.output.peak(), 0.0f);
@@ -200,8 +195,8 @@ class BadSound : public SoundChannelsTest, public ::testing::WithParamInterface<
 
 TEST_P(BadSound, PlaysSilenceAtOnce) {
     const QString path = file(QString::fromLatin1(GetParam().name), GetParam().bytes());
-    PlaySound(path, QStringLiteral("S1"), 1, 0);
-    PlaySound(path, QStringLiteral("S2"), 0, 0);
+    PlaySound(path, Channel::S1, 1, 0);
+    PlaySound(path, Channel::S2, 0, 0);
     wait(100);
     EXPECT_EQ(audio.output.peak(), 0.0f);
     EXPECT_EQ(pause.elapsedMs, 100);
@@ -238,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundChannelsTest, AHugeFileIsNotRead) {
     const QString path = file(QStringLiteral("huge.wav"), LevelWav(0.5, 500));
     ASSERT_TRUE(QFile::resize(path, qint64(100) << 20));
-    PlaySound(path, QStringLiteral("S1"), 1, 0);
+    PlaySound(path, Channel::S1, 1, 0);
     EXPECT_EQ(pause.elapsedMs, 0);
     EXPECT_TRUE(audio.engine.info(0).problem.startsWith(QStringLiteral("file too large")));
 }
