@@ -74,46 +74,179 @@ void noteWritten(const QString& what, const QStringList& replaced, const QString
     }
 }
 
-// The lowest price of the rules that can match, by origin and destination
-// zone; an empty zone in a key stands for a rule that leaves it open.
+// Distinct prices, lowest first.
+using Prices = std::vector<int>;
+
+void addPrice(Prices& prices, int yen) {
+    const auto at = std::lower_bound(prices.begin(), prices.end(), yen);
+    if (at == prices.end() || *at != yen) {
+        prices.insert(at, yen);
+    }
+}
+
+// The zones an import looks fares up by: those of the route's stops and of
+// their sibling platforms, each as a small number. The empty zone of a stop
+// without one is a zone of its own here; in a rule it leaves the field open.
+class Zones {
+public:
+    int add(const QByteArray& zone) {
+        const auto [it, fresh] = m_index.try_emplace(zone, int(m_index.size()));
+        return it->second;
+    }
+    // The zone's number, or -1 when the route and its siblings have none such.
+    int find(const QByteArray& zone) const {
+        const auto it = m_index.find(zone);
+        return it == m_index.end() ? -1 : it->second;
+    }
+    int count() const { return int(m_index.size()); }
+
+private:
+    IdMap<int> m_index;
+};
+
+// A set of zones, as their sorted numbers.
+using ZoneSet = std::vector<int>;
+
+// The fares of the rules that can apply to the route. A rule without a
+// contains_id applies wherever its origin and destination match (an empty
+// one matches every zone). Rules with one, of the same fare, route, origin
+// and destination, form one group: the fare applies only to a ride through
+// exactly the zones the group names.
 class FareIndex {
 public:
-    void add(const QByteArray& origin, const QByteArray& destination, int yen) {
-        auto [it, fresh] = m_lowest.try_emplace({origin, destination}, yen);
-        if (!fresh) {
-            it->second = std::min(it->second, yen);
+    static constexpr int Open = -1;
+
+    void addPlain(int origin, int destination, int yen) {
+        addPrice(m_plain[{origin, destination}], yen);
+    }
+
+    // zone is -1 when it lies on none of the route's stops: no ride of the
+    // route then passes through all the group's zones.
+    void addContained(quint32 fare, bool anyRoute, int origin, int destination, int zone, int yen) {
+        Group& g = m_groups[{fare, anyRoute, origin, destination}];
+        g.origin = origin;
+        g.destination = destination;
+        g.yen = yen;
+        if (zone < 0) {
+            g.unreachable = true;
+        } else if (!std::binary_search(g.zones.begin(), g.zones.end(), zone)) {
+            g.zones.insert(std::lower_bound(g.zones.begin(), g.zones.end(), zone), zone);
         }
     }
 
-    // A rule matches when each of its zones is open or the stop's zone.
-    std::optional<int> fare(const QByteArray& from, const QByteArray& to) const {
-        std::optional<int> best;
-        const QByteArray open;
-        for (const QByteArray& o : {from, open}) {
-            for (const QByteArray& d : {to, open}) {
-                const auto it = m_lowest.find({o, d});
-                if (it != m_lowest.end() && (!best || it->second < *best)) {
-                    best = it->second;
+    size_t groups() const { return m_groups.size(); }
+
+    // Every price that applies to a ride from a stop in zone from to one in
+    // zone to through the zones passed (all of them, both ends included).
+    Prices fares(int from, int to, const ZoneSet& passed) const {
+        Prices prices;
+        for (const int o : {from, int(Open)}) {
+            for (const int d : {to, int(Open)}) {
+                const auto it = m_plain.find({o, d});
+                if (it != m_plain.end()) {
+                    for (const int yen : it->second) {
+                        addPrice(prices, yen);
+                    }
                 }
             }
         }
-        return best;
+        if (!m_groups.empty()) {
+            const auto [first, last] = byZones().equal_range(passed);
+            for (auto it = first; it != last; ++it) {
+                const Group& g = *it->second;
+                if ((g.origin == Open || g.origin == from) &&
+                    (g.destination == Open || g.destination == to)) {
+                    addPrice(prices, g.yen);
+                }
+            }
+        }
+        return prices;
     }
 
 private:
-    std::map<std::pair<QByteArray, QByteArray>, int> m_lowest;
+    struct Group {
+        int origin = Open;
+        int destination = Open;
+        int yen = 0;
+        bool unreachable = false;
+        ZoneSet zones;
+    };
+
+    const std::multimap<ZoneSet, const Group*>& byZones() const {
+        if (!m_byZonesMade) {
+            for (const auto& [key, g] : m_groups) {
+                if (!g.unreachable) {
+                    m_byZones.emplace(g.zones, &g);
+                }
+            }
+            m_byZonesMade = true;
+        }
+        return m_byZones;
+    }
+
+    std::map<std::pair<int, int>, Prices> m_plain;
+    std::map<std::tuple<quint32, bool, int, int>, Group> m_groups;
+    mutable std::multimap<ZoneSet, const Group*> m_byZones;
+    mutable bool m_byZonesMade = false;
 };
 
-// The lowest price between each pair of zones, from the rules that can
-// apply to the route between its zones: their fare ids first, then the
-// prices of those alone, then the rules again. What other routes and zones
-// hold is passed over unkept, and so are its faults.
-bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArray>& zones,
-               FareIndex& index, int& containing, QString& error) {
+// The feed's one fare, for a feed without fare_rules.txt: the format lets a
+// feed of one fare leave the rules out. Several fares, or none, cannot be
+// placed without rules.
+bool soleFare(FeedSource& feed, int& yen, QByteArray& fareId, QString& error) {
+    if (!feed.contains(FareAttributesTxt)) {
+        error = QStringLiteral("the feed has neither fare table (%1, %2); the fares cannot be "
+                               "told")
+                    .arg(FareAttributesTxt, FareRulesTxt);
+        return false;
+    }
+    static constexpr std::array<CsvColumn, 2> columns{{{"fare_id", true}, {"price", true}}};
+    int count = 0;
+    QByteArray price;
+    int line = 0;
+    if (!ScanTable(
+            feed, FareAttributesTxt, columns,
+            [&](const CsvRecord& r, QString&) {
+                if (++count == 1) {
+                    fareId = Kept(r.fields[0]);
+                    price = Kept(r.fields[1]);
+                    line = r.line;
+                }
+                return true;
+            },
+            error)) {
+        return false;
+    }
+    if (count != 1) {
+        error = QStringLiteral("%1: no such file in the feed, and %2 lists %3 fares: with %4 and "
+                               "no rules, the fare between two stops cannot be told")
+                    .arg(feed.where(FareRulesTxt), feed.where(FareAttributesTxt),
+                         QString::number(count),
+                         count == 0 ? QStringLiteral("no fares") : QStringLiteral("several fares"));
+        return false;
+    }
+    QString why;
+    if (!ParseYen(price, yen, why)) {
+        error = QStringLiteral("%1:%2: the fare_id %3: %4")
+                    .arg(feed.where(FareAttributesTxt), QString::number(line), quoted(fareId), why);
+        return false;
+    }
+    return true;
+}
+
+// The fares of the rules that can apply to the route between the zones
+// known: their fare ids first, then the prices of those alone, then the
+// rules again. What other routes and zones hold is passed over unkept, and
+// so are its faults.
+bool readFares(FeedSource& feed, const QByteArray& routeId, const Zones& zones, FareIndex& index,
+               QString& error) {
+    auto zoneOf = [&](const QByteArray& id) {
+        return id.isEmpty() ? FareIndex::Open : zones.find(id);
+    };
     auto applies = [&](const FareRule& rule) {
         return (rule.routeId.isEmpty() || rule.routeId == routeId) &&
-               (rule.originId.isEmpty() || zones.contains(rule.originId)) &&
-               (rule.destinationId.isEmpty() || zones.contains(rule.destinationId));
+               (rule.originId.isEmpty() || zones.find(rule.originId) >= 0) &&
+               (rule.destinationId.isEmpty() || zones.find(rule.destinationId) >= 0);
     };
     IdMap<int> firstRule;
     IdSet wanted;
@@ -149,12 +282,13 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
         order.emplace_back(line, id);
     }
     std::sort(order.begin(), order.end());
-    IdMap<int> yenOf;
+    // Each fare's price, and its number for the groups.
+    IdMap<std::pair<int, quint32>> yenOf;
     for (const auto& [line, id] : order) {
         const auto price = prices.find(id);
         if (price == prices.end()) {
             error = QStringLiteral("%1:%2: the fare_id %3 has no price in %4")
-                        .arg(feed.where(FareRulesTxt), QString::number(line), text(id),
+                        .arg(feed.where(FareRulesTxt), QString::number(line), quoted(id),
                              FareAttributesTxt);
             return false;
         }
@@ -163,21 +297,32 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const QSet<QByteArra
         if (!ParseYen(price->second.price, yen, why)) {
             error = QStringLiteral("%1:%2: the fare_id %3: %4")
                         .arg(feed.where(FareAttributesTxt), QString::number(price->second.line),
-                             text(id), why);
+                             quoted(id), why);
             return false;
         }
-        yenOf.emplace(id, yen);
+        yenOf.emplace(id, std::pair(yen, quint32(yenOf.size())));
     }
-    containing = 0;
     return ScanFareRules(
         feed,
-        [&](const FareRule& rule, QString&) {
-            if (applies(rule)) {
-                containing += rule.containsId.isEmpty() ? 0 : 1;
-                const auto yen = yenOf.find(rule.fareId);
-                index.add(Kept(rule.originId), Kept(rule.destinationId),
-                          yen == yenOf.end() ? 0 : yen->second);
+        [&](const FareRule& rule, QString& why) {
+            if (!applies(rule)) {
+                return true;
             }
+            const auto& [yen, fare] = yenOf.at(rule.fareId);
+            const int origin = zoneOf(rule.originId);
+            const int destination = zoneOf(rule.destinationId);
+            if (rule.containsId.isEmpty()) {
+                index.addPlain(origin, destination, yen);
+                return true;
+            }
+            if (index.groups() == size_t(MaxRouteFares)) {
+                why = QStringLiteral("more than %1 groups of contains_id rules could apply to the "
+                                     "route; more than an import keeps")
+                          .arg(MaxRouteFares);
+                return false;
+            }
+            index.addContained(fare, rule.routeId.isEmpty(), origin, destination,
+                               zones.find(rule.containsId), yen);
             return true;
         },
         error);
@@ -308,7 +453,7 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                             return true;
                         }
                         target = &readings.byStop[Kept(record)];
-                        named = QStringLiteral("the stop %1").arg(text(record));
+                        named = QStringLiteral("the stop %1").arg(quoted(record));
                     } else if (record.isEmpty() && stopNames.contains(value)) {
                         if (readings.byText.contains(value)) {
                             return true;
@@ -392,7 +537,7 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
     }
     if (!found) {
         error = QStringLiteral("%1: no route with the route_id %2")
-                    .arg(feed.where(RoutesTxt), text(routeId));
+                    .arg(feed.where(RoutesTxt), quoted(routeId));
         return false;
     }
     std::vector<Trip> trips;
@@ -400,8 +545,8 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
         return false;
     }
     if (trips.empty()) {
-        error =
-            QStringLiteral("%1: no trips of the route %2").arg(feed.where(TripsTxt), text(routeId));
+        error = QStringLiteral("%1: no trips of the route %2")
+                    .arg(feed.where(TripsTxt), quoted(routeId));
         return false;
     }
     IdMap<quint32> tripIndex;
@@ -432,7 +577,7 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
     }
     if (unknownLine > 0) {
         error = QStringLiteral("%1:%2: the stop_id %3 is not in %4")
-                    .arg(feed.where(StopTimesTxt), QString::number(unknownLine), text(unknown),
+                    .arg(feed.where(StopTimesTxt), QString::number(unknownLine), quoted(unknown),
                          StopsTxt);
         return false;
     }
@@ -453,7 +598,7 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
                     QStringLiteral("%1:%2: the trip %3 has the stop_sequence %4 twice")
                         .arg(feed.where(StopTimesTxt),
                              QString::number(std::max(stopTimes[k].line, stopTimes[k - 1].line)),
-                             text(trips[trip].id), QString::number(stopTimes[k].sequence));
+                             quoted(trips[trip].id), QString::number(stopTimes[k].sequence));
                 return false;
             }
             sequence.push_back(stopTimes[k].stop);
@@ -474,7 +619,7 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
     }
     if (result.patterns.empty()) {
         error = QStringLiteral("%1: no stop times for the trips of the route %2")
-                    .arg(feed.where(StopTimesTxt), text(routeId));
+                    .arg(feed.where(StopTimesTxt), quoted(routeId));
         return false;
     }
     std::stable_sort(result.patterns.begin(), result.patterns.end(),
@@ -488,9 +633,8 @@ namespace {
 struct ChosenPattern {
     int number = 0;
     const std::vector<QByteArray>* ids = nullptr;
-    // The stops in running order, and the zones they lie in.
+    // The stops in running order.
     std::vector<const Stop*> stops;
-    QSet<QByteArray> zones;
     // The trip whose times and head sign are written; none when the pattern
     // has no runs.
     const Trip* timed = nullptr;
@@ -507,7 +651,7 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
                    int number, const QByteArray& tripId, ChosenPattern& chosen, QString& error) {
     if (number < 1 || size_t(number) > patterns.patterns.size()) {
         error = QStringLiteral("the route %1 has %2 stop patterns; there is no pattern %3")
-                    .arg(text(routeId), QString::number(patterns.patterns.size()),
+                    .arg(quoted(routeId), QString::number(patterns.patterns.size()),
                          QString::number(number));
         return false;
     }
@@ -517,14 +661,14 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
     if (n < 2) {
         error = QStringLiteral("pattern %1 of the route %2 has one stop; a route needs two or more")
                     .arg(number)
-                    .arg(text(routeId));
+                    .arg(quoted(routeId));
         return false;
     }
     if (n > FareTableRows) {
         error = QStringLiteral("pattern %1 of the route %2 has %3 stops; a route file holds at "
                                "most %4")
                     .arg(number)
-                    .arg(text(routeId))
+                    .arg(quoted(routeId))
                     .arg(n)
                     .arg(FareTableRows);
         return false;
@@ -536,8 +680,17 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         const auto run = std::find_if(pattern.runs.begin(), pattern.runs.end(),
                                       [&](const Trip& t) { return t.id == tripId; });
         if (run == pattern.runs.end()) {
-            error = QStringLiteral("the trip %1 does not run pattern %2 of the route %3")
-                        .arg(text(tripId), QString::number(number), text(routeId));
+            QString runs = QStringLiteral("it runs none of the route's patterns");
+            for (size_t k = 0; k < patterns.patterns.size(); ++k) {
+                const std::vector<Trip>& other = patterns.patterns[k].runs;
+                if (std::any_of(other.begin(), other.end(),
+                                [&](const Trip& t) { return t.id == tripId; })) {
+                    runs = QStringLiteral("it runs pattern %1 (--pattern %1)").arg(k + 1);
+                    break;
+                }
+            }
+            error = QStringLiteral("the trip %1 does not run pattern %2 of the route %3: %4")
+                        .arg(quoted(tripId), QString::number(number), quoted(routeId), runs);
             return false;
         }
         chosen.timed = &*run;
@@ -546,42 +699,175 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         const auto stop = patterns.stops.find(id);
         if (stop == patterns.stops.end()) {
             error = QStringLiteral("%1: no stop with the stop_id %2")
-                        .arg(feed.where(StopsTxt), text(id));
+                        .arg(feed.where(StopsTxt), quoted(id));
             return false;
         }
         chosen.stops.push_back(&stop->second);
-        chosen.zones.insert(stop->second.zone);
     }
     return true;
 }
 
-// The fare of every pair of the pattern: fare[i * n + j] from stop i to a
-// later stop j. A pair no rule prices is 0, with a warning.
-bool pairFares(FeedSource& feed, const QByteArray& routeId, const ChosenPattern& chosen,
-               std::vector<int>& fare, QStringList& warnings, QString& error) {
-    FareIndex index;
-    int containing = 0;
-    if (!readFares(feed, routeId, chosen.zones, index, containing, error)) {
+// The other platforms of each stop's station, as fares see them.
+struct Sibling {
+    QString label;
+    int zone = 0;
+};
+
+// The zones of the pattern's stops, and of their sibling platforms: the
+// other stops of the same parent_station in another zone.
+bool fareZones(FeedSource& feed, const ChosenPattern& chosen, Zones& zones, std::vector<int>& zone,
+               std::vector<std::vector<Sibling>>& siblings, QString& error) {
+    const int n = chosen.size();
+    for (int r = 0; r < n; ++r) {
+        zone.push_back(zones.add(chosen.stop(r).zone));
+    }
+    siblings.assign(size_t(n), {});
+    IdSet stations;
+    for (const Stop* stop : chosen.stops) {
+        if (!stop->parent.isEmpty()) {
+            stations.insert(stop->parent);
+        }
+    }
+    if (stations.empty()) {
+        return true;
+    }
+    IdMap<std::vector<Platform>> platforms;
+    if (!ReadStationStops(feed, stations, platforms, error)) {
         return false;
     }
-    if (containing > 0) {
-        warnings.append(QStringLiteral("%1: %2 rules of this route name a contains_id; "
-                                       "it is not used, they match by origin and "
-                                       "destination alone")
-                            .arg(feed.where(FareRulesTxt))
-                            .arg(containing));
+    for (int r = 0; r < n; ++r) {
+        const Stop& stop = chosen.stop(r);
+        const auto of = platforms.find(stop.parent);
+        if (stop.parent.isEmpty() || of == platforms.end()) {
+            continue;
+        }
+        for (const Platform& p : of->second) {
+            if (p.id != chosen.id(r) && !p.zone.isEmpty() && p.zone != stop.zone) {
+                siblings[size_t(r)].push_back({QStringLiteral("%1 [%2] in the zone %3")
+                                                   .arg(p.name, text(p.id), quoted(p.zone)),
+                                               zones.add(p.zone)});
+            }
+        }
     }
+    return true;
+}
+
+QString yenList(const Prices& prices) {
+    QStringList each;
+    for (const int yen : prices) {
+        each.append(QString::number(yen));
+    }
+    return each.join(QStringLiteral(", ")) + QStringLiteral(" yen");
+}
+
+// The fares between the zones of the two stops' sibling platforms, for a
+// pair their own zones leave unpriced: each platform used, and what it
+// gives, is named in via.
+Prices siblingFares(const FareIndex& index, int from, int to, const std::vector<Sibling>& atFrom,
+                    const std::vector<Sibling>& atTo, QStringList& via) {
+    std::vector<std::pair<int, QString>> origins{{from, QString()}};
+    for (const Sibling& s : atFrom) {
+        origins.emplace_back(s.zone, s.label);
+    }
+    std::vector<std::pair<int, QString>> destinations{{to, QString()}};
+    for (const Sibling& s : atTo) {
+        destinations.emplace_back(s.zone, s.label);
+    }
+    Prices prices;
+    for (const auto& [o, fromLabel] : origins) {
+        for (const auto& [d, toLabel] : destinations) {
+            const Prices found =
+                fromLabel.isEmpty() && toLabel.isEmpty() ? Prices() : index.fares(o, d, {});
+            if (found.empty()) {
+                continue;
+            }
+            for (const int yen : found) {
+                addPrice(prices, yen);
+            }
+            QStringList ends;
+            for (const QString& label : {fromLabel, toLabel}) {
+                if (!label.isEmpty()) {
+                    ends.append(label);
+                }
+            }
+            via.append(
+                QStringLiteral("%1 (%2)").arg(ends.join(QStringLiteral(" and ")), yenList(found)));
+        }
+    }
+    return prices;
+}
+
+// The fare of every pair of the pattern: fare[i * n + j] from stop i to a
+// later stop j. Where several fares apply, the lowest is taken, with a
+// warning. A pair no rule prices takes the fare between the zones of the
+// sibling platforms of its stops, with a warning; failing that it is 0.
+bool pairFares(FeedSource& feed, const QByteArray& routeId, const ChosenPattern& chosen,
+               std::vector<int>& fare, QStringList& warnings, QString& error) {
     const int n = chosen.size();
     fare.assign(size_t(n) * size_t(n), 0);
+    if (!feed.contains(FareRulesTxt)) {
+        int yen = 0;
+        QByteArray id;
+        if (!soleFare(feed, yen, id, error)) {
+            return false;
+        }
+        warnings.append(QStringLiteral("%1: no such file in the feed; its one fare, %2 (%3 yen), "
+                                       "is written between every two stops")
+                            .arg(feed.where(FareRulesTxt), quoted(id), QString::number(yen)));
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                fare[size_t(i * n + j)] = yen;
+            }
+        }
+        return true;
+    }
+    Zones zones;
+    std::vector<int> zone;
+    std::vector<std::vector<Sibling>> siblings;
+    FareIndex index;
+    if (!fareZones(feed, chosen, zones, zone, siblings, error) ||
+        !readFares(feed, routeId, zones, index, error)) {
+        return false;
+    }
     for (int i = 0; i < n; ++i) {
         QStringList missing;
-        for (int j = i + 1; j < n; ++j) {
-            const std::optional<int> yen = index.fare(chosen.stop(i).zone, chosen.stop(j).zone);
-            if (yen) {
-                fare[size_t(i * n + j)] = *yen;
-            } else {
-                missing.append(chosen.label(j));
+        QStringList several;
+        ZoneSet passed;
+        for (int j = i; j < n; ++j) {
+            const int z = zone[size_t(j)];
+            const auto at = std::lower_bound(passed.begin(), passed.end(), z);
+            if (at == passed.end() || *at != z) {
+                passed.insert(at, z);
             }
+            if (j == i) {
+                continue;
+            }
+            Prices prices = index.fares(zone[size_t(i)], z, passed);
+            if (prices.empty()) {
+                QStringList via;
+                prices = siblingFares(index, zone[size_t(i)], z, siblings[size_t(i)],
+                                      siblings[size_t(j)], via);
+                if (!prices.empty()) {
+                    warnings.append(
+                        QStringLiteral("no fare from %1 to %2 by their zones; taken "
+                                       "as from another platform of the same "
+                                       "station: %3")
+                            .arg(chosen.label(i), chosen.label(j), via.join(QStringLiteral("; "))));
+                }
+            }
+            if (prices.empty()) {
+                missing.append(chosen.label(j));
+                continue;
+            }
+            if (prices.size() > 1) {
+                several.append(QStringLiteral("to %1 (%2)").arg(chosen.label(j), yenList(prices)));
+            }
+            fare[size_t(i * n + j)] = prices.front();
+        }
+        if (!several.isEmpty()) {
+            warnings.append(QStringLiteral("several fares apply from %1: %2; the lowest of each "
+                                           "is written")
+                                .arg(chosen.label(i), several.join(QStringLiteral(", "))));
         }
         if (!missing.isEmpty()) {
             warnings.append(QStringLiteral("no fare from %1 to %2; written as 0")
@@ -599,7 +885,7 @@ bool chooseTickets(const QByteArray& routeId, const ChosenPattern& chosen,
         error = QStringLiteral("pattern %1 of the route %2 needs %3 ticket numbers; a route file "
                                "holds at most %4")
                     .arg(chosen.number)
-                    .arg(text(routeId))
+                    .arg(quoted(routeId))
                     .arg(ticket.back())
                     .arg(FareColumnCount);
         return false;
@@ -632,7 +918,7 @@ bool fareRows(FeedSource& feed, const ChosenPattern& chosen, const std::vector<i
         }
         if (platform::cp932::byteLength(row.StopName) > 0xFFFF) {
             error = QStringLiteral("%1: the name of the stop %2 needs more than 65535 bytes")
-                        .arg(feed.where(StopsTxt), text(chosen.id(r)));
+                        .arg(feed.where(StopsTxt), quoted(chosen.id(r)));
             return false;
         }
         row.TicketNumber = int16_t(ticket[size_t(r)]);
@@ -740,7 +1026,7 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
     if (calls.size() != size_t(n)) {
         error = QStringLiteral("%1: the trip %2 has %3 stop times where its pattern has %4 "
                                "stops")
-                    .arg(feed.where(StopTimesTxt), text(trip.id))
+                    .arg(feed.where(StopTimesTxt), quoted(trip.id))
                     .arg(calls.size())
                     .arg(n);
         return false;
@@ -770,10 +1056,10 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
         fare::ParseTimetableTime(QString::fromLatin1(departure), depart[size_t(r)]);
     }
     if (!unknown.isEmpty()) {
-        warnings.append(
-            QStringLiteral("%1: the trip %2 has times that are not "
-                           "H:MM:SS at %3; written as unknown")
-                .arg(feed.where(StopTimesTxt), text(trip.id), unknown.join(QStringLiteral(", "))));
+        warnings.append(QStringLiteral("%1: the trip %2 has times that are not "
+                                       "H:MM:SS at %3; written as unknown")
+                            .arg(feed.where(StopTimesTxt), quoted(trip.id),
+                                 unknown.join(QStringLiteral(", "))));
     }
     const QStringList refused = refusedTimes(chosen, arrive, depart);
     if (!refused.isEmpty()) {

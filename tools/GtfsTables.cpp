@@ -12,6 +12,11 @@ QString text(const QByteArray& utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// An id as messages give it: quoted, so that spaces at its ends show.
+QString quoted(const QByteArray& id) {
+    return u'"' + text(id) + u'"';
+}
+
 // Keys must be unique within their table: remembers where each was first.
 class Keys {
 public:
@@ -25,7 +30,7 @@ public:
         const auto found = m_lines.find(key);
         if (found != m_lines.end()) {
             why = QStringLiteral("the %1 %2 appears again (first on line %3)")
-                      .arg(QLatin1String(m_column), text(key), QString::number(found->second));
+                      .arg(QLatin1String(m_column), quoted(key), QString::number(found->second));
             return false;
         }
         m_lines.emplace(Kept(key), line);
@@ -97,7 +102,7 @@ bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString
             }
             if (found) {
                 why = QStringLiteral("the route_id %1 appears again (first on line %2)")
-                          .arg(text(routeId), QString::number(first));
+                          .arg(quoted(routeId), QString::number(first));
                 return false;
             }
             found = true;
@@ -226,10 +231,11 @@ bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripC
 }
 
 bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString& error) {
-    static constexpr std::array<CsvColumn, 3> columns{{
+    static constexpr std::array<CsvColumn, 4> columns{{
         {"stop_id", true},
         {"stop_name", true},
         {"zone_id", false},
+        {"parent_station", false},
     }};
     stops.clear();
     Keys keys("stop_id");
@@ -248,10 +254,39 @@ bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString&
             }
             if (r.fields[1].size() > MaxStopNameBytes) {
                 why = QStringLiteral("the name of the stop %1 needs more than 65535 bytes")
-                          .arg(text(r.fields[0]));
+                          .arg(quoted(r.fields[0]));
                 return false;
             }
-            stops.emplace(Kept(r.fields[0]), Stop{text(r.fields[1]), Kept(r.fields[2])});
+            stops.emplace(Kept(r.fields[0]),
+                          Stop{text(r.fields[1]), Kept(r.fields[2]), Kept(r.fields[3])});
+            return true;
+        },
+        error);
+}
+
+bool ReadStationStops(FeedSource& feed, const IdSet& stations, IdMap<std::vector<Platform>>& stops,
+                      QString& error) {
+    static constexpr std::array<CsvColumn, 4> columns{{
+        {"stop_id", true},
+        {"stop_name", true},
+        {"zone_id", false},
+        {"parent_station", false},
+    }};
+    stops.clear();
+    int kept = 0;
+    return ScanTable(
+        feed, StopsTxt, columns,
+        [&](const CsvRecord& r, QString& why) {
+            if (!stations.contains(r.fields[3])) {
+                return true;
+            }
+            if (kept == MaxStationStops) {
+                why = tooMany(MaxStationStops, "stops of the route's stations");
+                return false;
+            }
+            ++kept;
+            stops[Kept(r.fields[3])].push_back(
+                {Kept(r.fields[0]), text(r.fields[1].left(MaxStopNameBytes)), Kept(r.fields[2])});
             return true;
         },
         error);

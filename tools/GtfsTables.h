@@ -28,6 +28,8 @@ inline constexpr int MaxListedRoutes = 500000;
 inline constexpr int MaxRouteTrips = 1000000;
 inline constexpr int MaxRouteStopTimes = 4000000;
 inline constexpr int MaxRouteFares = 1000000;
+// The platforms of the stations a route calls at: a station has a handful.
+inline constexpr int MaxStationStops = 100000;
 // A stop name longer than this in UTF-8 needs more than a route file's 65535
 // bytes in code page 932, whatever it holds.
 inline constexpr qsizetype MaxStopNameBytes = 3 * 65535;
@@ -45,6 +47,15 @@ struct Trip {
 };
 
 struct Stop {
+    QString name;
+    QByteArray zone;
+    // The station the stop is a platform of; empty when none.
+    QByteArray parent;
+};
+
+// A stop of a station, as its sibling platforms see it.
+struct Platform {
+    QByteArray id;
     QString name;
     QByteArray zone;
 };
@@ -104,6 +115,10 @@ bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripC
                    QString& error);
 // The stops named in keep.
 bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString& error);
+// The stops whose parent_station is in stations, by it, in file order. At
+// most MaxStationStops are kept.
+bool ReadStationStops(FeedSource& feed, const IdSet& stations, IdMap<std::vector<Platform>>& stops,
+                      QString& error);
 // The prices of the fares named in keep.
 bool ReadFareAttributes(FeedSource& feed, const IdSet& keep, IdMap<FarePrice>& fares,
                         QString& error);

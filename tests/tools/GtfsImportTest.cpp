@@ -255,16 +255,22 @@ TEST(GtfsImportTest, TimetableOfAChosenTrip) {
         << dia.toStdString();
     EXPECT_TRUE(dia.endsWith("\n終点,24:35:00,24:35:00\n")) << dia.toStdString();
 
-    // A trip of another pattern, or of none, is refused before anything is written.
-    for (const char* trip : {"B1", "X1", "nothing"}) {
+    // A trip of another pattern, which is named, or of none, is refused
+    // before anything is written.
+    const std::pair<const char*, const char*> others[] = {
+        {"B1", "it runs pattern 2 (--pattern 2)"},
+        {"X1", "it runs none of the route's patterns"},
+        {"nothing", "it runs none of the route's patterns"},
+    };
+    for (const auto& [trip, runs] : others) {
         SCOPED_TRACE(trip);
         QTemporaryDir out;
         RunResult bad =
             run({"gtfs", "import", tmp.filePath("feed"), "R1", "7", out.path(), "--trip", trip});
         EXPECT_EQ(bad.code, 1);
-        EXPECT_TRUE(has(
-            bad.err,
-            (std::string("the trip ") + trip + " does not run pattern 1 of the route R1").c_str()))
+        EXPECT_TRUE(has(bad.err, (std::string("the trip \"") + trip +
+                                  "\" does not run pattern 1 of the route \"R1\": " + runs)
+                                     .c_str()))
             << bad.err;
         EXPECT_TRUE(filesIn(out.path()).isEmpty());
     }
@@ -321,7 +327,7 @@ TEST(GtfsImportTest, PatternsAreNumberedByTheirTrips) {
 
     RunResult none = run({"gtfs", "import", feed, "R1", "9", tmp.path(), "--pattern", "3"});
     EXPECT_EQ(none.code, 1);
-    EXPECT_TRUE(has(none.err, "the route R1 has 2 stop patterns; there is no pattern 3"))
+    EXPECT_TRUE(has(none.err, "the route \"R1\" has 2 stop patterns; there is no pattern 3"))
         << none.err;
     EXPECT_FALSE(QFile::exists(tmp.filePath("9.hy3")));
 }
@@ -360,28 +366,28 @@ TEST(GtfsImportTest, BadFeedsNameFileAndLineAndWriteNothing) {
          replaced("stops.txt", "stop_id,stop_name,", "stop_id,name,"),
          "feed/stops.txt:1: no column stop_name"},
         {"unknown stop", "stop_times.txt", replaced("stop_times.txt", "30,T2,S3", "30,T2,S9"),
-         "feed/stop_times.txt:11: the stop_id S9 is not in stops.txt"},
+         "feed/stop_times.txt:11: the stop_id \"S9\" is not in stops.txt"},
         {"fare without price", "fare_rules.txt",
          replaced("fare_rules.txt", "F290,R1,Z1,Z4", "F999,R1,Z1,Z4"),
-         "feed/fare_rules.txt:5: the fare_id F999 has no price in fare_attributes.txt"},
+         "feed/fare_rules.txt:5: the fare_id \"F999\" has no price in fare_attributes.txt"},
         {"empty price", "fare_attributes.txt",
          replaced("fare_attributes.txt", "F210,210,", "F210,,"),
-         "feed/fare_attributes.txt:3: the fare_id F210: no price"},
+         "feed/fare_attributes.txt:3: the fare_id \"F210\": no price"},
         {"fraction of a yen", "fare_attributes.txt",
          replaced("fare_attributes.txt", "F210,210,", "F210,210.5,"),
-         "feed/fare_attributes.txt:3: the fare_id F210: the price 210.5 is not a whole number"},
+         "feed/fare_attributes.txt:3: the fare_id \"F210\": the price 210.5 is not a whole number"},
         {"unknown route", "routes.txt", replaced("routes.txt", "R1,A", "R7,A"),
-         "feed/routes.txt: no route with the route_id R1"},
+         "feed/routes.txt: no route with the route_id \"R1\""},
         {"no trips", "trips.txt", "trip_id,route_id\nX1,R2\n",
-         "feed/trips.txt: no trips of the route R1"},
+         "feed/trips.txt: no trips of the route \"R1\""},
         {"unclosed quote", "stops.txt", replaced("stops.txt", "S6,終点", "S6,\"終点"),
          "feed/stops.txt:7: a quoted field is not closed"},
         {"invalid UTF-8", "stops.txt", replaced("stops.txt", "本町", "\xFF\xFE"),
          "feed/stops.txt:4: the field stop_name is not valid UTF-8"},
         {"sequence twice", "stop_times.txt", replaced("stop_times.txt", "50,T3", "40,T3"),
-         "feed/stop_times.txt:16: the trip T3 has the stop_sequence 40 twice"},
+         "feed/stop_times.txt:16: the trip \"T3\" has the stop_sequence 40 twice"},
         {"stop id twice", "stops.txt", replaced("stops.txt", "S4,", "S3,"),
-         "feed/stops.txt:5: the stop_id S3 appears again (first on line 4)"},
+         "feed/stops.txt:5: the stop_id \"S3\" appears again (first on line 4)"},
     };
     for (const BadFeed& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,14 +443,16 @@ TEST(GtfsImportTest, IdsLikePlaceholdersAreNamedAsTheFeedWritesThem) {
         const char* route;
         const char* message;
     };
-    Case twoRoutes{lineFeed(2, false), "%1", "the route_id %1 appears again (first on line 2)"};
+    Case twoRoutes{lineFeed(2, false), "%1", "the route_id \"%1\" appears again (first on line 2)"};
     twoRoutes.feed.files["routes.txt"] = "route_id,route_short_name\n%1,1\n%1,2\n";
     twoRoutes.feed.files["trips.txt"] = "route_id,trip_id\n%1,T\n";
-    Case twoStops{lineFeed(2, false), "L", "the stop_id %1 appears again (first on line 2)"};
+    Case twoStops{lineFeed(2, false), "L", "the stop_id \"%1\" appears again (first on line 2)"};
     for (const char* file : {"stops.txt", "stop_times.txt"}) {
         twoStops.feed.files[file].replace("S1", "%1").replace("S2", "%1");
     }
-    for (const Case& c : {twoRoutes, twoStops}) {
+    // Quoted, so that a space at either end shows.
+    Case spaced{lineFeed(2, false), " L", "no route with the route_id \" L\""};
+    for (const Case& c : {twoRoutes, twoStops, spaced}) {
         SCOPED_TRACE(c.message);
         QTemporaryDir tmp;
         ASSERT_TRUE(tmp.isValid());
@@ -465,10 +473,10 @@ TEST(GtfsImportTest, RouteFileBoundsOnStopsAndTicketNumbers) {
     };
     const Case cases[] = {
         {301, false, ""},
-        {302, false, "pattern 1 of the route L has 302 stops; a route file holds at most 301"},
+        {302, false, "pattern 1 of the route \"L\" has 302 stops; a route file holds at most 301"},
         {151, true, ""},
         {152, true,
-         "pattern 1 of the route L needs 151 ticket numbers; a route file holds at most 150"},
+         "pattern 1 of the route \"L\" needs 151 ticket numbers; a route file holds at most 150"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stops);
@@ -1188,4 +1196,147 @@ TEST(GtfsImportTest, OutputIsNeverWrittenThroughALinkNorReplacedUnasked) {
         has(r.err, "readings.csv: warning: a link; the import writes no file through a link"))
         << r.err;
     EXPECT_EQ(testing_support::ReadFile(notes), "notes");
+}
+
+// Three stops in a line, A, B and C, with the stops, fare rules and prices
+// given; one trip runs them.
+Feed threeStops(const QByteArray& stops, const QByteArray& rules, const QByteArray& prices) {
+    Feed f;
+    f.files["routes.txt"] = "route_id,route_short_name\nR,1\n";
+    f.files["trips.txt"] = "route_id,trip_id\nR,T\n";
+    f.files["stops.txt"] = stops;
+    f.files["stop_times.txt"] = "trip_id,stop_id,stop_sequence,arrival_time,departure_time\n"
+                                "T,A,1,7:00:00,7:00:00\nT,B,2,7:05:00,7:05:00\n"
+                                "T,C,3,7:10:00,7:10:00\n";
+    if (!rules.isEmpty()) {
+        f.files["fare_rules.txt"] = rules;
+    }
+    if (!prices.isEmpty()) {
+        f.files["fare_attributes.txt"] = prices;
+    }
+    return f;
+}
+
+const QByteArray ThreeZones = "stop_id,stop_name,zone_id\nA,駅前,Z1\nB,本町,Z2\nC,終点,Z3\n";
+
+struct Imported {
+    RunResult run;
+    std::vector<FareRow> rows;
+};
+
+Imported importThree(const Feed& feed) {
+    QTemporaryDir tmp;
+    EXPECT_TRUE(tmp.isValid());
+    feed.writeFolder(tmp.filePath("feed"));
+    Imported i;
+    i.run = run({"gtfs", "import", tmp.filePath("feed"), "R", "1", tmp.path()});
+    if (i.run.code == 0) {
+        i.rows = readRoute(tmp.filePath("1.hy3"));
+    }
+    return i;
+}
+
+// The fares from A to B, A to C and B to C, as the route file holds them.
+std::array<int, 3> threeFares(const std::vector<FareRow>& rows) {
+    EXPECT_EQ(rows.size(), 3u);
+    if (rows.size() != 3) {
+        return {};
+    }
+    // Column k: from the first stop that issues ticket k.
+    return {rows[1].Fares[1], rows[2].Fares[1], rows[2].Fares[size_t(rows[1].TicketNumber)]};
+}
+
+// A fare whose rules name zones it contains applies to a ride through
+// exactly those zones: not to one through more, and not at all where one of
+// them lies off the route.
+TEST(GtfsImportTest, ContainedZonesPriceOnlyRidesThroughExactlyThem) {
+    const Feed feed =
+        threeStops(ThreeZones,
+                   "fare_id,route_id,origin_id,destination_id,contains_id\n"
+                   "F100,,,,Z9\n"
+                   "F120,R,,,Z1\nF120,R,,,Z9\n"
+                   "F150,R,,,Z1\nF150,R,,,Z2\n"
+                   "F300,R,Z1,Z3,\n"
+                   "F200,R,Z2,Z3,\n",
+                   "fare_id,price\nF100,100\nF120,120\nF150,150\nF200,200\nF300,300\n");
+    const Imported i = importThree(feed);
+    ASSERT_EQ(i.run.code, 0) << i.run.err;
+    EXPECT_EQ(threeFares(i.rows), (std::array<int, 3>{150, 300, 200}));
+    EXPECT_FALSE(has(i.run.err, "several fares")) << i.run.err;
+}
+
+// Where fares disagree for one pair, the lowest is written and each price is
+// named with the stops.
+TEST(GtfsImportTest, PairsWithSeveralFaresAreNamedWithEveryPrice) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    sampleFeed().writeFolder(tmp.filePath("feed"));
+    const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "1", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r.err, "warning: several fares apply from 駅前 [S1]: to 終点 [S6] (290, 330 "
+                           "yen); the lowest of each is written"))
+        << r.err;
+    EXPECT_TRUE(has(r.err, "warning: several fares apply from 本町 [S3]: to 終点 [S6] (210, 330 "
+                           "yen);"))
+        << r.err;
+    EXPECT_EQ(readRoute(tmp.filePath("1.hy3")).back().Fares[1], 290);
+}
+
+// A stop whose zone no rule names borrows the zone of another platform of
+// its station, and says so.
+TEST(GtfsImportTest, APairWithoutARuleTakesTheSiblingPlatformsZone) {
+    const Feed feed = threeStops("stop_id,stop_name,zone_id,parent_station\n"
+                                 "A,駅前,Z1,\n"
+                                 "B,本町,Z2,P\n"
+                                 "P,本町,,\n"
+                                 "B2,本町,Z4,P\n"
+                                 "C,終点,Z3,\n",
+                                 "fare_id,origin_id,destination_id\n"
+                                 "F230,Z1,Z4\nF300,Z1,Z3\nF180,Z4,Z3\n",
+                                 "fare_id,price\nF230,230\nF300,300\nF180,180\n");
+    const Imported i = importThree(feed);
+    ASSERT_EQ(i.run.code, 0) << i.run.err;
+    EXPECT_EQ(threeFares(i.rows), (std::array<int, 3>{230, 300, 180}));
+    EXPECT_TRUE(has(i.run.err, "warning: no fare from 駅前 [A] to 本町 [B] by their zones; taken "
+                               "as from another platform of the same station: 本町 [B2] in the "
+                               "zone \"Z4\" (230 yen)"))
+        << i.run.err;
+    EXPECT_FALSE(has(i.run.err, "written as 0")) << i.run.err;
+}
+
+// fare_rules.txt may be left out by a feed of one fare, which then applies
+// everywhere; without it, several fares or none cannot be placed.
+TEST(GtfsImportTest, WithoutFareRulesOnlyASoleFareIsTaken) {
+    struct Case {
+        QByteArray prices; // empty: no fare_attributes.txt either
+        const char* message;
+        int fare; // 0: refused
+    };
+    const Case cases[] = {
+        {"fare_id,price\nF1,210\n",
+         "fare_rules.txt: no such file in the feed; its one fare, \"F1\" (210 yen), is written "
+         "between every two stops",
+         210},
+        {"fare_id,price\nF1,210\nF2,250\n", "fare_rules.txt: no such file in the feed, and ", 0},
+        {"fare_id,price\n", "fare_rules.txt: no such file in the feed, and ", 0},
+        {"",
+         "the feed has neither fare table (fare_attributes.txt, fare_rules.txt); the fares "
+         "cannot be told",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Imported i = importThree(threeStops(ThreeZones, {}, c.prices));
+        EXPECT_TRUE(has(i.run.err, c.message)) << i.run.err;
+        if (c.fare == 0) {
+            EXPECT_EQ(i.run.code, 1);
+        } else {
+            ASSERT_EQ(i.run.code, 0) << i.run.err;
+            EXPECT_EQ(threeFares(i.rows), (std::array<int, 3>{c.fare, c.fare, c.fare}));
+        }
+    }
+    EXPECT_TRUE(
+        has(importThree(threeStops(ThreeZones, {}, "fare_id,price\nF1,210\nF2,250\n")).run.err,
+            "lists 2 fares: with several fares and no rules, the fare between two stops "
+            "cannot be told"));
 }
