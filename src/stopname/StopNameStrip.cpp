@@ -176,6 +176,9 @@ void StopNameStrip::printToBuffer(const QString& text) {
     QFont font = platform::PointFont(m_bufferFace, m_bufferPoints, m_bufferBold);
     // Only pure black pixels light a dot; smoothing would thin the strokes.
     font.setStyleStrategy(QFont::NoAntialias);
+    // The toolkit turns hinting off on a scaled desktop, which moves strokes
+    // by a dot; a board has one font, whatever the scale.
+    font.setHintingPreference(QFont::PreferFullHinting);
     QPainter p(&GlyphScratch->Image());
     p.setFont(font);
     p.setPen(Qt::black);
