@@ -150,10 +150,16 @@ void Kobrela::ShowRide() {
         r.SetRoute(route);
     }
     if (first) {
-        // Above the console's left end, clear of the panel's top-left corner.
+        // Beside the console, above its left end where there is room, on
+        // the console's screen and clear of both windows. Until the window
+        // manager has framed it, its frame is taken to be the console's.
         r.adjustSize();
-        const QRect c = m_console->frameGeometry();
-        r.move(c.left(), std::max(0, c.top() - r.frameGeometry().height() - 40));
+        const QRect console = platform::FrameRect(m_console.get());
+        const QSize frame = r.size() + console.size() - m_console->size();
+        const QRect area = platform::NearestAvailableArea(console);
+        platform::PlaceInside(
+            &r, area,
+            platform::ClearSpot(frame, area, {console, platform::FrameRect(m_panel.get())}, 8));
     }
     r.show();
     r.raise();

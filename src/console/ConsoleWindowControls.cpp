@@ -63,8 +63,8 @@ void ConsoleWindow::onPreviewToggled() {
     const QRect now = platform::FrameRect(this);
     const QRect area = platform::NearestAvailableArea(now);
     if (!area.isEmpty() && now.right() > area.right()) {
-        const int left = std::max(area.left(), area.right() + 1 - now.width());
-        platform::PlaceFrame(this, QPoint(left, now.top()));
+        platform::PlaceInside(this, QRect(area.left(), now.top(), area.width(), now.height()),
+                              now.topLeft());
     }
 }
 
@@ -102,7 +102,7 @@ void ConsoleWindow::onCopyPreviewClicked() {
 
 void ConsoleWindow::GetConsoleState(ConsoleState& state) const {
     // The frame's place, as ApplyConsoleState applies it.
-    const QPoint at = platform::FrameRect(this).topLeft();
+    const QPoint at = platform::StoredPlace(this);
     state.ConsoleLeft = platform::Tw(at.x());
     state.ConsoleTop = platform::Tw(at.y());
     state.ScrollSpeed = m_scrollBars[0]->Value();
@@ -113,7 +113,7 @@ void ConsoleWindow::GetConsoleState(ConsoleState& state) const {
 }
 
 void ConsoleWindow::ApplyConsoleState(const ConsoleState& state) {
-    platform::PlaceOnScreens(this, platform::TwipsPoint(state.ConsoleLeft, state.ConsoleTop));
+    platform::PlaceAtStored(this, platform::TwipsPoint(state.ConsoleLeft, state.ConsoleTop));
     // Each control acts only when its value differs, as under the operator's
     // hand, and refuses a value it cannot hold, as under a damaged file.
     for (size_t i = 0; i < m_scrollBars.size(); ++i) {

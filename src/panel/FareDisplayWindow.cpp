@@ -286,7 +286,7 @@ void FareDisplayWindow::CopyBacklightPicture(int from, int to) {
 }
 
 void FareDisplayWindow::GetPanelState(PanelState& state) const {
-    const QPoint at = platform::FrameRect(this).topLeft();
+    const QPoint at = platform::StoredPlace(this);
     state.PanelLeft = platform::Tw(at.x());
     state.PanelTop = platform::Tw(at.y());
 }
@@ -294,7 +294,7 @@ void FareDisplayWindow::GetPanelState(PanelState& state) const {
 void FareDisplayWindow::ApplyPanelState(const PanelState& state) {
     // Applied as stored, also partly off the screen; only a place that would
     // leave the panel mostly out of sight is brought back.
-    platform::PlaceOnScreens(this, platform::TwipsPoint(state.PanelLeft, state.PanelTop));
+    platform::PlaceAtStored(this, platform::TwipsPoint(state.PanelLeft, state.PanelTop));
 }
 
 void FareDisplayWindow::onFareDigitDoubleClicked(int n) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform {
@@ -69,6 +70,14 @@ QPoint Inside(const QRect& area, QPoint at, QSize size) {
     return {x, y};
 }
 
+// The toolkit gives the frame's edges in whole logical pixels, each rounded
+// from the window manager's: on a scaled screen the frame may be up to one
+// pixel wider and taller than it reads.
+QSize FrameSizeBound(const QWidget* window) {
+    const QSize s = FrameRect(window).size();
+    return window->devicePixelRatio() == 1.0 ? s : s + QSize(1, 1);
+}
+
 long long Area(const QRect& r) {
     return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height();
 }
@@ -99,9 +108,10 @@ void AgainWhenFramed(QWidget* window, const char* key, std::function<void()> the
 void PlaceFrame(QWidget* window, QPoint frameTopLeft) {
     window->move(frameTopLeft);
     // Until the window manager has framed the window, the toolkit takes a
-    // move for the window's inside; the window manager is told that the
-    // place is the frame's.
-    if (QWindow* handle = window->windowHandle(); handle && !Framed(window)) {
+    // move for the window's inside; on a scaled screen it may still send
+    // the inside's place once it is framed. The window manager is told that
+    // the place is the frame's.
+    if (QWindow* handle = window->windowHandle(); handle) {
         handle->setFramePosition(frameTopLeft);
     }
 }
@@ -118,9 +128,9 @@ void SetFrameWidth(QWidget* window, int width) {
 
 void PlaceInside(QWidget* window, QRect area, QPoint frameTopLeft) {
     CancelWhenFramed(window, PlaceKey);
-    PlaceFrame(window, Inside(area, frameTopLeft, FrameRect(window).size()));
+    PlaceFrame(window, Inside(area, frameTopLeft, FrameSizeBound(window)));
     AgainWhenFramed(window, PlaceKey, [window, area, frameTopLeft] {
-        PlaceFrame(window, Inside(area, frameTopLeft, FrameRect(window).size()));
+        PlaceFrame(window, Inside(area, frameTopLeft, FrameSizeBound(window)));
     });
 }
 
@@ -159,6 +169,103 @@ void PlaceOnScreens(QWidget* window, QPoint frameTopLeft) {
         CancelWhenFramed(window, PlaceKey);
         PlaceFrame(window, frameTopLeft);
     }
+}
+
+namespace {
+
+// The screen whose `rect(screen)` holds `p`, else the one nearest to it.
+template <class Rect>
+QScreen* ScreenOf(QPoint p, Rect rect) {
+    QScreen* nearest = QGuiApplication::primaryScreen();
+    long long best = -1;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const long long d = DistanceSquared(rect(screen), p);
+        if (best < 0 || d < best) {
+            best = d;
+            nearest = screen;
+        }
+    }
+    return nearest;
+}
+
+// A screen's own pixels start at its top-left corner, which the toolkit's
+// scale keeps where it is.
+QRect DeviceGeometry(const QScreen* screen) {
+    const QRect g = screen->geometry();
+    const double r = screen->devicePixelRatio();
+    return {g.topLeft(), QSize(int(std::lround(g.width() * r)), int(std::lround(g.height() * r)))};
+}
+
+QPoint Scaled(QPoint p, QPoint origin, double by) {
+    const QPoint d = p - origin;
+    return origin + QPoint(int(std::lround(d.x() * by)), int(std::lround(d.y() * by)));
+}
+
+} // namespace
+
+QPoint StoredPlace(const QWidget* window) {
+    const QPoint at = FrameRect(window).topLeft();
+    const QScreen* screen = ScreenOf(at, [](const QScreen* s) { return s->geometry(); });
+    if (!screen) {
+        return at;
+    }
+    return Scaled(at, screen->geometry().topLeft(), screen->devicePixelRatio());
+}
+
+void PlaceAtStored(QWidget* window, QPoint storedPlace) {
+    QPoint at = FrameRect(window).topLeft();
+    // Unless it is the place the window stands at already, read back before
+    // its frame came.
+    if (storedPlace != StoredPlace(window)) {
+        const QScreen* screen = ScreenOf(storedPlace, DeviceGeometry);
+        at = screen ? Scaled(storedPlace, screen->geometry().topLeft(),
+                             1.0 / screen->devicePixelRatio())
+                    : storedPlace;
+    }
+    // A window that has grown with the scale past the right or bottom edge
+    // of the screen its corner stands on comes wholly onto that screen; one
+    // dragged partly off over the left or top edge stays there.
+    if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(at) && !area.contains(QRect(at, FrameSizeBound(window)))) {
+            PlaceInside(window, area, at);
+            return;
+        }
+    }
+    PlaceOnScreens(window, at);
+}
+
+QPoint ClearSpot(QSize frame, const QRect& area, const QList<QRect>& others, int gap) {
+    const int w = frame.width();
+    const int h = frame.height();
+    QList<QPoint> spots;
+    for (const QRect& o : others) {
+        spots << QPoint(o.left(), o.top() - gap - h) << QPoint(o.right() + 1 - w, o.top() - gap - h)
+              << QPoint(o.left(), o.bottom() + 1 + gap)
+              << QPoint(o.right() + 1 - w, o.bottom() + 1 + gap)
+              << QPoint(o.left() - gap - w, o.top()) << QPoint(o.left() - gap - w, o.bottom() + 1 - h)
+              << QPoint(o.right() + 1 + gap, o.top())
+              << QPoint(o.right() + 1 + gap, o.bottom() + 1 - h);
+    }
+    spots << area.topLeft();
+    QPoint best = Inside(area, spots.front(), frame);
+    long long least = -1;
+    for (const QPoint& spot : spots) {
+        const QPoint at = Inside(area, spot, frame);
+        const QRect r(at, frame);
+        long long covered = 0;
+        for (const QRect& o : others) {
+            covered += Area(r & o);
+        }
+        if (covered == 0) {
+            return at;
+        }
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = at;
+        }
+    }
+    return best;
 }
 
 } // namespace platform

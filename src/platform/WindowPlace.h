@@ -6,6 +6,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QList>
+#include <QSize>
 #include <functional>
 
 class QWidget;
@@ -47,5 +49,21 @@ QRect NearestAvailableArea(const QRect& frame);
 // it stands at already changes nothing, not even a PlaceInside that waits
 // for the frame.
 void PlaceOnScreens(QWidget* window, QPoint frameTopLeft);
+
+// A place as it is stored: the frame's top-left corner in the device pixels
+// of the screen it is on, so that a window keeps its spot on the screen
+// whatever the scale of the run that reads the place back.
+QPoint StoredPlace(const QWidget* window);
+
+// PlaceOnScreens at a stored place; a window whose frame would reach past
+// the right or bottom edge of the screen its corner stands on (it has grown
+// with the scale) is brought wholly onto that screen.
+void PlaceAtStored(QWidget* window, QPoint storedPlace);
+
+// Where a frame of `frame` size stands wholly inside `area` covering none of
+// `others`: beside one of them (above, below, left or right, at either end,
+// `gap` apart), the first such spot in that order that is clear; where none
+// is, the spot that covers least of them.
+QPoint ClearSpot(QSize frame, const QRect& area, const QList<QRect>& others, int gap);
 
 } // namespace platform

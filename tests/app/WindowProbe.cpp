@@ -3,6 +3,7 @@
 // commands from its standard input, one a line:
 //   pane     clicks ">>" / "<<"
 //   options  opens the options dialog (and prints "options <window id>")
+//   ride     opens the ride window 運行 (and prints "ride <window id>")
 //   quit     asks the console to close, which saves the settings and ends
 // Once both windows are on the screen it prints "ready <console> <panel>".
 //
@@ -11,6 +12,7 @@
 #include "app/AppMain.h"
 #include "app/Kobrela.h"
 #include "console/ConsoleWindow.h"
+#include "console/RideWindow.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -56,6 +58,9 @@ void Command(Kobrela& app, const QByteArray& line) {
             }
         });
         console.findChild<QAbstractButton*>(QStringLiteral("optionsButton"))->click();
+    } else if (line == "ride") {
+        app.ShowRide();
+        Say(QStringLiteral("ride %1").arg(app.ride().winId()));
     } else if (line == "quit") {
         console.close();
     }

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -356,8 +357,17 @@ INSTANTIATE_TEST_SUITE_P(, WindowsOnX, ::testing::Values(true, false), [](const 
     return std::string(p.param ? "WithWindowManager" : "Bare");
 });
 
+// How far short of the screen's edge a scaled frame may stop: the toolkit
+// rounds the frame's edges to whole logical pixels, so on a scaled screen a
+// frame is kept a logical pixel clear of the edge rather than cut off.
+int EdgeSlack(const char* scale) {
+    const double s = QByteArray(scale).toDouble();
+    return s == 1.0 ? 2 : int(std::ceil(2 * s));
+}
+
 TEST_P(WindowsAtScale, StartWhollyOnTheScreenAndKeepThePaneOnIt) {
     const QString scale = QString::fromLatin1(GetParam());
+    const int slack = EdgeSlack(GetParam());
     // The corners of a first run; then places far off every screen, as the
     // sample settings give the console.
     for (int start = 0; start < 2; ++start) {
@@ -367,9 +377,8 @@ TEST_P(WindowsAtScale, StartWhollyOnTheScreenAndKeepThePaneOnIt) {
         const QRect panel = x().frame(run.panel);
         EXPECT_TRUE(Screen.contains(console)) << start;
         EXPECT_TRUE(Screen.contains(panel)) << start;
-        // Within the rounding of a scaled frame.
-        EXPECT_LE(Screen.right() - console.right(), 2) << start;
-        EXPECT_LE(Screen.bottom() - console.bottom(), 2) << start;
+        EXPECT_LE(Screen.right() - console.right(), slack) << start;
+        EXPECT_LE(Screen.bottom() - console.bottom(), slack) << start;
         EXPECT_EQ(panel.topLeft(), QPoint(0, 0)) << start;
         ASSERT_TRUE(run.quit());
         settings_file::SettingsData d = stored();
@@ -388,11 +397,57 @@ TEST_P(WindowsAtScale, StartWhollyOnTheScreenAndKeepThePaneOnIt) {
     const QRect open = x().frame(run.console);
     EXPECT_GT(open.width(), closed.width());
     EXPECT_TRUE(Screen.contains(open));
-    EXPECT_LE(Screen.right() - open.right(), 2);
+    EXPECT_LE(Screen.right() - open.right(), slack);
     EXPECT_EQ(open.top(), closed.top());
 }
 
-INSTANTIATE_TEST_SUITE_P(, WindowsAtScale, ::testing::Values("1", "1.5", "2"), [](const auto& p) {
+TEST_P(WindowsAtScale, AStoredPlaceKeepsItsSpotOnTheScreen) {
+    const QString scale = QString::fromLatin1(GetParam());
+    firstRun();
+    // Places of a run at scale 1, in the screen's pixels.
+    settings_file::SettingsData d = stored();
+    d.console.ConsoleLeft = 900 * 15;
+    d.console.ConsoleTop = 500 * 15;
+    d.panel.PanelLeft = 100 * 15;
+    d.panel.PanelTop = 50 * 15;
+    store(d);
+    for (int restart = 0; restart < 2; ++restart) {
+        ProgramRun run(x(), dir.path(), scale);
+        ASSERT_TRUE(run.started());
+        const QRect console = x().frame(run.console);
+        const QRect panel = x().frame(run.panel);
+        // Within the rounding of a scaled place.
+        EXPECT_LE((panel.topLeft() - QPoint(100, 50)).manhattanLength(), 2) << restart;
+        EXPECT_TRUE(Screen.contains(console)) << restart;
+        if (console.width() <= Screen.right() + 1 - 900 &&
+            console.height() <= Screen.bottom() + 1 - 500) {
+            EXPECT_LE((console.topLeft() - QPoint(900, 500)).manhattanLength(), 2) << restart;
+        }
+        ASSERT_TRUE(run.quit());
+    }
+}
+
+TEST_P(WindowsAtScale, TheRideWindowOpensClearOfBothWindows) {
+    const QString scale = QString::fromLatin1(GetParam());
+    ProgramRun run(x(), dir.path(), scale);
+    ASSERT_TRUE(run.started());
+    run.send("ride");
+    const QList<QByteArray> shown = run.line("ride").split(' ');
+    ASSERT_EQ(shown.size(), 2);
+    const uint32_t ride = shown[1].toUInt();
+    run.settle();
+    Wait(300);
+    const QRect frame = x().frame(ride);
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(Screen.contains(frame)) << frame.x() << "," << frame.y();
+    // At 3 the panel and the console leave no room for it on this screen.
+    if (std::string(GetParam()) != "3") {
+        EXPECT_FALSE(frame.intersects(x().frame(run.console)));
+        EXPECT_FALSE(frame.intersects(x().frame(run.panel)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowsAtScale, ::testing::Values("1", "1.5", "2", "3"), [](const auto& p) {
     return std::string("Scale") + (std::string(p.param) == "1.5" ? "1_5" : p.param);
 });
 
