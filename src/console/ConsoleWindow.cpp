@@ -227,6 +227,13 @@ void ConsoleWindow::buildKeypadFrame() {
         l->setWordWrap(false);
         l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
+    m_entryFieldMark = new QWidget(f);
+    m_entryFieldMark->setObjectName(QStringLiteral("entryFieldMark"));
+    m_entryFieldMark->setAutoFillBackground(true);
+    QPalette mark = m_entryFieldMark->palette();
+    mark.setColor(QPalette::Window, platform::FromBgr(orange));
+    m_entryFieldMark->setPalette(mark);
+    showEntryField();
 
     constexpr int columns[3] = {330, 810, 1290};
     struct Key {

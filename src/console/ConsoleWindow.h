@@ -144,6 +144,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // Shift+F10 opens the pop-up menu, as the Menu key does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildListFrame();
@@ -169,6 +171,8 @@ private:
     fare::DisplayContext displayContext();
     // Raises DrivenByHand unless a ride is pressing the control.
     void noteHandPress();
+    // Puts the entry field mark under the keypad's target field.
+    void showEntryField();
 
     FareDisplayWindow& m_panel;
     OptionsDialog& m_options;
@@ -193,6 +197,8 @@ private:
     // Route entry by keypad.
     platform::FormLabel* m_keypadTitle = nullptr;
     std::array<platform::FormLabel*, 3> m_keypadFields{};
+    // A bar under the field the digit keys type into.
+    QWidget* m_entryFieldMark = nullptr;
     std::array<KeypadKey*, 12> m_keypadKeys{};
     // Stepping and display clear.
     platform::FaceButton* m_clearButton = nullptr;

@@ -8,6 +8,8 @@
 #include "platform/SideSettings.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 void ConsoleWindow::buildConsoleMenu() {
     m_consoleMenu = new QMenu(this);
@@ -27,6 +29,19 @@ void ConsoleWindow::contextMenuEvent(QContextMenuEvent* e) {
         return;
     }
     m_consoleMenu->popup(e->globalPos());
+}
+
+void ConsoleWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_F10 || e->modifiers() != Qt::ShiftModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // From the control with the focus, by the path the Menu key's takes.
+    QWidget* at = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
+    const QPoint centre = at->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, at->mapToGlobal(centre),
+                           e->modifiers());
+    QCoreApplication::sendEvent(at, &menu);
 }
 
 void ConsoleWindow::ShowDisplayOptions() {

@@ -62,6 +62,17 @@ void ConsoleWindow::onKeypadKeyClicked(int k) {
     m_keypad.Press(k);
     m_keypadFields[0]->setText(m_keypad.Route);
     m_keypadFields[2]->setText(m_keypad.Section);
+    showEntryField();
+}
+
+void ConsoleWindow::showEntryField() {
+    const bool route = m_keypad.Target == fare::KeypadEntry::Field::Route;
+    const QRect field = m_keypadFields[route ? 0 : 2]->geometry();
+    // Along the field's foot, inside the display's border.
+    const QRect inside = m_keypadTitle->geometry().adjusted(2, 2, -2, -2);
+    m_entryFieldMark->setGeometry(
+        QRect(field.left(), inside.bottom() - 1, field.width(), 2) & inside);
+    m_entryFieldMark->raise();
 }
 
 void ConsoleWindow::onRouteListClicked(int) {

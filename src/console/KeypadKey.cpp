@@ -1,6 +1,8 @@
 #include "console/KeypadKey.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 KeypadKey::KeypadKey(const QString& caption, QWidget* parent) : FaceButton(caption, parent) {}
 
@@ -39,5 +41,14 @@ void KeypadKey::paintEvent(QPaintEvent*) {
     } else {
         // Engraved as on every other disabled button of the console.
         drawEngraved(p, caption, Qt::AlignCenter, text());
+    }
+    // Tab reaches the keys: the one with the focus shows it, as the
+    // console's other buttons do.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(3, 3, -3, -3);
+        focus.backgroundColor = palette().color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
 }

@@ -9,6 +9,7 @@
 #include "sound/Tape.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -346,6 +347,14 @@ void RideWindow::showState() {
     }
     m_startButton->setEnabled(m_state != State::Running);
     m_pauseButton->setEnabled(m_state == State::Running);
+}
+
+void RideWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void RideWindow::closeEvent(QCloseEvent* e) {

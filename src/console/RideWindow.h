@@ -49,6 +49,8 @@ public:
 protected:
     // Closing the window pauses the ride it shows.
     void closeEvent(QCloseEvent* e) override;
+    // Escape closes it.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void startRide();

@@ -2,8 +2,10 @@
 #include "console/ConsoleKeys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 
 namespace {
@@ -140,6 +142,63 @@ TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
     QSignalSpy listReset(button(QStringLiteral("listResetButton")), &QAbstractButton::clicked);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(listReset.count(), 1);
+}
+
+TEST_F(ConsoleKeysTest, AKeypadKeyWithTheFocusShowsIt) {
+    console.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&console));
+    for (const char* name : {"keypadKey(5)", "keypadKey(10)"}) {
+        SCOPED_TRACE(name);
+        QAbstractButton* key = button(QLatin1String(name));
+        console.setFocus();
+        ASSERT_FALSE(key->hasFocus());
+        const QImage plain = key->grab().toImage();
+        // Tab by Tab, as the operator reaches it.
+        for (int tabs = 0; tabs < 60 && !key->hasFocus(); ++tabs) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(key->hasFocus());
+        EXPECT_NE(key->grab().toImage(), plain);
+    }
+}
+
+TEST_F(ConsoleKeysTest, AMarkStandsUnderTheFieldTheDigitsGoInto) {
+    QWidget* mark = ctl<QWidget>(QStringLiteral("entryFieldMark"));
+    ASSERT_NE(mark, nullptr);
+    const auto under = [&](const char* field) {
+        const QRect f = ctl<QWidget>(QLatin1String(field))->geometry();
+        return mark->isVisibleTo(&console) && mark->geometry().left() >= f.left() &&
+               mark->geometry().right() <= f.right() && mark->geometry().top() >= f.top();
+    };
+    // The section field at start; 系統 and 区間 choose.
+    const struct {
+        Qt::Key key;
+        const char* field;
+    } steps[] = {{Qt::Key_unknown, "keypadField(2)"}, {Qt::Key_R, "keypadField(0)"}, {Qt::Key_4, "keypadField(0)"},
+                 {Qt::Key_S, "keypadField(2)"}};
+    for (const auto& step : steps) {
+        if (step.key != Qt::Key_unknown) {
+            QTest::keyClick(&console, step.key);
+        }
+        EXPECT_TRUE(under(step.field)) << step.field;
+    }
+}
+
+TEST_F(ConsoleKeysTest, ShiftF10OpensTheConsolesMenu) {
+    auto* menu = ctl<QMenu>(QStringLiteral("ConsoleMenu"));
+    ASSERT_NE(menu, nullptr);
+    // From the console itself and from a focused key.
+    for (QWidget* at : {static_cast<QWidget*>(&console),
+                        static_cast<QWidget*>(button(QStringLiteral("keypadKey(3)")))}) {
+        at->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(menu->isVisible());
+        QTest::keyClick(at, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(menu->isVisible());
+        menu->hide();
+    }
+    // F10 alone is not it.
+    QTest::keyClick(&console, Qt::Key_F10);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 } // namespace

@@ -287,3 +287,10 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
     EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
     EXPECT_EQ(text("clockLabel"), QStringLiteral("24:07:00"));
 }
+
+TEST_F(RideTest, EscapeClosesTheWindow) {
+    ride.show();
+    ASSERT_TRUE(ride.isVisible());
+    QTest::keyClick(&ride, Qt::Key_Escape);
+    EXPECT_FALSE(ride.isVisible());
+}
