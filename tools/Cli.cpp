@@ -180,6 +180,10 @@ QStringList PanelWarnings(const std::vector<FareRow>& rows) {
                             .arg(tooLong == 1 ? QStringLiteral("one fare is")
                                               : QStringLiteral("%1 fares are").arg(tooLong)));
     }
+    if (rows.size() == 1) {
+        warnings.append(QStringLiteral("the route has one stop only; the simulator refuses it at "
+                                       "section 1, since a ride needs a next stop"));
+    }
     if (highest > fare::FrameCount) {
         warnings.append(QStringLiteral("the route uses ticket numbers up to %1; the panel's %2 "
                                        "frames show those above %2 only with kobrela --tickets "

@@ -1,5 +1,7 @@
 #include "GtfsCsv.h"
 
+#include "platform/Files.h"
+
 #include <QByteArrayView>
 #include <algorithm>
 #include <cstring>
@@ -41,7 +43,11 @@ public:
         if (m_end >= 3 && std::memcmp(m_buffer.constData(), "\xEF\xBB\xBF", 3) == 0) {
             m_pos = 3;
         }
+        m_utf16 = platform::LooksLikeUtf16(QByteArrayView(m_buffer.constData(), m_end));
     }
+
+    // The text is UTF-16, which would read as one column of stray bytes.
+    bool utf16() const { return m_utf16; }
 
     bool atEnd() { return peek() < 0; }
     int line() const { return m_line; }
@@ -209,6 +215,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
+    bool m_utf16 = false;
     bool m_done = false;
     bool m_carriage = false;
     QString m_failure;
@@ -247,6 +254,9 @@ bool ParseCsvStream(ByteSource& source, const QString& file, std::span<const Csv
     CsvRecord record;
     record.fields.assign(columns.size(), QByteArray());
     record.present.assign(columns.size(), false);
+    if (in.utf16()) {
+        return fail(0, QStringLiteral("UTF-16 text; GTFS tables are UTF-8"));
+    }
     while (!in.atEnd() && in.skipBlankLine()) {
     }
     if (in.atEnd()) {

@@ -136,7 +136,10 @@ bool ParseTimetable(const QByteArray& bytes, Timetable& out, QString& error) {
         if (line.startsWith(u'#') || line.trimmed().isEmpty()) {
             continue;
         }
-        if (platform::SplitCsvLine(line, fields) != platform::CsvFault::None) {
+        // Bare fields are trimmed; a quoted name keeps its spaces.
+        platform::CsvRules rules;
+        rules.spacesAroundQuotes = true;
+        if (platform::SplitCsvLine(line, fields, rules) != platform::CsvFault::None) {
             error = LineText(lineNumber) + QStringLiteral("引用符の対応が取れていません。");
             return false;
         }
@@ -150,7 +153,7 @@ bool ParseTimetable(const QByteArray& bytes, Timetable& out, QString& error) {
             return false;
         }
         TimetableStop stop;
-        stop.StopName = fields[0].trimmed();
+        stop.StopName = fields[0];
         for (int f = 1; f <= 2; ++f) {
             std::optional<int>& time = f == 1 ? stop.Arrival : stop.Departure;
             if (!ParseTimetableTime(QStringView(fields[f]).trimmed(), time)) {

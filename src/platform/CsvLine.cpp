@@ -57,7 +57,9 @@ CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rul
 }
 
 QString CsvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.trimmed().startsWith(u'#')) {
+    const QString trimmed = text.trimmed();
+    if (!text.contains(u',') && !text.contains(u'"') && !trimmed.startsWith(u'#') &&
+        trimmed.size() == text.size()) {
         return text;
     }
     QString quoted = text;

@@ -33,8 +33,9 @@ enum class CsvFault {
 CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rules = {});
 
 // text as one field of a line: quoted, with its quotes doubled, where it
-// holds a comma or a quote, or where a line starting with it would read as a
-// comment (#).
+// holds a comma or a quote, where a line starting with it would read as a
+// comment (#), or where it starts or ends with a space, which readers that
+// trim their fields keep only inside quotes.
 QString CsvField(const QString& text);
 
 } // namespace platform

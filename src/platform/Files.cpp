@@ -166,4 +166,13 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::F
     return false;
 }
 
+bool LooksLikeUtf16(QByteArrayView start) {
+    if (start.size() < 2) {
+        return false;
+    }
+    const auto b0 = static_cast<unsigned char>(start[0]);
+    const auto b1 = static_cast<unsigned char>(start[1]);
+    return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF) || b0 == 0 || b1 == 0;
+}
+
 } // namespace platform

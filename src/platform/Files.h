@@ -36,6 +36,11 @@ enum class LongerFile { Refuse, Cut };
 ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                              LongerFile longer = LongerFile::Refuse);
 
+// Text saved as UTF-16 (an editor's "Unicode"), told by its first bytes: a
+// byte-order mark of either order, or a zero byte in the first pair, which
+// no UTF-8 text of letters has.
+bool LooksLikeUtf16(QByteArrayView start);
+
 // Where a whole-file write of `path` goes: the path itself, or the ordinary
 // file a link leads to; empty when what stands there (a pipe, a device, a
 // link to one or to nothing) must not be replaced.

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -50,6 +51,87 @@ bool NestingWithin(const QByteArray& bytes, int limit) {
         }
     }
     return true;
+}
+
+// The path of the first key given twice in one object ("ticket.elements[2].text"),
+// or empty. The parser keeps the last of them without a word, so a file that
+// means one thing by the first would be drawn by the other. bytes is JSON
+// the parser took.
+QString KeyGivenTwice(const QByteArray& bytes) {
+    struct Level {
+        bool object = false;
+        QString path;
+        QSet<QString> keys;
+        QString key;
+        int index = 0;
+        bool expectKey = false;
+    };
+    std::vector<Level> stack;
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    const auto readString = [&] {
+        const qsizetype start = ++i;
+        bool escapes = false;
+        while (i < n && bytes[i] != '"') {
+            if (bytes[i] == '\\') {
+                escapes = true;
+                ++i;
+            }
+            ++i;
+        }
+        const QByteArray raw = bytes.mid(start, i - start);
+        ++i;
+        if (!escapes) {
+            return QString::fromUtf8(raw);
+        }
+        return QJsonDocument::fromJson('[' + ('"' + raw) + "\"]").array().at(0).toString();
+    };
+    const auto childPath = [&]() -> QString {
+        if (stack.empty()) {
+            return {};
+        }
+        const Level& top = stack.back();
+        if (!top.object) {
+            return top.path + QStringLiteral("[%1]").arg(top.index);
+        }
+        // Members of the file itself are named as the reader names them.
+        return (top.path.isEmpty() ? QStringLiteral("file") : top.path) + u'.' + top.key;
+    };
+    while (i < n) {
+        const char c = bytes[i];
+        if (c == '{' || c == '[') {
+            Level level;
+            level.object = c == '{';
+            level.path = stack.size() == 1 && stack[0].object ? stack[0].key : childPath();
+            level.expectKey = level.object;
+            stack.push_back(level);
+            ++i;
+        } else if (c == '}' || c == ']') {
+            stack.pop_back();
+            ++i;
+        } else if (c == ',') {
+            if (!stack.empty()) {
+                Level& top = stack.back();
+                top.expectKey = top.object;
+                ++top.index;
+            }
+            ++i;
+        } else if (c == '"') {
+            const QString text = readString();
+            if (!stack.empty() && stack.back().expectKey) {
+                Level& top = stack.back();
+                top.expectKey = false;
+                top.key = text;
+                if (top.keys.contains(text)) {
+                    return childPath();
+                }
+                top.keys.insert(text);
+            }
+        } else {
+            ++i;
+        }
+    }
+    return {};
 }
 
 // Characters that would break a line of the ticket or the notes, ring a
@@ -682,7 +764,12 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QStringList* reasons)
         return std::nullopt;
     };
     if (bytes.size() > MaxFileBytes)
-        return refuse({QStringLiteral("larger than %1 bytes").arg(MaxFileBytes)});
+        return refuse({QStringLiteral("%1 bytes, larger than %2 KiB (%3 bytes)")
+                           .arg(bytes.size())
+                           .arg(MaxFileBytes / 1024)
+                           .arg(MaxFileBytes)});
+    if (platform::LooksLikeUtf16(bytes))
+        return refuse({QStringLiteral("UTF-16 text; a plug-in file is UTF-8 (save it as UTF-8)")});
     if (!NestingWithin(bytes, MaxDepth))
         return refuse({QStringLiteral("nested deeper than %1 levels").arg(MaxDepth)});
     QJsonParseError parseError;
@@ -694,6 +781,8 @@ std::optional<Plugin> ParsePlugin(const QByteArray& bytes, QStringList* reasons)
     }
     if (!doc.isObject())
         return refuse({QStringLiteral("not a JSON object")});
+    if (const QString twice = KeyGivenTwice(bytes); !twice.isEmpty())
+        return refuse({twice + QStringLiteral(": given twice; a key is given once")});
     const QJsonObject top = doc.object();
     Members m(top, QStringLiteral("file"));
     m.onlyKeys({"format", "version", "info", "notes", "companies", "ticket"});
@@ -746,7 +835,16 @@ std::optional<Plugin> ReadPluginFile(const QString& path, QStringList* reasons) 
     // Only an ordinary file is read, and one byte past the limit is enough to
     // tell a file that is too large.
     QByteArray bytes;
-    if (platform::ReadOrdinaryFile(path, MaxFileBytes + 1, bytes) != platform::ReadFailure::None) {
+    const platform::ReadFailure failure = platform::ReadOrdinaryFile(path, MaxFileBytes + 1, bytes);
+    if (failure == platform::ReadFailure::TooLarge) {
+        if (reasons)
+            *reasons = QStringList{QStringLiteral("%1 bytes, larger than %2 KiB (%3 bytes)")
+                                       .arg(QFileInfo(path).size())
+                                       .arg(MaxFileBytes / 1024)
+                                       .arg(MaxFileBytes)};
+        return std::nullopt;
+    }
+    if (failure != platform::ReadFailure::None) {
         if (reasons)
             *reasons = QStringList{QStringLiteral("cannot be read")};
         return std::nullopt;

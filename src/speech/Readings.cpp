@@ -121,8 +121,11 @@ void ReadingTable::add(const QString& written, const QString& said) {
 }
 
 void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QStringList* problems) {
+    // The first few bad lines are named, the rest counted, so that a file of
+    // nothing but bad lines costs no more than its own size to report.
+    int bad = 0;
     const auto problem = [&](int line, const QString& why) {
-        if (problems) {
+        if (problems && ++bad <= MaxNamedBadLines) {
             *problems << QStringLiteral("%1:%2: %3").arg(name, QString::number(line), why);
         }
     };
@@ -185,6 +188,12 @@ void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QString
                 add(written, form);
             }
         }
+    }
+    if (problems && bad > MaxNamedBadLines) {
+        const int more = bad - MaxNamedBadLines;
+        *problems << QStringLiteral("%1: %2 more bad line%3 not named")
+                         .arg(name, QString::number(more),
+                              more == 1 ? QLatin1String("") : QLatin1String("s"));
     }
 }
 

@@ -15,6 +15,8 @@ namespace speech {
 inline const QString ReadingsFileName = QStringLiteral("readings.csv");
 // A readings file is a list of names, far below this.
 inline constexpr qint64 MaxReadingsFileBytes = qint64(4) << 20;
+// Bad lines named for one file; the rest are counted.
+inline constexpr int MaxNamedBadLines = 20;
 // Longer written forms are refused, which keeps every replacement quick.
 inline constexpr qsizetype MaxWrittenChars = 100;
 
@@ -41,7 +43,8 @@ public:
     // Adds the lines of one readings file, named `name` in the problems. A
     // written form given before (by an earlier file) keeps its reading; any
     // file's reading wins over the built-in one. A bad line is described in
-    // problems ("name:line: why") and skipped.
+    // problems ("name:line: why") and skipped; past MaxNamedBadLines, one
+    // more problem counts the rest.
     void addFile(const QByteArray& bytes, const QString& name, QStringList* problems);
 
     // Replaces each written form by its reading, left to right, the longest

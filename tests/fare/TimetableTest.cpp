@@ -25,11 +25,13 @@ TEST(TimetableTest, ReadsNamesAndTimesWithCommentsQuotesAndWindowsLineEnds) {
                             "駅前,,7:00:00\r\n"
                             "\r\n"
                             "\"市役所前, 東口\",7:05:30,7:06:00\r\n"
-                            "\"\"\"北\"\"団地\",24:59:59,\r\n";
+                            "\"\"\"北\"\"団地\",24:59:59,\r\n"
+                            "  \" 中央 \" , 25:00:00 ,\r\n"
+                            "  本町  ,25:10:00,\r\n";
     Timetable t;
     QString error;
     ASSERT_TRUE(Parse(file, t, error)) << error.toStdString();
-    ASSERT_EQ(t.Stops.size(), 3u);
+    ASSERT_EQ(t.Stops.size(), 5u);
     EXPECT_EQ(t.Stops[0].StopName, QStringLiteral("駅前"));
     EXPECT_FALSE(t.Stops[0].Arrival);
     EXPECT_EQ(t.Stops[0].ArriveAt, 7 * 3600);
@@ -41,6 +43,11 @@ TEST(TimetableTest, ReadsNamesAndTimesWithCommentsQuotesAndWindowsLineEnds) {
     EXPECT_EQ(t.Stops[2].DepartAt, 24 * 3600 + 59 * 60 + 59);
     EXPECT_EQ(fare::TimetableTimeText(t.Stops[2].DepartAt), QStringLiteral("24:59:59"));
     EXPECT_EQ(fare::TimetableTimeText(t.Stops[0].DepartAt), QStringLiteral("7:00:00"));
+    // Spaces at the ends of a name are kept inside quotes only, as the
+    // writers quote such a name.
+    EXPECT_EQ(t.Stops[3].StopName, QStringLiteral(" 中央 "));
+    EXPECT_EQ(t.Stops[3].DepartAt, 25 * 3600);
+    EXPECT_EQ(t.Stops[4].StopName, QStringLiteral("本町"));
 }
 
 TEST(TimetableTest, StopsWithoutTimesLieInProportionBetweenTheKnownOnes) {

@@ -60,7 +60,8 @@ TEST(CsvLineTest, SplitsUnderEachRule) {
 }
 
 TEST(CsvLineTest, AFieldWrittenIsReadBackWhole) {
-    for (const char* text : {"東町", "", "a,b", "say \"hi\"", "\"", ",\",", "#1", " #1", "a#"}) {
+    for (const char* text :
+         {"東町", "", "a,b", "say \"hi\"", "\"", ",\",", "#1", " #1", "a#", " 東町", "東町\u3000"}) {
         SCOPED_TRACE(text);
         const QString name = QString::fromUtf8(text);
         QStringList fields;
@@ -69,6 +70,13 @@ TEST(CsvLineTest, AFieldWrittenIsReadBackWhole) {
         ASSERT_EQ(
             platform::SplitCsvLine(platform::CsvField(name) + QStringLiteral(",x"), fields, strict),
             CsvFault::None);
+        EXPECT_EQ(fields, QStringList({name, QStringLiteral("x")}));
+        // Also where unquoted fields are trimmed.
+        CsvRules trimming;
+        trimming.spacesAroundQuotes = true;
+        ASSERT_EQ(platform::SplitCsvLine(platform::CsvField(name) + QStringLiteral(",x"), fields,
+                                         trimming),
+                  CsvFault::None);
         EXPECT_EQ(fields, QStringList({name, QStringLiteral("x")}));
     }
     // Never the start of a comment line.

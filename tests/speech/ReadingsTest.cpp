@@ -103,6 +103,23 @@ TEST(ReadingTable, NamesEachBadLineAndKeepsTheRest) {
     EXPECT_EQ(table.readingOf(U("東町")), QString());
 }
 
+TEST(ReadingTable, NamesTheFirstBadLinesAndCountsTheRest) {
+    QByteArray file = "母恋,ぼこい\n";
+    for (int i = 0; i < 100000; ++i) {
+        file += "bad\n";
+    }
+    file += "輪西町,わにしちょう\n";
+    QStringList problems;
+    const ReadingTable table = TableOf(file, &problems);
+    ASSERT_EQ(problems.size(), speech::MaxNamedBadLines + 1);
+    EXPECT_TRUE(problems[0].startsWith(QStringLiteral("readings.csv:2: no comma")));
+    EXPECT_TRUE(problems[speech::MaxNamedBadLines - 1].startsWith(
+        QStringLiteral("readings.csv:%1: ").arg(speech::MaxNamedBadLines + 1)));
+    EXPECT_EQ(problems.back(), QStringLiteral("readings.csv: %1 more bad lines not named")
+                                   .arg(100000 - speech::MaxNamedBadLines));
+    EXPECT_EQ(table.readingOf(U("輪西町")), U("ワニシチョウ"));
+}
+
 TEST(ReadingTable, PutsEveryReadingInTheFormTheVoiceSaysAsWritten) {
     struct Case {
         const char* reading;

@@ -437,4 +437,13 @@ TEST(RouteCsvTest, BuildAndDumpWarnOfWhatThePanelCannotShow) {
     const RunResult quiet = run({"build", samples + "25.csv", tmp.filePath("25.hy3")});
     EXPECT_EQ(quiet.code, 0);
     EXPECT_EQ(quiet.err, "");
+
+    // One of a single stop is built, with a word of what the simulator makes of it.
+    writeAll(tmp.filePath("one.csv"), "駅前,1,0\n");
+    const RunResult one = run({"build", tmp.filePath("one.csv"), tmp.filePath("one.hy3")});
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_NE(one.err.find(": warning: the route has one stop only; the simulator refuses it at "
+                           "section 1"),
+              std::string::npos)
+        << one.err;
 }

@@ -4,6 +4,7 @@
 #include "../reslib/PluginFiles.h"
 #include "reslib/TicketPlugin.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -57,6 +58,15 @@ TEST_F(TicketPlugTest, CheckListsEveryReasonAFileIsRefused) {
                            path + QStringLiteral(": ticket.elements[0].colour: unknown member")}));
     EXPECT_EQ(run({QStringLiteral("check"), dir.path() + QStringLiteral("/none.4SP")}), 1);
     EXPECT_NE(out.str().find("cannot be read"), std::string::npos);
+    // A file too large to be read says its size and the bound.
+    const QString large = dir.write(PluginJson(R"({"type": "box", "x": 1, "y": 1, "width": 5, "height": 5})") +
+                                    QByteArray(300 * 1024, ' '));
+    EXPECT_EQ(run({QStringLiteral("check"), large}), 1);
+    EXPECT_NE(out.str().find(QStringLiteral("%1 bytes, larger than 256 KiB (262144 bytes)")
+                                 .arg(QFileInfo(large).size())
+                                 .toStdString()),
+              std::string::npos)
+        << out.str();
 }
 
 TEST_F(TicketPlugTest, CheckWarnsOfWhatTheConsoleWillNotShow) {
