@@ -39,6 +39,14 @@ SettingsData SampleSettings(const QString& samplesFolder, const QDate& today) {
     // The built-in panel picture prints "次は" beside the strip already.
     o.StopNameStyle.PrefixMode = 0;
     o.StopNameStyle.PrefixFontMode = 0;
+    // The two lit states of a unit: ON1 a warm lamp behind the face, ON2 a
+    // cool one, with ticket numbers in the lamp's white; OFF shows the
+    // unlit face.
+    o.PanelAssignAuto = NotChosen;
+    o.PanelAssignIndividual = Chosen;
+    o.PanelImage[BacklightOn1] = {NotChosen, Chosen, file(QStringLiteral("panels/on1.png"))};
+    o.PanelImage[BacklightOn2] = {NotChosen, Chosen, file(QStringLiteral("panels/on2.png"))};
+    o.TicketNumberColor = {0xFFFFFF, 0xB8E4FF, 0xFFE4C8};
     o.UseTicketPreview = 1;
     o.TicketPluginPath = file(QStringLiteral("plugins/dated.4SP"));
     o.TicketFixedDate = today.toString(QStringLiteral("yyyy/MM/dd"));

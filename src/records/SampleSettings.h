@@ -11,8 +11,9 @@
 namespace settings_file {
 
 // The sample routes and announcements as the fare and tape folders, the
-// sample chimes, the dated ticket plug-in printing `today`, and amber LEDs
-// on black. The windows' places are left at their defaults.
+// sample chimes, the dated ticket plug-in printing `today`, amber LEDs on
+// black, and the back-lit panel pictures of the samples for ON1 and ON2.
+// The windows' places are left at their defaults.
 SettingsData SampleSettings(const QString& samplesFolder, const QDate& today);
 
 } // namespace settings_file

@@ -1,6 +1,7 @@
 #include "ConsoleFixture.h"
 #include "console/PanelPicture.h"
 #include "panel/BuiltInPanel.h"
+#include "records/SampleSettings.h"
 #include "support/SoundFiles.h"
 
 #include <QDir>
@@ -237,4 +238,28 @@ TEST_F(BacklightTest, SampleBackLitPicturesShowOnTheirStates) {
         EXPECT_EQ(seen[s].pixel(digitWindow), unlit.pixel(digitWindow));
         EXPECT_EQ(seen[s].pixel(strip), unlit.pixel(strip));
     }
+}
+
+TEST_F(BacklightTest, TheSampleSettingsLightOn1AndOn2Differently) {
+    setOptions([](Options& o) {
+        o = settings_file::SampleSettings(QStringLiteral(KOBRELA_SOURCE_DIR "/samples"),
+                                          QDate(2026, 12, 20))
+                .options;
+    });
+    std::array<QImage, 3> shown;
+    std::array<uint32_t, 3> labels{};
+    for (int s : {1, 2, 0}) {
+        press(s);
+        shown[size_t(s)] = Shown(panel.Picture());
+        labels[size_t(s)] = panel.TicketLabelColor();
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    // Each lit state its own lamp behind the same face, and its own white.
+    EXPECT_EQ(shown[1].size(), shown[0].size());
+    EXPECT_EQ(shown[2].size(), shown[0].size());
+    EXPECT_NE(shown[1], shown[0]);
+    EXPECT_NE(shown[2], shown[0]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(labels[1], labels[2]);
+    EXPECT_NE(labels[1], labels[0]);
 }

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <array>
 #include <cstring>
@@ -26,6 +29,28 @@ std::array<int32_t, 14> Fields(const TicketPluginInfo& info) {
     std::array<int32_t, 14> out{};
     std::memcpy(out.data(), &info, sizeof info);
     return out;
+}
+
+TEST(TicketPluginFile, TheSamplesSentencesAreWhole) {
+    // A sentence may run over several lines of text, each an element of its own.
+    const struct {
+        const char* file;
+        const char* sentence;
+    } cases[] = {{"dated.4SP", "この券を運賃と一緒に運賃箱へお入れください"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile f(SamplePlugin(c.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QJsonArray elements =
+            QJsonDocument::fromJson(f.readAll())[QLatin1String("ticket")][QLatin1String("elements")]
+                .toArray();
+        QString text;
+        for (const QJsonValue& e : elements) {
+            text += e[QLatin1String("text")].toString();
+        }
+        const QString sentence = QString::fromUtf8(c.sentence);
+        EXPECT_TRUE(text.contains(sentence)) << text.toStdString();
+    }
 }
 
 TEST(TicketPluginFile, SamplesDeclareWhatTheyPrint) {
