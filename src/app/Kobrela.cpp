@@ -4,6 +4,7 @@
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleWindow.h"
 #include "console/RideWindow.h"
+#include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -97,7 +98,7 @@ private:
 
 } // namespace
 
-Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>()) {
+Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     // Once the settings are saved nothing may act on the windows again. The
     // close request may have come in while a reset waited out its pause, a
     // chime played or the strip let events run; returning into any of them
@@ -111,6 +112,8 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>()) {
     m_console = std::make_unique<ConsoleWindow>(*m_panel, option());
     m_console->QueryUnload = [this] { return ConfirmQuit(); };
     m_panel->setConsoleWindow(m_console.get());
+    QObject::connect(m_panel.get(), &FareDisplayWindow::fareDigitFormatRequested, m_panel.get(),
+                     [this](int n) { EditFareDigitFormat(*m_panel, n); });
     option().SetPanel(m_panel.get());
     option().SetConsole(m_console.get());
     QObject::connect(m_panel.get(), &FareDisplayWindow::closeRequested, m_panel.get(),

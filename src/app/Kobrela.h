@@ -1,6 +1,8 @@
 #pragma once
 // The program's three windows and the order in which they come up and go down.
 
+#include "display/DisplayModel.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,6 +27,8 @@ public:
     bool ConfirmQuit();
 
     FareDisplayWindow& panel() { return *m_panel; }
+    // What the panel shows.
+    display::DisplayModel& model() { return m_model; }
     // Created on first use, hidden, as touching the dialog's settings does.
     OptionsDialog& option();
     ConsoleWindow* console() { return m_console.get(); }
@@ -43,6 +47,7 @@ private:
     // windows have painted once.
     void afterFirstPaint();
 
+    display::DisplayModel m_model;
     std::unique_ptr<FareDisplayWindow> m_panel;
     std::unique_ptr<OptionsDialog> m_option;
     std::unique_ptr<ConsoleWindow> m_console;

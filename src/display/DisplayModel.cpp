@@ -134,10 +134,10 @@ void DisplayModel::setLabels(const TicketLabels& l) {
 }
 
 void DisplayModel::setLabelStyle(int style, bool pad) {
-    TicketLabels l = m_labels;
-    l.style = style;
-    l.pad = pad;
-    setLabels(l);
+    // Given again, the texts are written again.
+    m_labels.style = style;
+    m_labels.pad = pad;
+    emit labelsChanged();
 }
 
 void DisplayModel::setLabelsVisible(bool visible) {
@@ -172,12 +172,22 @@ QString DisplayModel::labelText(int k) const {
     return TicketLabelText(l.style, l.pad, column);
 }
 
+namespace {
+
+// The strip knows the modes 0 to 2; any other draws no prefix.
+int PrefixModeOf(int mode) {
+    return mode < 0 || mode > 2 ? 0 : mode;
+}
+
+} // namespace
+
 void DisplayModel::showStopName(const QString& name, int prefixMode, int keptMode) {
-    m_strip = Strip{name, prefixMode, keptMode};
+    m_strip = Strip{name, PrefixModeOf(prefixMode), PrefixModeOf(keptMode)};
     emit stopNameShown();
 }
 
 void DisplayModel::setKeptPrefixMode(int mode) {
+    mode = PrefixModeOf(mode);
     if (mode == m_strip.keptMode) {
         return;
     }
@@ -186,17 +196,12 @@ void DisplayModel::setKeptPrefixMode(int mode) {
 }
 
 void DisplayModel::setStripStyle(const settings::StopNameStyle& style) {
-    if (style == m_stripStyle) {
-        return;
-    }
+    // Given again, the strip takes it again.
     m_stripStyle = style;
     emit stripStyleChanged();
 }
 
 void DisplayModel::setScroll(const StripScroll& s) {
-    if (s == m_scroll) {
-        return;
-    }
     m_scroll = s;
     emit scrollChanged();
 }

@@ -53,6 +53,7 @@ struct TicketLabels {
 
 // The stop-name strip: the name and the "次は" prefix it is drawn with, the
 // prefix mode it keeps for the names after it, its style and its scroll.
+// The modes are 0 (no prefix) to 2; any other is taken as 0.
 struct Strip {
     QString name;
     int prefixMode = 0;
@@ -144,15 +145,19 @@ public:
     void setCleared(bool cleared);
 
 signals:
+    // A frame was written, also with what it already showed: the digit draws
+    // it again in its format.
     void frameChanged(int k);
     void formatChanged(int k);
     void digitColorsChanged();
     void clockColorsChanged();
     void fareDigitsChanged();
+    // The labels changed, or their style was given again.
     void labelsChanged();
     // The name was drawn again, also when it is the same name.
     void stopNameShown();
     void keptPrefixModeChanged();
+    // The strip's style or its scroll was given, changed or not.
     void stripStyleChanged();
     void scrollChanged();
     void backlightChanged();

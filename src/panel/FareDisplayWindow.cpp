@@ -30,7 +30,9 @@ void SetFrameBack(QWidget* frame, uint32_t vbColor) {
 
 } // namespace
 
-FareDisplayWindow::FareDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+FareDisplayWindow::FareDisplayWindow(display::DisplayModel* model, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_model(model ? model : new display::DisplayModel(this)) {
     setObjectName(QStringLiteral("fareDisplayWindow"));
     setGeometry(TwipsRect(105, 105, 8145, 4230));
     setFixedSize(size());
@@ -89,6 +91,32 @@ FareDisplayWindow::FareDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wind
         connect(d, &DigitDisplay::DblClick, this, [this, k] { onFareDigitDoubleClicked(k); });
     }
     setWindowIcon(BuiltInPanelIcon());
+
+    // The controls start as the model stands and follow it from here on.
+    m_labelsShown = m_model->labels();
+    m_styleShown = m_model->stripStyle();
+    // The names' face is the strip's own until one is given.
+    m_styleShown.FontMode = m_strip->FontMode();
+    m_styleShown.FontBold = m_strip->FontBold();
+    display::DisplayModel* m = m_model;
+    connect(m, &display::DisplayModel::frameChanged, this, &FareDisplayWindow::showFrame);
+    connect(m, &display::DisplayModel::formatChanged, this, &FareDisplayWindow::showFormat);
+    connect(m, &display::DisplayModel::digitColorsChanged, this,
+            &FareDisplayWindow::showDigitColors);
+    connect(m, &display::DisplayModel::clockColorsChanged, this,
+            &FareDisplayWindow::showClockColors);
+    connect(m, &display::DisplayModel::fareDigitsChanged, this, &FareDisplayWindow::showFareDigits);
+    connect(m, &display::DisplayModel::labelsChanged, this, &FareDisplayWindow::showLabels);
+    connect(m, &display::DisplayModel::stopNameShown, this, &FareDisplayWindow::showStopName);
+    connect(m, &display::DisplayModel::keptPrefixModeChanged, this,
+            &FareDisplayWindow::showKeptPrefixMode);
+    connect(m, &display::DisplayModel::stripStyleChanged, this, [this] {
+        showStripStyle();
+        showStripFont();
+        m_styleShown = m_model->stripStyle();
+    });
+    connect(m, &display::DisplayModel::scrollChanged, this, &FareDisplayWindow::showScroll);
+    connect(m, &display::DisplayModel::clockChanged, this, &FareDisplayWindow::showClock);
 }
 
 DigitDisplay& FareDisplayWindow::degit(int k) const {
@@ -96,45 +124,78 @@ DigitDisplay& FareDisplayWindow::degit(int k) const {
 }
 
 QVariant FareDisplayWindow::FareValue(int k) const {
-    return degit(k).Value();
+    // What the digit holds: all its positions lit are eights, blank is empty.
+    const display::Frame& f = m_model->frame(k);
+    switch (f.kind) {
+    case display::Frame::Kind::AllLit:
+        return QString(std::max<int>(0, degit(k).Positions()), QLatin1Char('8'));
+    case display::Frame::Kind::Blank:
+        return QString();
+    case display::Frame::Kind::Value:
+        break;
+    }
+    return f.value;
 }
 
 void FareDisplayWindow::SetFareValue(int k, const QVariant& value) {
-    degit(k).setValue(value);
+    m_model->setFrameValue(k, value);
 }
 
 void FareDisplayWindow::ResetDigits(int k, bool lit) {
-    degit(k).ResetDigits(lit);
+    m_model->setFrame(k, display::Frame{lit ? display::Frame::Kind::AllLit
+                                            : display::Frame::Kind::Blank,
+                                        {}});
+}
+
+void FareDisplayWindow::showFrame(int k) {
+    const display::Frame& f = m_model->frame(k);
+    DigitDisplay& d = degit(k);
+    if (f.kind == display::Frame::Kind::Value) {
+        d.setValue(f.value);
+    } else {
+        d.ResetDigits(f.kind == display::Frame::Kind::AllLit);
+    }
 }
 
 DigitFormat FareDisplayWindow::FareDigitFormat(int k) const {
-    const DigitDisplay& d = degit(k);
-    return {d.Shift(), d.ZeroMode(), d.FillZero()};
+    const settings::DigitFormat& f = m_model->format(k);
+    return {f.Shift, f.ZeroMode, f.FillZero};
 }
 
 void FareDisplayWindow::SetFareDigitFormat(int k, const DigitFormat& format) {
+    m_model->setFormat(k, {format.Shift, format.ZeroMode, format.FillZero});
+}
+
+void FareDisplayWindow::showFormat(int k) {
+    const settings::DigitFormat& f = m_model->format(k);
     DigitDisplay& d = degit(k);
-    d.setZeroMode(format.ZeroMode);
-    d.setShift(format.Shift);
-    d.setFillZero(format.FillZero);
+    d.setZeroMode(f.ZeroMode);
+    d.setShift(f.Shift);
+    d.setFillZero(f.FillZero);
 }
 
 void FareDisplayWindow::SetFareDigitColors(uint32_t back, uint32_t unlit, uint32_t lit) {
+    m_model->setDigitColors({settings::Color::FromBgr(back), settings::Color::FromBgr(unlit),
+                             settings::Color::FromBgr(lit)});
+}
+
+void FareDisplayWindow::showDigitColors() {
+    const display::DigitColors& c = m_model->digitColors();
     for (int k = 1; k <= 24; ++k) {
         DigitDisplay& d = degit(k);
-        d.setBackColor(back);
-        d.setBaseForeColor(unlit);
-        d.setDigitForeColor(lit);
-        SetFrameBack(m_fareFrame[size_t(k)], back);
+        d.setBackColor(c.back.bgr());
+        d.setBaseForeColor(c.unlit.bgr());
+        d.setDigitForeColor(c.lit.bgr());
+        SetFrameBack(m_fareFrame[size_t(k)], c.back.bgr());
     }
 }
 
 void FareDisplayWindow::SetFareDigits(int positions) {
-    positions = positions == 4 ? 4 : 3;
-    if (positions == m_fareDigits) {
-        return;
-    }
-    m_fareDigits = positions;
+    m_model->setFareDigits(positions);
+}
+
+void FareDisplayWindow::showFareDigits() {
+    const int positions = m_model->fareDigits();
     const bool four = positions == 4;
     for (int k = 1; k <= 24; ++k) {
         DigitDisplay& d = degit(k);
@@ -150,29 +211,57 @@ void FareDisplayWindow::SetFareDigits(int positions) {
 }
 
 void FareDisplayWindow::SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) {
+    m_model->setClockColors({settings::Color::FromBgr(back), settings::Color::FromBgr(unlit),
+                             settings::Color::FromBgr(lit)});
+}
+
+void FareDisplayWindow::showClockColors() {
+    const display::DigitColors& c = m_model->clockColors();
     for (DigitDisplay* d : m_clockDigits) {
-        d->setBackColor(back);
-        d->setBaseForeColor(unlit);
-        d->setDigitForeColor(lit);
+        d->setBackColor(c.back.bgr());
+        d->setBaseForeColor(c.unlit.bgr());
+        d->setDigitForeColor(c.lit.bgr());
     }
 }
 
 void FareDisplayWindow::ClearClock() {
-    m_clockTimer.stop();
-    for (DigitDisplay* d : m_clockDigits) {
-        d->setValue(QString());
-    }
+    display::ClockFace c = m_model->clock();
+    c.running = false;
+    // Blanked even when it already was.
+    c.hours.reset();
+    c.minutes.reset();
+    m_model->setClock(c);
+    showClock();
 }
 
 void FareDisplayWindow::ResumeClock() {
-    if (!m_clockDigits[0]->isHidden()) {
-        m_clockTimer.start();
-    }
+    display::ClockFace c = m_model->clock();
+    c.running = c.shown;
+    m_model->setClock(c);
 }
 
 void FareDisplayWindow::SetClockShown(bool shown) {
-    for (DigitDisplay* d : m_clockDigits) {
-        d->setHidden(!shown);
+    display::ClockFace c = m_model->clock();
+    c.shown = shown;
+    m_model->setClock(c);
+}
+
+void FareDisplayWindow::showClock() {
+    const display::ClockFace& c = m_model->clock();
+    const std::array<std::optional<int>, 2> values{c.hours, c.minutes};
+    for (size_t i = 0; i < m_clockDigits.size(); ++i) {
+        DigitDisplay* d = m_clockDigits[i];
+        d->setHidden(!c.shown);
+        if (values[i]) {
+            d->setValue(*values[i]);
+        } else if (!d->Value().toString().isEmpty() || d->Value().typeId() != QMetaType::QString) {
+            d->setValue(QString());
+        }
+    }
+    if (c.running && !m_clockTimer.isActive()) {
+        m_clockTimer.start();
+    } else if (!c.running) {
+        m_clockTimer.stop();
     }
 }
 
@@ -181,49 +270,78 @@ void FareDisplayWindow::ShowStopName(const QString& name, int16_t prefixMode) {
 }
 
 void FareDisplayWindow::ShowStopName(const QString& name, int16_t prefixMode, int16_t keptMode) {
-    m_strip->setPrefixMode(prefixMode);
-    m_strip->SetStopName(name);
+    m_model->showStopName(name, prefixMode, keptMode);
+}
+
+void FareDisplayWindow::showStopName() {
+    const display::Strip& s = m_model->strip();
+    m_strip->setPrefixMode(int16_t(s.prefixMode));
+    m_strip->SetStopName(s.name);
     // Drawing reads the mode; only the names after this one see keptMode.
-    if (keptMode != prefixMode) {
-        m_strip->setPrefixMode(keptMode);
+    if (s.keptMode != s.prefixMode) {
+        m_strip->setPrefixMode(int16_t(s.keptMode));
     }
+}
+
+void FareDisplayWindow::showKeptPrefixMode() {
+    m_strip->setPrefixMode(int16_t(m_model->strip().keptMode));
 }
 
 void FareDisplayWindow::SetStopNameStyle(const StopNameStyleSetting& style) {
-    m_strip->setBackColor(style.BackColor);
-    m_strip->setForeColor(style.ForeColor);
-    m_strip->setPrefixMode(style.PrefixMode);
-    m_strip->setPrefixColor(style.PrefixColor);
-    m_strip->setPrefixBold(style.PrefixBold != 0);
-    m_strip->setPrefixFontMode(style.PrefixFontMode);
+    // The names' own face and weight are set apart.
+    settings::StopNameStyle s = m_model->stripStyle();
+    s.BackColor = settings::Color::FromBgr(style.BackColor);
+    s.ForeColor = settings::Color::FromBgr(style.ForeColor);
+    s.PrefixMode = style.PrefixMode;
+    s.PrefixColor = settings::Color::FromBgr(style.PrefixColor);
+    s.PrefixBold = style.PrefixBold != 0;
+    s.PrefixFontMode = style.PrefixFontMode;
+    // The strip takes the style's prefix mode for the names after it.
+    m_model->setKeptPrefixMode(style.PrefixMode);
+    m_model->setStripStyle(s);
+}
+
+void FareDisplayWindow::showStripStyle() {
+    const settings::StopNameStyle& s = m_model->stripStyle();
+    m_strip->setBackColor(s.BackColor.bgr());
+    m_strip->setForeColor(s.ForeColor.bgr());
+    m_strip->setPrefixMode(int16_t(m_model->strip().keptMode));
+    m_strip->setPrefixColor(s.PrefixColor.bgr());
+    m_strip->setPrefixBold(s.PrefixBold);
+    m_strip->setPrefixFontMode(int16_t(s.PrefixFontMode));
 }
 
 void FareDisplayWindow::SetStopNameFont(int16_t fontMode, bool bold) {
-    m_strip->setFontMode(fontMode);
-    m_strip->setFontBold(bold);
+    settings::StopNameStyle s = m_model->stripStyle();
+    s.FontMode = fontMode;
+    s.FontBold = bold;
+    m_model->setStripStyle(s);
+}
+
+void FareDisplayWindow::showStripFont() {
+    const settings::StopNameStyle& s = m_model->stripStyle();
+    if (s.FontMode == m_styleShown.FontMode && s.FontBold == m_styleShown.FontBold) {
+        return;
+    }
+    m_strip->setFontMode(int16_t(s.FontMode));
+    m_strip->setFontBold(s.FontBold);
 }
 
 void FareDisplayWindow::SetStopNameScroll(int16_t speed, int32_t startWaitMs) {
-    m_strip->setSpeed(speed);
-    m_strip->setScrollStartWait(startWaitMs);
+    m_model->setScroll({speed, startWaitMs});
+}
+
+void FareDisplayWindow::showScroll() {
+    m_strip->setSpeed(int16_t(m_model->scroll().speed));
+    m_strip->setScrollStartWait(m_model->scroll().startWaitMs);
 }
 
 void FareDisplayWindow::SetTicketLabelsVisible(bool visible) {
-    for (int k = 1; k <= 24; ++k) {
-        m_ticketLabels[size_t(k)]->setVisible(visible);
-    }
+    m_model->setLabelsVisible(visible);
 }
 
 void FareDisplayWindow::SetTicketLabelColor(uint32_t color) {
-    // Applying the options sets the colour the backlight switch sets again;
-    // the labels are touched only when it changes.
-    if (color == m_ticketLabelColor) {
-        return;
-    }
-    m_ticketLabelColor = color;
-    for (int k = 1; k <= 24; ++k) {
-        m_ticketLabels[size_t(k)]->setForeColor(color);
-    }
+    m_model->setLabelColor(settings::Color::FromBgr(color));
 }
 
 QString FareDisplayWindow::TicketLabelText(int k) const {
@@ -298,38 +416,19 @@ void FareDisplayWindow::ApplyPanelState(const PanelState& state) {
 }
 
 void FareDisplayWindow::onFareDigitDoubleClicked(int n) {
-    if (n < 1 || n > 24) {
-        return;
-    }
-    DigitDisplay& source = degit(n);
-    if (!source.UserSet()) {
-        return;
-    }
-    if (m_console) {
-        m_console->setEnabled(false);
-    }
-    if (source.ShowSetDlg() == 1) {
-        const int16_t zeroMode = source.ZeroMode();
-        const int16_t shift = source.Shift();
-        const int16_t fillZero = source.FillZero();
-        for (int i = 1; i <= 24; ++i) {
-            DigitDisplay& d = degit(i);
-            const QVariant value = d.Value();
-            d.setShift(shift);
-            d.setFillZero(fillZero);
-            d.setZeroMode(zeroMode);
-            d.setValue(value);
-        }
-    }
-    if (m_console) {
-        m_console->setEnabled(true);
+    if (n >= 1 && n <= 24 && degit(n).UserSet()) {
+        emit fareDigitFormatRequested(n);
     }
 }
 
 void FareDisplayWindow::onClockTick() {
     const QString now = platform::TimeHhMmSs();
-    m_clockDigits[0]->setValue(now.mid(0, 2).toInt());
-    m_clockDigits[1]->setValue(now.mid(3, 2).toInt());
+    display::ClockFace c = m_model->clock();
+    c.hours = now.mid(0, 2).toInt();
+    c.minutes = now.mid(3, 2).toInt();
+    m_model->setClock(c);
+    // Written again at every tick, as the digits were.
+    showClock();
 }
 
 void FareDisplayWindow::mousePressEvent(QMouseEvent* e) {

@@ -1,8 +1,11 @@
 #pragma once
 // The panel window: the face of the fare display with its 24 fare digits,
-// ticket-number labels, stop-name strip and clock. Other windows drive it
-// through the operations below; its controls are its own.
+// ticket-number labels, stop-name strip and clock. It draws the display
+// model and nothing else: its controls follow the model's change signals,
+// and the operations below write the model. A double-click on a digit asks
+// for the digits' format; whoever assembles the program answers it.
 
+#include "display/DisplayModel.h"
 #include "panel/DigitDisplay.h"
 #include "platform/FormLabel.h"
 #include "records/Records.h"
@@ -16,7 +19,10 @@
 class FareDisplayWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FareDisplayWindow(QWidget* parent = nullptr);
+    // Draws `model`, or a model of its own when given none.
+    explicit FareDisplayWindow(display::DisplayModel* model = nullptr, QWidget* parent = nullptr);
+
+    display::DisplayModel& model() const { return *m_model; }
 
     // Fare digits: Degit(1) to Degit(24) show the fares; Degit(0) is hidden.
     QVariant FareValue(int k) const;
@@ -36,6 +42,7 @@ public:
     void ClearClock();
     void ResumeClock();
     bool ClockRunning() const { return m_clockTimer.isActive(); }
+    // The clock's digits, shown or not.
     void SetClockShown(bool shown);
 
     // The stop-name strip. A name is drawn with the prefix "次は" as
@@ -47,8 +54,8 @@ public:
     // The name again in the mode the strip keeps, as after a change of style.
     void ShowStopName(const QString& name) { ShowStopName(name, StopNamePrefixMode()); }
     QString StopName() const { return m_strip->text(); }
-    int16_t StopNamePrefixMode() const { return m_strip->PrefixMode(); }
-    void SetStopNamePrefixMode(int16_t mode) { m_strip->setPrefixMode(mode); }
+    int16_t StopNamePrefixMode() const { return int16_t(m_model->strip().keptMode); }
+    void SetStopNamePrefixMode(int16_t mode) { m_model->setKeptPrefixMode(mode); }
     // The strip's colours and its prefix (mode, colour, face, weight), and
     // the face and weight of the names; a new style shows from the next name.
     void SetStopNameStyle(const StopNameStyleSetting& style);
@@ -79,11 +86,11 @@ public:
     // Fare digit positions: 3 as designed, or 4 smaller digits centred in
     // each frame for fares of four digits.
     void SetFareDigits(int positions);
-    int FareDigits() const { return m_fareDigits; }
+    int FareDigits() const { return m_model->fareDigits(); }
     void SetTicketLabelsVisible(bool visible);
     void SetTicketLabelColor(uint32_t color);
     QString TicketLabelText(int k) const;
-    uint32_t TicketLabelColor() const { return m_ticketLabelColor; }
+    uint32_t TicketLabelColor() const { return m_model->labels().color.bgr(); }
 
     // The window's position, copied out for saving and applied after loading.
     void GetPanelState(PanelState& state) const;
@@ -91,14 +98,17 @@ public:
 
     // The window that is locked while a digit's format dialog is open.
     void setConsoleWindow(QWidget* console) { m_console = console; }
+    QWidget* consoleWindow() const { return m_console; }
 
-    // Double-click on fare digit n: its format dialog, then the same format
-    // on all 24 digits when confirmed.
+    // Double-click on fare digit n: asks for the digits' format, when the
+    // digit lets its format be set.
     void onFareDigitDoubleClicked(int n);
-    // One tick of the clock.
+    // One tick of the clock: the time of day to the model.
     void onClockTick();
 
 signals:
+    // The operator asked to set the format of the fare digits from digit n.
+    void fareDigitFormatRequested(int n);
     // Closing the panel is a request to close the program, which the console decides.
     void closeRequested();
     // A press on the background hands the window to the window system to move.
@@ -113,6 +123,24 @@ protected:
 
 private:
     DigitDisplay& degit(int k) const;
+    // Drawing the model.
+    void showFrame(int k);
+    void showFormat(int k);
+    void showDigitColors();
+    void showClockColors();
+    void showFareDigits();
+    void showLabels();
+    void showStopName();
+    void showKeptPrefixMode();
+    void showStripStyle();
+    void showStripFont();
+    void showScroll();
+    void showClock();
+
+    display::DisplayModel* m_model = nullptr;
+    // What the controls were last given, so that only changes reach them.
+    display::TicketLabels m_labelsShown;
+    settings::StopNameStyle m_styleShown;
 
     // Element 0 of the digit and label arrays is hidden; the fares count from 1.
     std::array<DigitDisplay*, 25> m_fareDisplays{};
@@ -135,11 +163,6 @@ private:
     // Moving the window by hand where the window system will not.
     bool m_dragging = false;
     QPoint m_dragOffset;
-    uint32_t m_ticketLabelColor = 0xFFFFFF;
-    int16_t m_ticketLabelStyle = 0;
-    int16_t m_ticketLabelPad = 0;
-    int m_ticketLabelFirstColumn = 1;
-    int m_fareDigits = 3;
     // Behind four smaller digits, the frame's own area in the digits' back
     // colour, so that the picture's cell does not show round them.
     std::array<QWidget*, 25> m_fareFrame{};

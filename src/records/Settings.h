@@ -25,6 +25,14 @@ struct Color {
     static constexpr Color Rgb(int r, int g, int b) {
         return Color{uint8_t(r), uint8_t(g), uint8_t(b)};
     }
+    // The colour packed as 0x00BBGGRR, red in the low byte, as the digit and
+    // strip controls take it; the top byte is ignored.
+    static constexpr Color FromBgr(uint32_t bgr) {
+        return Rgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    }
+    constexpr uint32_t bgr() const {
+        return uint32_t(red) | (uint32_t(green) << 8) | (uint32_t(blue) << 16);
+    }
     bool operator==(const Color&) const = default;
 };
 

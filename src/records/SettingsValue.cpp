@@ -5,12 +5,11 @@
 namespace settings_file {
 
 settings::Color ColorOf(uint32_t stored) {
-    return settings::Color::Rgb(int(stored & 0xFF), int((stored >> 8) & 0xFF),
-                                int((stored >> 16) & 0xFF));
+    return settings::Color::FromBgr(stored);
 }
 
 uint32_t StoredColor(settings::Color c) {
-    return uint32_t(c.red) | (uint32_t(c.green) << 8) | (uint32_t(c.blue) << 16);
+    return c.bgr();
 }
 
 namespace {

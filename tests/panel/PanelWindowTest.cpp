@@ -1,3 +1,4 @@
+#include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
@@ -18,6 +19,8 @@ class PanelWindowTest : public ::testing::Test {
 protected:
     PanelWindowTest() {
         panel.setConsoleWindow(&console);
+        QObject::connect(&panel, &FareDisplayWindow::fareDigitFormatRequested, &panel,
+                         [this](int n) { EditFareDigitFormat(panel, n); });
         for (int k = 1; k <= 24; ++k)
             panel.SetFareValue(k, k * 10);
     }
@@ -156,4 +159,41 @@ TEST_F(PanelWindowTest, FareDigitsAndLabelsStandInTheirGrid) {
     EXPECT_TRUE(clock(0)->isHidden());
     EXPECT_FALSE(panel.ClockRunning());
     EXPECT_FALSE(panel.windowIcon().isNull());
+}
+
+// Every view of one model shows what the model holds, whoever wrote it.
+TEST(PanelWindowModel, TwoViewsOfOneModelShowTheSame) {
+    display::DisplayModel model;
+    FareDisplayWindow first(&model);
+    FareDisplayWindow second(&model);
+    model.setFrameValue(3, 460);
+    model.setLabelsVisible(true);
+    model.setLabelStyle(2, false);
+    model.setLabelColor(settings::Color::Rgb(0x00, 0x00, 0xFF));
+    model.showStopName(QStringLiteral("市役所前"), 1, 1);
+    first.ResetDigits(7, true);
+    for (const FareDisplayWindow* w : {&first, &second}) {
+        const auto* digit3 = testing_support::Ctl<DigitDisplay>(*w, QStringLiteral("fareDigit(3)"));
+        const auto* digit7 = testing_support::Ctl<DigitDisplay>(*w, QStringLiteral("fareDigit(7)"));
+        EXPECT_EQ(digit3->Value(), QVariant(460));
+        EXPECT_EQ(digit7->Value(), QVariant(QStringLiteral("888")));
+        EXPECT_EQ(w->FareValue(7), QVariant(QStringLiteral("888")));
+        EXPECT_EQ(w->TicketLabelText(1), QStringLiteral("な し"));
+        EXPECT_EQ(w->TicketLabelText(2), QStringLiteral("１"));
+        EXPECT_EQ(w->TicketLabelColor(), 0xFF0000u);
+        EXPECT_EQ(w->StopName(), QStringLiteral("市役所前"));
+        EXPECT_FALSE(testing_support::Ctl(*w, QStringLiteral("ticketLabel(5)"))->isHidden());
+    }
+}
+
+TEST(PanelWindowModel, DoubleClickAsksForTheFormatAndOpensNoDialogItself) {
+    ScriptedDialogs dialogs;
+    FareDisplayWindow panel;
+    std::vector<int> asked;
+    QObject::connect(&panel, &FareDisplayWindow::fareDigitFormatRequested, &panel,
+                     [&](int n) { asked.push_back(n); });
+    QTest::mouseDClick(testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(12)")),
+                       Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<int>{12});
+    EXPECT_EQ(dialogs.formatCalls, 0);
 }
