@@ -18,7 +18,7 @@ constexpr const char* Usage =
     "usage: routecsv gtfs routes <feed>                every route: id, names, trips\n"
     "       routecsv gtfs patterns <feed> <route_id>   its stop patterns, most trips first\n"
     "       routecsv gtfs import <feed> <route_id> <number> <dir> [--pattern K] [--trip ID]\n"
-    "                                                  [--force]\n"
+    "                                                  [--force] [--no-voice-check]\n"
     "                                                  writes <dir>/<number>.hy3, "
     "<number>tp.csv,\n"
     "                                                  <number>dia.csv (the times of the "
@@ -27,7 +27,12 @@ constexpr const char* Usage =
     "feed's\n"
     "                                                  readings to <dir>/readings.csv;\n"
     "                                                  files there are replaced only with "
-    "--force\n"
+    "--force;\n"
+    "                                                  the voice is asked how it says each "
+    "stop,\n"
+    "                                                  and a reading is added only where the "
+    "name\n"
+    "                                                  needs it (not with --no-voice-check)\n"
     "A feed is a GTFS-JP folder or .zip file.\n";
 
 std::string printable(const QString& text) {
@@ -161,7 +166,8 @@ bool safeToWrite(const std::vector<QString>& paths, bool force, std::ostream& er
 }
 
 int import(const QString& feedPath, const QString& routeId, int routeNumber, const QString& dir,
-           int pattern, const QString& tripId, bool force, std::ostream& out, std::ostream& err) {
+           int pattern, const QString& tripId, bool force, bool voiceCheck, std::ostream& out,
+           std::ostream& err) {
     if (!QFileInfo(dir).isDir()) {
         err << dir << ": no such folder\n";
         return 1;
@@ -198,6 +204,7 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
     }
 
     int added = 0;
+    VoiceCheck check;
     const QString readingsPath = folder.filePath(speech::ReadingsFileName);
     if (!route.readings.empty() && QFileInfo(readingsPath).isSymLink()) {
         err << readingsPath
@@ -213,6 +220,9 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
             why == platform::ReadFailure::NotFound || why == platform::ReadFailure::PathNotFound;
         QByteArray merged;
         if (why == platform::ReadFailure::None || none) {
+            if (voiceCheck) {
+                check = CheckReadingsByVoice(none ? QByteArray() : existing, route);
+            }
             merged = MergeReadings(none ? QByteArray() : existing, route.readings, added);
         }
         if ((why != platform::ReadFailure::None && !none) ||
@@ -241,6 +251,26 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
     if (added > 0) {
         out << readingsPath << ": " << added << (added == 1 ? " reading" : " readings")
             << " added\n";
+    }
+    if (!check.skipped.isEmpty()) {
+        out << "the readings were not checked against the voice: " << printable(check.skipped)
+            << '\n';
+    } else if (voiceCheck && (check.namesRight > 0 || !check.notRight.isEmpty())) {
+        if (check.namesRight > 0) {
+            out << check.namesRight
+                << (check.namesRight == 1 ? " name is" : " names are")
+                << " said as the feed spells it without a reading; none added for "
+                << (check.namesRight == 1 ? "it\n" : "them\n");
+        }
+        if (!check.notRight.isEmpty()) {
+            out << "the voice says " << check.notRight.size()
+                << (check.notRight.size() == 1 ? " name" : " names")
+                << " otherwise than the feed spells it; write a reading of your own for it in "
+                << readingsPath << ":\n";
+            for (const QString& n : check.notRight) {
+                out << "  " << printable(n) << '\n';
+            }
+        }
     }
     return 0;
 }
@@ -277,9 +307,12 @@ int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err) {
     bool patternGiven = false;
     QString trip;
     bool force = false;
+    bool voiceCheck = true;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--force") {
             force = true;
+        } else if (args[i] == u"--no-voice-check") {
+            voiceCheck = false;
         } else if (args[i] == u"--trip") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty() || !trip.isEmpty()) {
                 return usage(err, "--trip takes one trip_id");
@@ -304,8 +337,8 @@ int RunGtfs(const QStringList& args, std::ostream& out, std::ostream& err) {
     if (!parseRouteNumber(positional[2], number)) {
         return usage(err, "the route number is 1 to 5 digits");
     }
-    return import(positional[0], positional[1], number, positional[3], pattern, trip, force, out,
-                  err);
+    return import(positional[0], positional[1], number, positional[3], pattern, trip, force,
+                  voiceCheck, out, err);
 }
 
 } // namespace routecsv::gtfs

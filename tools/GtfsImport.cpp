@@ -7,8 +7,9 @@
 #include "fare/Timetable.h"
 #include "platform/Cp932.h"
 #include "platform/CsvLine.h"
-#include "platform/KanaText.h"
+#include "speech/ReadingCheck.h"
 #include "speech/Readings.h"
+#include "speech/VoiceSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -379,19 +380,6 @@ bool timetableTime(const QByteArray& field, QByteArray& time) {
     return false;
 }
 
-// Half-width katakana become full-width, with their sound marks joined.
-QString fullWidthKana(const QString& reading) {
-    QString out;
-    for (const QChar c : reading) {
-        if (c.unicode() >= 0xFF65 && c.unicode() <= 0xFF9F) {
-            out += QString(c).normalized(QString::NormalizationForm_KC);
-        } else {
-            out += c;
-        }
-    }
-    return out.normalized(QString::NormalizationForm_C);
-}
-
 // One line of readings.csv, with its line end.
 QByteArray readingsLine(const QString& name, const QString& reading) {
     return (platform::CsvField(name) + u',' + reading).toUtf8() + '\n';
@@ -483,7 +471,9 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
             if (!target) {
                 return true;
             }
-            if (!platform::IsKanaReading(reading)) {
+            // The voice's own form, as the readings file would give it.
+            const QString form = speech::VoiceReading(reading);
+            if (form.isEmpty()) {
                 warnings.append(
                     QStringLiteral("%1:%2: the reading \"%3\" of %4 is not kana; not used")
                         .arg(feed.where(TranslationsTxt), QString::number(r.line), reading, named));
@@ -491,7 +481,7 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                 *target = QString();
                 return true;
             }
-            *target = fullWidthKana(reading);
+            *target = form;
             return true;
         },
         error);
@@ -1073,7 +1063,8 @@ bool timetable(FeedSource& feed, const ChosenPattern& chosen, const std::vector<
 
 // Whether the line MergeReadings would write is one the voice's readings
 // file takes as it is: split by that file's rules, it gives back the name
-// and the reading, the name neither empty nor too long, the reading kana.
+// and the reading, the name neither empty nor too long, the reading in the
+// voice's form.
 // why tells what is wrong when not.
 bool readingsFileTakes(const QString& name, const QString& reading, QString& why) {
     platform::CsvRules rules;
@@ -1086,7 +1077,7 @@ bool readingsFileTakes(const QString& name, const QString& reading, QString& why
     } else if (name.size() > speech::MaxWrittenChars) {
         why =
             QStringLiteral("a written form longer than %1 characters").arg(speech::MaxWrittenChars);
-    } else if (!platform::IsKanaReading(reading)) {
+    } else if (speech::VoiceReading(reading) != reading) {
         why = QStringLiteral("not hiragana or katakana");
     } else if (platform::SplitCsvLine(line, fields, rules) != platform::CsvFault::None ||
                fields != QStringList{name, reading}) {
@@ -1200,6 +1191,44 @@ QString EscapedText(const QString& text) {
         }
     }
     return out;
+}
+
+VoiceCheck CheckReadingsByVoice(const QByteArray& existing, ImportedRoute& route) {
+    VoiceCheck check;
+    if (route.readings.empty()) {
+        return check;
+    }
+    // The simulator's voice, as the ride beside the route files would use.
+    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(
+        speech::LoadVoiceSettings(speech::VoiceSettingsPath(speech::SimulatorProgram)));
+    check.skipped = speech::CheckOpenJTalk(paths);
+    if (!check.skipped.isEmpty()) {
+        return check;
+    }
+    speech::ReadingTable others;
+    others.addFile(existing, speech::ReadingsFileName, nullptr);
+    const std::vector<speech::CheckedName> checked =
+        speech::CheckReadings(paths, others, route.readings, &check.skipped);
+    if (checked.size() != route.readings.size()) {
+        if (check.skipped.isEmpty()) {
+            check.skipped = QStringLiteral("the voice gave no answer");
+        }
+        return check;
+    }
+    std::vector<std::pair<QString, QString>> kept;
+    for (const speech::CheckedName& n : checked) {
+        if (n.keepReading) {
+            kept.emplace_back(n.name, n.reading);
+        } else {
+            ++check.namesRight;
+        }
+        if (!n.right) {
+            check.notRight << QStringLiteral("%1 (%2): %3 with the reading, %4 without")
+                                  .arg(n.name, n.reading, n.saidWithReading, n.saidAlone);
+        }
+    }
+    route.readings = std::move(kept);
+    return check;
 }
 
 QByteArray MergeReadings(const QByteArray& existing,

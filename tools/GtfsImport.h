@@ -55,7 +55,8 @@ struct ImportedRoute {
     QByteArray tripId;
     QByteArray timetable;
     // Readings the feed gives for the names the tape says: the name as the
-    // route file writes it, and its reading in full-width kana.
+    // route file writes it, and its reading in the form the voice says as
+    // spelt (speech::VoiceReading).
     std::vector<std::pair<QString, QString>> readings;
     // What the operator should know: names with characters replaced, pairs
     // of stops without a fare.
@@ -68,6 +69,24 @@ struct ImportedRoute {
 bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatterns& patterns,
                    int number, ImportedRoute& result, QString& error,
                    const QByteArray& tripId = {});
+
+// What the voice check made of a route's readings.
+struct VoiceCheck {
+    // Why it did not run (the voice is not installed), or empty.
+    QString skipped;
+    // Readings left out: the voice says the name itself as the feed spells it.
+    int namesRight = 0;
+    // Each name the voice says otherwise than the feed spells it, with the
+    // reading and without: "name (reading): said with, said without".
+    QStringList notRight;
+};
+
+// The voice check stage: asks the voice how it says each name of
+// route.readings in a stop's announcement ("…です。"), with its reading and
+// without, the readings of `existing` (the readings file the import adds to)
+// and the built-in ones in force, as in a ride; a reading stays only where
+// the name needs it (speech::CheckReadings). One batch for the route.
+VoiceCheck CheckReadingsByVoice(const QByteArray& existing, ImportedRoute& route);
 
 // readings.csv with the readings added whose written form it lacks; a line
 // of its own, and every line it has, stays as it is. added tells how many.

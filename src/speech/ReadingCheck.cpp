@@ -60,6 +60,16 @@ qsizetype Distance(const QString& a, const QString& b) {
     return row.back();
 }
 
+// What is said for the name, without the clause's end.
+QString WithoutClauseEnd(const QString& said) {
+    for (const QString& end : {QStringLiteral("デス。"), QStringLiteral("デス")}) {
+        if (said.endsWith(end)) {
+            return said.chopped(end.size());
+        }
+    }
+    return said;
+}
+
 // The clause as the announcer gives it to the voice.
 QString ClauseOf(const ReadingTable& table, const QString& name) {
     return SplitClauses(table.apply(name + StopClauseEnd)).join(QString());
@@ -172,10 +182,10 @@ std::vector<CheckedName> CheckReadings(const OpenJTalkPaths& paths, const Readin
     for (size_t i = 0; i < names.size(); ++i) {
         CheckedName& n = names[i];
         wanted.push_back(expected(n.reading));
-        n.saidAlone = said[qsizetype(2 * i)];
-        n.saidWithReading = said[qsizetype(2 * i + 1)];
-        const QString alone = SoundOf(n.saidAlone);
-        const QString with = SoundOf(n.saidWithReading);
+        const QString alone = SoundOf(said[qsizetype(2 * i)]);
+        const QString with = SoundOf(said[qsizetype(2 * i + 1)]);
+        n.saidAlone = WithoutClauseEnd(said[qsizetype(2 * i)]);
+        n.saidWithReading = WithoutClauseEnd(said[qsizetype(2 * i + 1)]);
         n.keepReading = alone != wanted[i] &&
                         (with == wanted[i] ||
                          Distance(with, wanted[i]) <= Distance(alone, wanted[i]));
@@ -199,9 +209,10 @@ std::vector<CheckedName> CheckReadings(const OpenJTalkPaths& paths, const Readin
         bool changed = false;
         for (size_t i = 0; i < names.size(); ++i) {
             CheckedName& n = names[i];
-            n.saidInTheEnd = said[qsizetype(i)];
-            n.right = SoundOf(n.saidInTheEnd) == wanted[i];
-            if (!n.right && !n.keepReading && SoundOf(n.saidWithReading) == wanted[i]) {
+            n.saidInTheEnd = WithoutClauseEnd(said[qsizetype(i)]);
+            n.right = SoundOf(said[qsizetype(i)]) == wanted[i];
+            if (!n.right && !n.keepReading &&
+                SoundOf(n.saidWithReading) + StopClauseEndSound == wanted[i]) {
                 n.keepReading = true;
                 changed = true;
             }

@@ -24,8 +24,8 @@ struct CheckedName {
     bool keepReading = false;
     // What is kept is said as the reading spells it.
     bool right = false;
-    // What the voice says, in katakana: for the name as the other readings
-    // leave it, with the reading, and with every kept reading in force.
+    // What the voice says for the name, in katakana: as the other readings
+    // leave it, with its reading, and with every kept reading in force.
     QString saidAlone;
     QString saidWithReading;
     QString saidInTheEnd;

@@ -346,8 +346,9 @@ TEST_F(VoiceReadings, TheCheckKeepsWhatIsSaidAsTheReadingSpellsIt) {
         EXPECT_EQ(checked[i].right, expected[i].right)
             << names[i].first.toStdString() << ": " << checked[i].saidInTheEnd.toStdString();
     }
-    EXPECT_EQ(speech::SoundOf(checked[0].saidWithReading), U("ハチノエエキデス"));
-    EXPECT_EQ(speech::SoundOf(checked[2].saidInTheEnd), U("エミデス"));
+    EXPECT_EQ(checked[0].saidWithReading, U("ハチノエエキ"));
+    EXPECT_EQ(checked[2].saidInTheEnd, U("エミ"));
+    EXPECT_EQ(checked[4].saidInTheEnd, U("ビーバリトーリ"));
 }
 
 TEST_F(VoiceReadings, AClauseTheVoiceCannotSayHasNoReading) {

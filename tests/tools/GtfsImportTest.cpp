@@ -6,6 +6,7 @@
 
 #include "fare/DataIo.h"
 #include "fare/Timetable.h"
+#include "platform/AppInfo.h"
 #include "platform/Cp932.h"
 #include "speech/OpenJTalk.h"
 #include "speech/ReadingCheck.h"
@@ -721,7 +722,7 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
          "stops,stop_name,ja-Hrkt,ヨシダ,S5,,\n"
          "trips,trip_headsign,ja-Hrkt,しゅうてん,T1,,\n",
          // The head sign's reading stands for the terminus of the same name.
-         "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n\"\"\"川端\"\"\",かわばた\n終点,しゅうてん\n",
+         "# 表記,よみ\n駅前,エキマエ\n本町,ホンマチ\n\"\"\"川端\"\"\",カワバタ\n終点,シュウテン\n",
          "4 readings added"},
         {"first edition",
          "trans_id,lang,translation\n"
@@ -732,7 +733,7 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
          "\"市民会館,図書館前\",ja-Hrkt,\n"
          "\"市民会館,図書館前\",ja-Hrkt,しみんかいかん・としょかんまえ\n"
          "𠮷田𩸽,ja-Hrkt,ヨシダ\n",
-         "# 表記,よみ\n駅前,えきまえ\n本町,ホンマチ\n", "2 readings added"},
+         "# 表記,よみ\n駅前,エキマエ\n本町,ホンマチ\n", "2 readings added"},
     };
     for (const TranslationCase& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -741,7 +742,9 @@ TEST(GtfsImportTest, ReadingsFromBothLayoutsOfTranslations) {
         Feed feed = sampleFeed();
         feed.files["translations.txt"] = c.table;
         feed.writeFolder(tmp.filePath("feed"));
-        RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+        // Every reading the feed gives, in the voice's form, whatever the voice says.
+        RunResult r = run(
+            {"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--no-voice-check"});
         ASSERT_EQ(r.code, 0) << r.err;
         // A name with quotes is quoted; the one holding the stand-in gets no
         // reading, and an empty reading stands for its name.
@@ -825,6 +828,82 @@ TEST(GtfsImportTest, TheVoiceReadsEveryStopAsTheFeedGivesIt) {
     EXPECT_NE(said(QStringLiteral("次は、母恋です。")), said(QStringLiteral("次は、ぼこいです。")));
 }
 
+// Six stops in place of the sample's, with their readings: the dictionary
+// says 八戸駅 and 駅前 right, the kana not always.
+const std::vector<std::pair<const char*, const char*>> CheckedStops = {
+    {"八戸駅", "はちのへえき"}, {"七戸", "しちのへ"}, {"逸見", "へみ"},
+    {"土橋", "つちはし"},       {"母恋", "ぼこい"},   {"駅前", "えきまえ"}};
+
+// Feeds of these stops' readings, for the voice check.
+Feed FeedOfReadings(const std::vector<std::pair<const char*, const char*>>& stops) {
+    Feed feed = sampleFeed();
+    QByteArray stopsTxt = "stop_id,stop_name,stop_lat,stop_lon,zone_id\n";
+    QByteArray translations =
+        "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n";
+    const char* zones[] = {"Z1", "Z1", "Z2", "Z2", "Z3", "Z4"};
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const QByteArray id = "S" + QByteArray::number(qsizetype(i) + 1);
+        stopsTxt += id + ',' + stops[i].first + ",35.0,139.0," + zones[i] + '\n';
+        translations += QByteArray("stops,stop_name,ja-Hrkt,") + stops[i].second + ',' + id + ",,\n";
+    }
+    feed.files["stops.txt"] = stopsTxt;
+    feed.files["translations.txt"] = translations;
+    return feed;
+}
+
+// The import asks the voice how it says each stop: a name the dictionary
+// already says right gets no reading, one it says wrong takes the reading,
+// and one said wrong either way is listed with what the voice says.
+TEST(GtfsImportTest, TheVoiceCheckKeepsAReadingOnlyWhereTheNameNeedsIt) {
+    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(speech::VoiceSettings{});
+    if (const QString missing = speech::CheckOpenJTalk(paths); !missing.isEmpty()) {
+        GTEST_SKIP() << "no real synthesiser: " << missing.toStdString();
+    }
+    const Feed feed = FeedOfReadings(CheckedStops);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    feed.writeFolder(tmp.filePath("feed"));
+    const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")).toStdString(),
+              "# 表記,よみ\n七戸,シチのヘ\n逸見,ヘミ\n土橋,ツちハシ\n母恋,ボコイ\n");
+    EXPECT_TRUE(has(r.out, "4 readings added")) << r.out;
+    EXPECT_TRUE(has(r.out, "2 names are said as the feed spells it without a reading")) << r.out;
+    EXPECT_TRUE(has(r.out, "the voice says 1 name otherwise than the feed spells it")) << r.out;
+    EXPECT_TRUE(has(r.out, "  逸見 (ヘミ): エミ with the reading, イツミ without\n")) << r.out;
+
+    // Without the check every reading is written as the feed gives it.
+    QTemporaryDir unchecked;
+    ASSERT_TRUE(unchecked.isValid());
+    const RunResult all = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4",
+                               unchecked.path(), "--no-voice-check"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    EXPECT_TRUE(has(all.out, "6 readings added")) << all.out;
+    EXPECT_FALSE(has(all.out, "voice")) << all.out;
+}
+
+TEST(GtfsImportTest, WithoutAVoiceTheImportSaysTheCheckWasSkipped) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    // No voice beside the program nor in the cache.
+    QDir(tmp.path()).mkpath(QStringLiteral("bin"));
+    platform::SetExecutablePath(tmp.filePath("bin/routecsv"));
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", tmp.filePath("cache").toLocal8Bit());
+    FeedOfReadings(CheckedStops).writeFolder(tmp.filePath("feed"));
+    const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    platform::SetExecutablePath(QString());
+    if (oldCache.isNull()) {
+        qunsetenv("XDG_CACHE_HOME");
+    } else {
+        qputenv("XDG_CACHE_HOME", oldCache);
+    }
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "the readings were not checked against the voice: no voice file"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "6 readings added")) << r.out;
+}
+
 TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -838,17 +917,19 @@ TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {
     // last line end stay as they are.
     const QByteArray mine = "# mine\n本町,ほんまち\nnot a line\n母恋,ぼこい";
     testing_support::WriteFile(tmp.filePath("readings.csv"), mine);
-    RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    RunResult r = run(
+        {"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--no-voice-check"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")),
-              mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
+              mine + "\n駅前,エキマエ\n終点,シュウテン\n");
 
     // A second import finds every name there and writes nothing.
-    r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--force"});
+    r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--force",
+             "--no-voice-check"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(has(r.out, "readings.csv")) << r.out;
     EXPECT_EQ(testing_support::ReadFile(tmp.filePath("readings.csv")),
-              mine + "\n駅前,えきまえ\n終点,しゅうてん\n");
+              mine + "\n駅前,エキマエ\n終点,シュウテン\n");
 }
 
 // A readings file the program would not read whole, before or after the
@@ -868,7 +949,8 @@ TEST(GtfsImportTest, AReadingsFileTheProgramCannotReadIsLeftAlone) {
         } else {
             testing_support::WriteFile(readings, full);
         }
-        const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+        const RunResult r = run(
+            {"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--no-voice-check"});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_TRUE(has(r.err, "the feed's readings are not added")) << r.err;
         EXPECT_TRUE(QFile::exists(tmp.filePath("4.hy3")));
@@ -891,7 +973,8 @@ TEST(GtfsImportTest, AStopNamedLikeACommentKeepsItsLines) {
     feed.writeFolder(tmp.filePath("feed"));
     for (int run = 0; run < 2; ++run) {
         const RunResult r =
-            ::run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.path(), "--force"});
+            ::run({"gtfs", "import", tmp.filePath("feed"), "L", "1", tmp.path(), "--force",
+                   "--no-voice-check"});
         ASSERT_EQ(r.code, 0) << r.err;
     }
     fare::Timetable timetable;
@@ -1085,10 +1168,11 @@ TEST(GtfsImportTest, ReadingsTheReaderRefusesAreNotWritten) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     feed.writeFolder(tmp.filePath("feed"));
-    const RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+    const RunResult r = run(
+        {"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--no-voice-check"});
     ASSERT_EQ(r.code, 0) << r.err;
     const QByteArray readings = testing_support::ReadFile(tmp.filePath("readings.csv"));
-    EXPECT_EQ(readings.toStdString(), "# 表記,よみ\n\"\"\"川端\"\"\",かわばた\n");
+    EXPECT_EQ(readings.toStdString(), "# 表記,よみ\n\"\"\"川端\"\"\",カワバタ\n");
     EXPECT_TRUE(has(r.err, "is not added: the readings file would refuse it")) << r.err;
     QStringList problems;
     speech::ReadingTable voice;
