@@ -91,11 +91,11 @@ int patterns(const QString& feedPath, const QString& routeId, std::ostream& out,
     }
     for (size_t k = 0; k < result.patterns.size(); ++k) {
         const Pattern& p = result.patterns[k];
-        const QString first = result.stops.at(p.stops.front()).name;
-        const QString last = result.stops.at(p.stops.back()).name;
+        const QString first = result.stopName(result.stopsOf(p).front());
+        const QString last = result.stopName(result.stopsOf(p).back());
         out << k + 1 << '\t' << p.trips << (p.trips == 1 ? " trip\t" : " trips\t")
-            << printable(first) << " → " << printable(last) << '\t' << p.stops.size()
-            << (p.stops.size() == 1 ? " stop\n" : " stops\n");
+            << printable(first) << " → " << printable(last) << '\t' << p.calls
+            << (p.calls == 1 ? " stop\n" : " stops\n");
     }
     return 0;
 }

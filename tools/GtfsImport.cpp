@@ -518,6 +518,61 @@ bool ListRoutes(FeedSource& feed, std::vector<RouteSummary>& routes, QString& er
     return true;
 }
 
+namespace {
+
+// Patterns found again by their stops, through a table of pattern numbers:
+// the stops stand once, in RoutePatterns::calls.
+class PatternIndex {
+public:
+    explicit PatternIndex(const std::vector<quint32>& calls) : m_calls(calls) {}
+
+    // The number of the pattern of these stops, or -1.
+    qint64 find(std::span<const quint32> stops, const std::vector<Pattern>& patterns) const {
+        if (m_slots.empty()) {
+            return -1;
+        }
+        const quint32 n = m_slots[slotOf(stops, patterns)];
+        return n == 0 ? -1 : qint64(n) - 1;
+    }
+
+    void add(std::span<const quint32> stops, const std::vector<Pattern>& patterns) {
+        if (2 * patterns.size() > m_slots.size()) {
+            std::vector<quint32> old;
+            old.swap(m_slots);
+            m_slots.assign(std::max<size_t>(64, old.size() * 2), 0);
+            for (const quint32 k : old) {
+                if (k != 0) {
+                    m_slots[slotOf(stopsOf(patterns[k - 1]), patterns)] = k;
+                }
+            }
+        }
+        m_slots[slotOf(stops, patterns)] = quint32(patterns.size());
+    }
+
+private:
+    std::span<const quint32> stopsOf(const Pattern& p) const {
+        return std::span(m_calls).subspan(p.firstCall, p.calls);
+    }
+
+    size_t slotOf(std::span<const quint32> stops, const std::vector<Pattern>& patterns) const {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = qHashBits(stops.data(), stops.size_bytes(), QHashSeed::globalSeed()) & mask;
+        while (m_slots[slot] != 0) {
+            const std::span<const quint32> there = stopsOf(patterns[m_slots[slot] - 1]);
+            if (std::equal(there.begin(), there.end(), stops.begin(), stops.end())) {
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+
+    const std::vector<quint32>& m_calls;
+    std::vector<quint32> m_slots;
+};
+
+} // namespace
+
 bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& result,
                   QString& error) {
     result = {};
@@ -530,88 +585,100 @@ bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& re
                     .arg(feed.where(RoutesTxt), quoted(routeId));
         return false;
     }
-    std::vector<Trip> trips;
-    if (!ReadTrips(feed, routeId, trips, error)) {
+    RouteText& text = result.text;
+    if (!ReadTrips(feed, routeId, text, error)) {
         return false;
     }
-    if (trips.empty()) {
+    if (text.trips.size() == 0) {
         error = QStringLiteral("%1: no trips of the route %2")
                     .arg(feed.where(TripsTxt), quoted(routeId));
         return false;
     }
-    IdMap<quint32> tripIndex;
-    tripIndex.reserve(trips.size());
-    for (size_t t = 0; t < trips.size(); ++t) {
-        tripIndex.emplace(trips[t].id, quint32(t));
-    }
-
-    StopIds stopIds;
     std::vector<StopTime> stopTimes;
-    if (!ReadStopTimes(feed, tripIndex, stopIds, stopTimes, error)) {
-        return false;
-    }
-    IdMap<quint32>().swap(tripIndex);
-    const IdSet wanted(stopIds.ids.begin(), stopIds.ids.end());
-    if (!ReadStops(feed, wanted, result.stops, error)) {
+    if (!ReadStopTimes(feed, text, stopTimes, error) || !ReadStopNames(feed, text, error)) {
         return false;
     }
     // The first line of stop_times.txt that names a stop stops.txt lacks.
     int unknownLine = 0;
-    QByteArray unknown;
-    for (size_t s = 0; s < stopIds.ids.size(); ++s) {
-        if (!result.stops.contains(stopIds.ids[s]) &&
-            (unknownLine == 0 || stopIds.firstLine[s] < unknownLine)) {
-            unknownLine = stopIds.firstLine[s];
-            unknown = stopIds.ids[s];
+    size_t unknown = 0;
+    for (size_t s = 0; s < text.stops.size(); ++s) {
+        if (text.nameLine[s] == 0 && (unknownLine == 0 || text.firstLine[s] < unknownLine)) {
+            unknownLine = text.firstLine[s];
+            unknown = s;
         }
     }
     if (unknownLine > 0) {
         error = QStringLiteral("%1:%2: the stop_id %3 is not in %4")
-                    .arg(feed.where(StopTimesTxt), QString::number(unknownLine), quoted(unknown),
-                         StopsTxt);
+                    .arg(feed.where(StopTimesTxt), QString::number(unknownLine),
+                         quoted(text.stops.at(quint32(unknown))), StopsTxt);
         return false;
     }
 
     // Trips in the order of trips.txt, each one's calls by their sequence.
-    std::stable_sort(stopTimes.begin(), stopTimes.end(), [](const StopTime& a, const StopTime& b) {
+    std::sort(stopTimes.begin(), stopTimes.end(), [](const StopTime& a, const StopTime& b) {
         return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
     });
-    std::map<std::vector<quint32>, size_t> seen;
-    std::vector<quint32> sequence;
+    constexpr quint32 None = std::numeric_limits<quint32>::max();
+    std::vector<quint32> patternOf(text.trips.size(), None);
+    PatternIndex index(result.calls);
     for (size_t i = 0; i < stopTimes.size();) {
         const quint32 trip = stopTimes[i].trip;
-        sequence.clear();
+        const size_t start = result.calls.size();
         size_t k = i;
         for (; k < stopTimes.size() && stopTimes[k].trip == trip; ++k) {
             if (k > i && stopTimes[k].sequence == stopTimes[k - 1].sequence) {
-                error =
-                    QStringLiteral("%1:%2: the trip %3 has the stop_sequence %4 twice")
-                        .arg(feed.where(StopTimesTxt),
-                             QString::number(std::max(stopTimes[k].line, stopTimes[k - 1].line)),
-                             quoted(trips[trip].id), QString::number(stopTimes[k].sequence));
+                const QByteArray id = text.trips.at(trip);
+                std::vector<int> lines;
+                if (!FindStopTimeLines(feed, id, stopTimes[k].sequence, lines, error)) {
+                    return false;
+                }
+                error = QStringLiteral("%1:%2: the trip %3 has the stop_sequence %4 twice")
+                            .arg(feed.where(StopTimesTxt),
+                                 QString::number(lines.size() > 1 ? lines[1] : 0), quoted(id),
+                                 QString::number(stopTimes[k].sequence));
                 return false;
             }
-            sequence.push_back(stopTimes[k].stop);
+            result.calls.push_back(stopTimes[k].stop);
         }
         i = k;
-        auto [it, fresh] = seen.try_emplace(sequence, result.patterns.size());
-        if (fresh) {
+        const std::span<const quint32> stops =
+            std::span(result.calls).subspan(start, result.calls.size() - start);
+        const qint64 known = index.find(stops, result.patterns);
+        if (known >= 0) {
+            result.calls.resize(start);
+            patternOf[trip] = quint32(known);
+        } else {
+            patternOf[trip] = quint32(result.patterns.size());
             Pattern p;
-            p.stops.reserve(sequence.size());
-            for (const quint32 stop : sequence) {
-                p.stops.push_back(stopIds.ids[stop]);
-            }
-            result.patterns.push_back(std::move(p));
+            p.firstCall = quint32(start);
+            p.calls = quint32(stops.size());
+            result.patterns.push_back(p);
+            index.add(stops, result.patterns);
         }
-        Pattern& p = result.patterns[it->second];
-        ++p.trips;
-        p.runs.push_back(trips[trip]);
+        ++result.patterns[patternOf[trip]].trips;
     }
+    std::vector<StopTime>().swap(stopTimes);
     if (result.patterns.empty()) {
         error = QStringLiteral("%1: no stop times for the trips of the route %2")
                     .arg(feed.where(StopTimesTxt), quoted(routeId));
         return false;
     }
+    // Each pattern's trips together, in the order of trips.txt.
+    quint32 next = 0;
+    std::vector<quint32> fill;
+    fill.reserve(result.patterns.size());
+    for (Pattern& p : result.patterns) {
+        p.firstRun = next;
+        fill.push_back(next);
+        next += quint32(p.trips);
+    }
+    result.runs.assign(next, 0);
+    for (quint32 t = 0; t < quint32(patternOf.size()); ++t) {
+        if (patternOf[t] != None) {
+            result.runs[fill[patternOf[t]]++] = t;
+        }
+    }
+    // Patterns were made in the order of their first trips.
     std::stable_sort(result.patterns.begin(), result.patterns.end(),
                      [](const Pattern& a, const Pattern& b) { return a.trips > b.trips; });
     return true;
@@ -622,15 +689,16 @@ namespace {
 // The pattern an import writes, with what the later stages look up in it.
 struct ChosenPattern {
     int number = 0;
-    const std::vector<QByteArray>* ids = nullptr;
-    // The stops in running order.
+    std::vector<QByteArray> ids;
+    // The stops in running order, as stops.txt has them.
+    IdMap<Stop> stopData;
     std::vector<const Stop*> stops;
     // The trip whose times and head sign are written; none when the pattern
     // has no runs.
-    const Trip* timed = nullptr;
+    std::optional<Trip> timed;
 
     int size() const { return int(stops.size()); }
-    const QByteArray& id(int r) const { return (*ids)[size_t(r)]; }
+    const QByteArray& id(int r) const { return ids[size_t(r)]; }
     const Stop& stop(int r) const { return *stops[size_t(r)]; }
     QString label(int r) const { return stopLabel(stop(r), id(r)); }
 };
@@ -646,8 +714,7 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         return false;
     }
     const Pattern& pattern = patterns.patterns[size_t(number - 1)];
-    const std::vector<QByteArray>& ids = pattern.stops;
-    const int n = int(ids.size());
+    const int n = int(pattern.calls);
     if (n < 2) {
         error = QStringLiteral("pattern %1 of the route %2 has one stop; a route needs two or more")
                     .arg(number)
@@ -664,30 +731,45 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
         return false;
     }
     chosen.number = number;
-    chosen.ids = &ids;
-    chosen.timed = pattern.runs.empty() ? nullptr : &pattern.runs.front();
+    const IdIndex& trips = patterns.text.trips;
+    const std::span<const quint32> runs = patterns.runsOf(pattern);
+    QByteArray timed = runs.empty() ? QByteArray() : trips.at(runs.front());
     if (!tripId.isEmpty()) {
-        const auto run = std::find_if(pattern.runs.begin(), pattern.runs.end(),
-                                      [&](const Trip& t) { return t.id == tripId; });
-        if (run == pattern.runs.end()) {
-            QString runs = QStringLiteral("it runs none of the route's patterns");
-            for (size_t k = 0; k < patterns.patterns.size(); ++k) {
-                const std::vector<Trip>& other = patterns.patterns[k].runs;
-                if (std::any_of(other.begin(), other.end(),
-                                [&](const Trip& t) { return t.id == tripId; })) {
-                    runs = QStringLiteral("it runs pattern %1 (--pattern %1)").arg(k + 1);
+        const qint64 trip = trips.find(tripId);
+        if (trip < 0 || std::find(runs.begin(), runs.end(), quint32(trip)) == runs.end()) {
+            QString runsOther = QStringLiteral("it runs none of the route's patterns");
+            for (size_t k = 0; trip >= 0 && k < patterns.patterns.size(); ++k) {
+                const std::span<const quint32> other = patterns.runsOf(patterns.patterns[k]);
+                if (std::find(other.begin(), other.end(), quint32(trip)) != other.end()) {
+                    runsOther = QStringLiteral("it runs pattern %1 (--pattern %1)").arg(k + 1);
                     break;
                 }
             }
             error = QStringLiteral("the trip %1 does not run pattern %2 of the route %3: %4")
-                        .arg(quoted(tripId), QString::number(number), quoted(routeId), runs);
+                        .arg(quoted(tripId), QString::number(number), quoted(routeId), runsOther);
             return false;
         }
-        chosen.timed = &*run;
+        timed = tripId;
     }
-    for (const QByteArray& id : ids) {
-        const auto stop = patterns.stops.find(id);
-        if (stop == patterns.stops.end()) {
+    if (!timed.isEmpty()) {
+        Trip trip;
+        bool found = false;
+        if (!ReadTrip(feed, timed, trip, found, error)) {
+            return false;
+        }
+        chosen.timed = found ? trip : Trip{timed, {}};
+    }
+    IdSet wanted;
+    for (const quint32 stop : patterns.stopsOf(pattern)) {
+        chosen.ids.push_back(patterns.text.stops.at(stop));
+        wanted.insert(chosen.ids.back());
+    }
+    if (!ReadStops(feed, wanted, chosen.stopData, error)) {
+        return false;
+    }
+    for (const QByteArray& id : chosen.ids) {
+        const auto stop = chosen.stopData.find(id);
+        if (stop == chosen.stopData.end()) {
             error = QStringLiteral("%1: no stop with the stop_id %2")
                         .arg(feed.where(StopsTxt), quoted(id));
             return false;
@@ -1100,7 +1182,7 @@ bool nameReadings(FeedSource& feed, const ChosenPattern& chosen, const std::vect
     for (const Stop* stop : chosen.stops) {
         names.insert(stop->name);
     }
-    const QSet<QByteArray> stopIds(chosen.ids->begin(), chosen.ids->end());
+    const QSet<QByteArray> stopIds(chosen.ids.begin(), chosen.ids.end());
     NameReadings found;
     if (!readTranslations(feed, stopIds, names, chosen.timed ? chosen.timed->id : QByteArray(),
                           sign.given, found, warnings, error)) {

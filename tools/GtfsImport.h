@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <iosfwd>
+#include <span>
 #include <vector>
 
 namespace routecsv::gtfs {
@@ -27,19 +28,36 @@ struct RouteSummary {
 // Every route of routes.txt, in file order, with its number of trips.
 bool ListRoutes(FeedSource& feed, std::vector<RouteSummary>& routes, QString& error);
 
-// One ordered sequence of stops and the trips that run it.
+// One ordered sequence of stops and the trips that run it, as stretches of
+// RoutePatterns::calls and ::runs: a route of a million patterns keeps them
+// in a few flat arrays.
 struct Pattern {
-    std::vector<QByteArray> stops;
     int trips = 0;
-    // The trips that run it, in the order of trips.txt.
-    std::vector<Trip> runs;
+    quint32 firstCall = 0;
+    quint32 calls = 0;
+    quint32 firstRun = 0;
 };
 
 struct RoutePatterns {
     // Most trips first; of equal ones, the one whose first trip comes first
     // in trips.txt. Trips without stop times are in none.
     std::vector<Pattern> patterns;
-    IdMap<Stop> stops;
+    // The route's trips and the stops they call at, with the stops' names.
+    RouteText text;
+    // Stop numbers, pattern by pattern.
+    std::vector<quint32> calls;
+    // Trip numbers, pattern by pattern, each pattern's in the order of trips.txt.
+    std::vector<quint32> runs;
+
+    std::span<const quint32> stopsOf(const Pattern& p) const {
+        return std::span(calls).subspan(p.firstCall, p.calls);
+    }
+    std::span<const quint32> runsOf(const Pattern& p) const {
+        return std::span(runs).subspan(p.firstRun, size_t(p.trips));
+    }
+    QString stopName(quint32 stop) const {
+        return QString::fromUtf8(text.names.at(text.nameOf[stop]));
+    }
 };
 
 bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& result,

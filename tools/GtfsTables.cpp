@@ -129,36 +129,126 @@ bool CountTrips(FeedSource& feed, IdMap<int>& counts, QString& error) {
         error);
 }
 
-bool ReadTrips(FeedSource& feed, const QByteArray& routeId, std::vector<Trip>& trips,
-               QString& error) {
-    static constexpr std::array<CsvColumn, 3> columns{{
+quint32 TextArena::add(QByteArrayView text) {
+    m_text.append(text.data(), text.size());
+    m_end.push_back(quint32(m_text.size()));
+    return quint32(m_end.size() - 1);
+}
+
+size_t IdIndex::slotOf(QByteArrayView id) const {
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = qHash(id, QHashSeed::globalSeed()) & mask;
+    while (m_slots[slot] != 0 && m_ids.at(m_slots[slot] - 1) != id) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void IdIndex::grow() {
+    std::vector<quint32> old;
+    old.swap(m_slots);
+    m_slots.assign(std::max<size_t>(64, old.size() * 2), 0);
+    for (const quint32 n : old) {
+        if (n != 0) {
+            m_slots[slotOf(m_ids.at(n - 1))] = n;
+        }
+    }
+}
+
+std::pair<quint32, bool> IdIndex::insert(QByteArrayView id) {
+    // At most half full, so that a search ends soon.
+    if (2 * (m_ids.size() + 1) > m_slots.size()) {
+        grow();
+    }
+    const size_t slot = slotOf(id);
+    if (m_slots[slot] != 0) {
+        return {m_slots[slot] - 1, false};
+    }
+    const quint32 n = m_ids.add(id);
+    m_slots[slot] = n + 1;
+    return {n, true};
+}
+
+qint64 IdIndex::find(QByteArrayView id) const {
+    if (m_slots.empty()) {
+        return -1;
+    }
+    const quint32 n = m_slots[slotOf(id)];
+    return n == 0 ? -1 : qint64(n) - 1;
+}
+
+namespace {
+
+bool tooMuchText(const RouteText& text, qsizetype more, QString& why) {
+    if (text.bytes() + more <= MaxRouteTextBytes) {
+        return false;
+    }
+    why = QStringLiteral("the route's trip ids, stop ids and stop names hold more than %1 bytes; "
+                         "more than an import keeps")
+              .arg(MaxRouteTextBytes);
+    return true;
+}
+
+} // namespace
+
+bool ReadTrips(FeedSource& feed, const QByteArray& routeId, RouteText& text, QString& error) {
+    static constexpr std::array<CsvColumn, 2> columns{{
         {"route_id", true},
         {"trip_id", true},
-        {"trip_headsign", false},
     }};
-    trips.clear();
-    Keys keys("trip_id");
     return ScanTable(
         feed, TripsTxt, columns,
         [&](const CsvRecord& r, QString& why) {
             if (r.fields[0] != routeId) {
                 return true;
             }
-            if (!keys.add(r.fields[1], r.line, why)) {
+            const QByteArray& id = r.fields[1];
+            if (id.isEmpty()) {
+                why = QStringLiteral("the trip_id is empty");
                 return false;
             }
-            if (trips.size() == size_t(MaxRouteTrips)) {
+            const qint64 seen = text.trips.find(id);
+            if (seen >= 0) {
+                why = QStringLiteral("the trip_id %1 appears again (first on line %2)")
+                          .arg(quoted(id), QString::number(text.tripLines[size_t(seen)]));
+                return false;
+            }
+            if (text.trips.size() == size_t(MaxRouteTrips)) {
                 why = tooMany(MaxRouteTrips, "trips of the route");
                 return false;
             }
-            trips.push_back({Kept(r.fields[1]), Kept(r.fields[2])});
+            if (tooMuchText(text, id.size(), why)) {
+                return false;
+            }
+            text.trips.insert(id);
+            text.tripLines.push_back(r.line);
             return true;
         },
         error);
 }
 
-bool ReadStopTimes(FeedSource& feed, const IdMap<quint32>& trips, StopIds& stops,
-                   std::vector<StopTime>& stopTimes, QString& error) {
+bool ReadTrip(FeedSource& feed, const QByteArray& tripId, Trip& trip, bool& found, QString& error) {
+    static constexpr std::array<CsvColumn, 2> columns{{
+        {"trip_id", true},
+        {"trip_headsign", false},
+    }};
+    found = false;
+    return ScanTable(
+               feed, TripsTxt, columns,
+               [&](const CsvRecord& r, QString&) {
+                   if (r.fields[0] != tripId) {
+                       return true;
+                   }
+                   trip = {Kept(r.fields[0]), Kept(r.fields[1])};
+                   found = true;
+                   return false;
+               },
+               error) ||
+           found;
+}
+
+bool ReadStopTimes(FeedSource& feed, RouteText& text, std::vector<StopTime>& stopTimes,
+                   QString& error) {
     static constexpr std::array<CsvColumn, 3> columns{{
         {"trip_id", true},
         {"stop_id", true},
@@ -168,11 +258,12 @@ bool ReadStopTimes(FeedSource& feed, const IdMap<quint32>& trips, StopIds& stops
     return ScanTable(
         feed, StopTimesTxt, columns,
         [&](const CsvRecord& r, QString& why) {
-            const auto trip = trips.find(r.fields[0]);
-            if (trip == trips.end()) {
+            const qint64 trip = text.trips.find(r.fields[0]);
+            if (trip < 0) {
                 return true;
             }
-            if (r.fields[1].isEmpty()) {
+            const QByteArray& stopId = r.fields[1];
+            if (stopId.isEmpty()) {
                 why = QStringLiteral("the stop_id is empty");
                 return false;
             }
@@ -184,17 +275,76 @@ bool ReadStopTimes(FeedSource& feed, const IdMap<quint32>& trips, StopIds& stops
                 why = tooMany(MaxRouteStopTimes, "stop times of the route");
                 return false;
             }
-            auto stop = stops.index.find(r.fields[1]);
-            if (stop == stops.index.end()) {
-                const QByteArray id = Kept(r.fields[1]);
-                stop = stops.index.emplace(id, quint32(stops.ids.size())).first;
-                stops.ids.push_back(id);
-                stops.firstLine.push_back(r.line);
+            qint64 stop = text.stops.find(stopId);
+            if (stop < 0) {
+                if (tooMuchText(text, stopId.size(), why)) {
+                    return false;
+                }
+                stop = text.stops.insert(stopId).first;
+                text.firstLine.push_back(r.line);
             }
-            st.trip = trip->second;
-            st.stop = stop->second;
-            st.line = r.line;
+            st.trip = quint32(trip);
+            st.stop = quint32(stop);
             stopTimes.push_back(st);
+            return true;
+        },
+        error);
+}
+
+bool FindStopTimeLines(FeedSource& feed, const QByteArray& tripId, qint64 sequence,
+                       std::vector<int>& lines, QString& error) {
+    static constexpr std::array<CsvColumn, 2> columns{{
+        {"trip_id", true},
+        {"stop_sequence", true},
+    }};
+    lines.clear();
+    return ScanTable(
+        feed, StopTimesTxt, columns,
+        [&](const CsvRecord& r, QString&) {
+            qint64 s = 0;
+            QString why;
+            if (r.fields[0] == tripId && parseSequence(r.fields[1], s, why) && s == sequence) {
+                lines.push_back(r.line);
+            }
+            return true;
+        },
+        error);
+}
+
+bool ReadStopNames(FeedSource& feed, RouteText& text, QString& error) {
+    static constexpr std::array<CsvColumn, 2> columns{{
+        {"stop_id", true},
+        {"stop_name", true},
+    }};
+    text.nameOf.assign(text.stops.size(), 0);
+    text.nameLine.assign(text.stops.size(), 0);
+    return ScanTable(
+        feed, StopsTxt, columns,
+        [&](const CsvRecord& r, QString& why) {
+            const QByteArray& id = r.fields[0];
+            if (id.isEmpty()) {
+                why = QStringLiteral("the stop_id is empty");
+                return false;
+            }
+            const qint64 stop = text.stops.find(id);
+            if (stop < 0) {
+                return true;
+            }
+            if (text.nameLine[size_t(stop)] != 0) {
+                why = QStringLiteral("the stop_id %1 appears again (first on line %2)")
+                          .arg(quoted(id), QString::number(text.nameLine[size_t(stop)]));
+                return false;
+            }
+            if (r.fields[1].size() > MaxStopNameBytes) {
+                why = QStringLiteral("the name of the stop %1 needs more than 65535 bytes")
+                          .arg(quoted(id));
+                return false;
+            }
+            if (tooMuchText(text, r.fields[1].size(), why)) {
+                return false;
+            }
+            text.nameOf[size_t(stop)] = text.names.add(r.fields[1]);
+            text.nameLine[size_t(stop)] = r.line;
             return true;
         },
         error);

@@ -6,6 +6,7 @@
 #include "GtfsFeed.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -60,18 +61,69 @@ struct Platform {
     QByteArray zone;
 };
 
-// Stop ids as small numbers, in the order they were first met.
-struct StopIds {
-    IdMap<quint32> index;
-    std::vector<QByteArray> ids;
-    // The stop_times.txt line that first named each.
+// Texts kept end to end, by number: a route's million ids cost their bytes
+// and four more each, where a container of strings costs several dozen.
+class TextArena {
+public:
+    quint32 add(QByteArrayView text);
+    QByteArrayView at(quint32 i) const {
+        const quint32 from = i == 0 ? 0 : m_end[i - 1];
+        return QByteArrayView(m_text.constData() + from, m_end[i] - from);
+    }
+    size_t size() const { return m_end.size(); }
+    qint64 bytes() const { return m_text.size(); }
+
+private:
+    QByteArray m_text;
+    std::vector<quint32> m_end;
+};
+
+// Ids as small numbers, in the order they were first met, found again by
+// their text through a table of numbers.
+class IdIndex {
+public:
+    // The id's number, and whether it is new.
+    std::pair<quint32, bool> insert(QByteArrayView id);
+    // The id's number, or -1.
+    qint64 find(QByteArrayView id) const;
+    QByteArray at(quint32 i) const { return m_ids.at(i).toByteArray(); }
+    QByteArrayView view(quint32 i) const { return m_ids.at(i); }
+    size_t size() const { return m_ids.size(); }
+    qint64 bytes() const { return m_ids.bytes(); }
+
+private:
+    size_t slotOf(QByteArrayView id) const;
+    void grow();
+
+    TextArena m_ids;
+    // Each slot holds a number + 1, or 0 when free.
+    std::vector<quint32> m_slots;
+};
+
+// What the ids and names one route keeps may hold in all. A route calls at
+// a few hundred stops and runs a few thousand trips, a few hundred KiB of
+// text; the bound keeps what a hostile feed makes the import hold small.
+inline constexpr qint64 MaxRouteTextBytes = 128LL * 1024 * 1024;
+
+// The ids and names a route's patterns are read with.
+struct RouteText {
+    IdIndex trips;
+    // The trips.txt line of each trip.
+    std::vector<int> tripLines;
+    IdIndex stops;
+    // The stop_times.txt line that first named each stop.
     std::vector<int> firstLine;
+    // Each stop's name, and the stops.txt line it was read from (0: not yet).
+    TextArena names;
+    std::vector<quint32> nameOf;
+    std::vector<int> nameLine;
+
+    qint64 bytes() const { return trips.bytes() + stops.bytes() + names.bytes(); }
 };
 
 struct StopTime {
-    quint32 trip = 0; // index into the trips read
-    quint32 stop = 0; // index into StopIds
-    int line = 0;
+    quint32 trip = 0; // numbers in RouteText
+    quint32 stop = 0;
     qint64 sequence = 0;
 };
 
@@ -104,12 +156,19 @@ bool ReadRoutes(FeedSource& feed, std::vector<Route>& routes, QString& error);
 bool FindRoute(FeedSource& feed, const QByteArray& routeId, bool& found, QString& error);
 // Adds to each count the trips of its route.
 bool CountTrips(FeedSource& feed, IdMap<int>& counts, QString& error);
-// The trips of one route, in file order; a trip id twice is refused.
-bool ReadTrips(FeedSource& feed, const QByteArray& routeId, std::vector<Trip>& trips,
-               QString& error);
-// The stop times of the trips in trips (trip id to its index).
-bool ReadStopTimes(FeedSource& feed, const IdMap<quint32>& trips, StopIds& stops,
-                   std::vector<StopTime>& stopTimes, QString& error);
+// The trips of one route into text.trips, in file order; a trip id twice is
+// refused, and so is text past MaxRouteTextBytes.
+bool ReadTrips(FeedSource& feed, const QByteArray& routeId, RouteText& text, QString& error);
+// One trip, with its head sign; found tells whether trips.txt has it.
+bool ReadTrip(FeedSource& feed, const QByteArray& tripId, Trip& trip, bool& found, QString& error);
+// The stop times of text.trips, their stops into text.stops.
+bool ReadStopTimes(FeedSource& feed, RouteText& text, std::vector<StopTime>& stopTimes,
+                   QString& error);
+// The stop_times.txt lines where the trip calls at sequence, in file order.
+bool FindStopTimeLines(FeedSource& feed, const QByteArray& tripId, qint64 sequence,
+                       std::vector<int>& lines, QString& error);
+// The names of text.stops; a stop that stops.txt lacks keeps nameLine 0.
+bool ReadStopNames(FeedSource& feed, RouteText& text, QString& error);
 // The calls of one trip, in file order.
 bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripCall>& calls,
                    QString& error);

@@ -67,7 +67,7 @@ inline void ImportFeed(routecsv::gtfs::FeedSource& feed) {
                 FUZZ_CHECK(!error.isEmpty());
                 continue;
             }
-            CheckImported(imported, patterns.patterns[size_t(number - 1)].stops.size());
+            CheckImported(imported, patterns.patterns[size_t(number - 1)].calls);
             // One timetable line per row, after its comment.
             FUZZ_CHECK(imported.timetable.count('\n') == qsizetype(imported.rows.size()) + 1);
             for (const auto& [name, reading] : imported.readings) {

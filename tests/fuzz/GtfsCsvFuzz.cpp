@@ -65,12 +65,14 @@ void Read(int reader, const QByteArray& table) {
         break;
     }
     case 2: {
-        std::vector<Trip> trips;
-        ok = ReadTrips(*feed, "R1", trips, error);
+        RouteText text;
+        ok = ReadTrips(*feed, "R1", text, error);
         QSet<QByteArray> ids;
-        for (const Trip& t : trips) {
-            FUZZ_CHECK(!t.id.isEmpty() && !ids.contains(t.id));
-            ids.insert(t.id);
+        for (quint32 t = 0; t < text.trips.size(); ++t) {
+            const QByteArray id = text.trips.at(t);
+            FUZZ_CHECK(!id.isEmpty() && !ids.contains(id));
+            FUZZ_CHECK(text.trips.find(id) == t);
+            ids.insert(id);
         }
         break;
     }
@@ -84,14 +86,14 @@ void Read(int reader, const QByteArray& table) {
         break;
     }
     case 4: {
-        static const IdMap<quint32> trips{{QByteArrayLiteral("T1"), 0},
-                                          {QByteArrayLiteral("T2"), 1}};
-        StopIds stopIds;
+        RouteText text;
+        text.trips.insert("T1");
+        text.trips.insert("T2");
         std::vector<StopTime> times;
-        ok = ReadStopTimes(*feed, trips, stopIds, times, error);
+        ok = ReadStopTimes(*feed, text, times, error);
         for (const StopTime& t : times) {
-            FUZZ_CHECK(t.trip <= 1 && t.stop < stopIds.ids.size());
-            FUZZ_CHECK(!stopIds.ids[t.stop].isEmpty());
+            FUZZ_CHECK(t.trip <= 1 && t.stop < text.stops.size());
+            FUZZ_CHECK(!text.stops.at(t.stop).isEmpty());
             FUZZ_CHECK(t.sequence >= 0 && t.sequence < 10000000000LL);
         }
         break;

@@ -1128,10 +1128,11 @@ TEST(GtfsImportTest, MemoryThatRunsOutIsReportedNotAnAbort) {
 #else
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    // A route of many trips, all of which an import keeps.
+    // A route of many trips, all of which an import keeps: a few bytes each,
+    // more than the memory allowed.
     Feed feed = sampleFeed();
     QByteArray& trips = feed.files["trips.txt"];
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 900000; ++i) {
         trips += "W,M" + QByteArray::number(i) + ",R1,終点\n";
     }
     feed.writeFolder(tmp.filePath("feed"));
