@@ -1,8 +1,8 @@
 // Peak memory of `routecsv gtfs` on hostile feeds within the byte bounds:
-// tables of millions of rows that the chosen route does not need, made small
-// by compression in a zip, or a folder. Each import runs as a child process;
-// its peak resident size is what the kernel reports for it (which includes
-// the few MiB this program holds when it starts the child).
+// tables of millions of rows that the chosen route does not need, a route as
+// large as the bounds allow, made small by compression in a zip, or a folder. Each import runs as a
+// child process; its peak resident size is what the kernel reports for it (which includes the few
+// MiB this program holds when it starts the child).
 //
 // Usage: feed_memory [folder for the feeds, default a temporary one]
 // Prints "measure: value unit" lines; an import that fails prints its exit
@@ -218,6 +218,36 @@ int main(int argc, char** argv) {
                 std::printf("# %s exited with %d\n", command, child.code);
                 ++failed;
             }
+        }
+        QFile::remove(zip);
+    }
+
+    // As many fares as an import keeps, each a contains_id group that applies
+    // to the route.
+    {
+        Tables tables = routeFeed();
+        QByteArray& rules = tables["fare_rules.txt"];
+        QByteArray& prices = tables["fare_attributes.txt"];
+        rules = "fare_id,route_id,origin_id,destination_id,contains_id\n";
+        prices = "fare_id,price\n";
+        for (qint64 i = 0; i < 200000; ++i) {
+            const QByteArray f = "G" + QByteArray::number(i);
+            rules += f + ",R1,,,Z1\n";
+            prices += f + "," + QByteArray::number(100 + i % 500) + "\n";
+        }
+        const QString zip = QDir(root).filePath("fares.zip");
+        if (!writeZip(zip, tables)) {
+            std::printf("# the zip of many fares cannot be written\n");
+            return 1;
+        }
+        tables.clear();
+        const Child child = run({"gtfs", "import", zip, "R1", "1", out, "--force"});
+        std::printf("import peak memory, 200,000 fares of the route in contains_id groups (%lld "
+                    "KiB zip): %.1f MiB\n",
+                    QFile(zip).size() / 1024, child.peakMiB);
+        if (child.code != 0) {
+            std::printf("# import exited with %d\n", child.code);
+            ++failed;
         }
         QFile::remove(zip);
     }

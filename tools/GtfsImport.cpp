@@ -122,20 +122,28 @@ public:
     }
 
     // zone is -1 when it lies on none of the route's stops: no ride of the
-    // route then passes through all the group's zones.
-    void addContained(quint32 fare, bool anyRoute, int origin, int destination, int zone, int yen) {
-        Group& g = m_groups[{fare, anyRoute, origin, destination}];
-        g.origin = origin;
-        g.destination = destination;
-        g.yen = yen;
+    // route then passes through all the group's zones. False past
+    // MaxRouteFares groups.
+    bool addContained(quint32 fare, bool anyRoute, int origin, int destination, int zone, int yen) {
+        // Zone numbers stay below 2^20: the route's and its stations' stops.
+        const quint64 key = (quint64(fare) << 42) | (quint64(anyRoute) << 41) |
+                            (quint64(origin + 1) << 20) | quint64(destination + 1);
+        auto [at, fresh] = m_groupOf.try_emplace(key, quint32(m_groups.size()));
+        if (fresh) {
+            if (m_groups.size() == size_t(MaxRouteFares)) {
+                m_groupOf.erase(at);
+                return false;
+            }
+            m_groups.push_back({origin, destination, yen, false, {}});
+        }
+        Group& g = m_groups[at->second];
         if (zone < 0) {
             g.unreachable = true;
         } else if (!std::binary_search(g.zones.begin(), g.zones.end(), zone)) {
             g.zones.insert(std::lower_bound(g.zones.begin(), g.zones.end(), zone), zone);
         }
+        return true;
     }
-
-    size_t groups() const { return m_groups.size(); }
 
     // Every price that applies to a ride from a stop in zone from to one in
     // zone to through the zones passed (all of them, both ends included).
@@ -152,9 +160,11 @@ public:
             }
         }
         if (!m_groups.empty()) {
-            const auto [first, last] = byZones().equal_range(passed);
+            const std::vector<quint32>& order = byZones();
+            const auto [first, last] =
+                std::equal_range(order.begin(), order.end(), passed, ZonesBefore{m_groups});
             for (auto it = first; it != last; ++it) {
-                const Group& g = *it->second;
+                const Group& g = m_groups[*it];
                 if ((g.origin == Open || g.origin == from) &&
                     (g.destination == Open || g.destination == to)) {
                     addPrice(prices, g.yen);
@@ -173,21 +183,32 @@ private:
         ZoneSet zones;
     };
 
-    const std::multimap<ZoneSet, const Group*>& byZones() const {
+    // Orders group numbers, and a set of zones among them, by the zones.
+    struct ZonesBefore {
+        const std::vector<Group>& groups;
+        bool operator()(quint32 a, const ZoneSet& b) const { return groups[a].zones < b; }
+        bool operator()(const ZoneSet& a, quint32 b) const { return a < groups[b].zones; }
+        bool operator()(quint32 a, quint32 b) const { return groups[a].zones < groups[b].zones; }
+    };
+
+    // The groups a ride can match, by their zones.
+    const std::vector<quint32>& byZones() const {
         if (!m_byZonesMade) {
-            for (const auto& [key, g] : m_groups) {
-                if (!g.unreachable) {
-                    m_byZones.emplace(g.zones, &g);
+            for (quint32 g = 0; g < quint32(m_groups.size()); ++g) {
+                if (!m_groups[g].unreachable) {
+                    m_byZones.push_back(g);
                 }
             }
+            std::sort(m_byZones.begin(), m_byZones.end(), ZonesBefore{m_groups});
             m_byZonesMade = true;
         }
         return m_byZones;
     }
 
     std::map<std::pair<int, int>, Prices> m_plain;
-    std::map<std::tuple<quint32, bool, int, int>, Group> m_groups;
-    mutable std::multimap<ZoneSet, const Group*> m_byZones;
+    std::unordered_map<quint64, quint32> m_groupOf;
+    std::vector<Group> m_groups;
+    mutable std::vector<quint32> m_byZones;
     mutable bool m_byZonesMade = false;
 };
 
@@ -249,59 +270,47 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const Zones& zones, 
                (rule.originId.isEmpty() || zones.find(rule.originId) >= 0) &&
                (rule.destinationId.isEmpty() || zones.find(rule.destinationId) >= 0);
     };
-    IdMap<int> firstRule;
-    IdSet wanted;
+    // The fares in the order of their first rules, with those rules' lines.
+    IdIndex fares;
+    std::vector<int> firstRule;
     const bool listed = ScanFareRules(
         feed,
         [&](const FareRule& rule, QString& why) {
-            if (!applies(rule) || firstRule.contains(rule.fareId)) {
+            if (!applies(rule) || fares.find(rule.fareId) >= 0) {
                 return true;
             }
-            if (firstRule.size() == size_t(MaxRouteFares)) {
+            if (fares.size() == size_t(MaxRouteFares)) {
                 why = QStringLiteral("more than %1 fares could apply to the route; more than an "
                                      "import keeps")
                           .arg(MaxRouteFares);
                 return false;
             }
-            const QByteArray id = Kept(rule.fareId);
-            firstRule.emplace(id, rule.line);
-            wanted.insert(id);
+            fares.insert(rule.fareId);
+            firstRule.push_back(rule.line);
             return true;
         },
         error);
-    if (!listed) {
-        return false;
-    }
-    IdMap<FarePrice> prices;
-    if (!ReadFareAttributes(feed, wanted, prices, error)) {
+    FarePrices prices;
+    if (!listed || !ReadFarePrices(feed, fares, prices, error)) {
         return false;
     }
     // Faults are told in the order of the rules.
-    std::vector<std::pair<int, QByteArray>> order;
-    order.reserve(firstRule.size());
-    for (const auto& [id, line] : firstRule) {
-        order.emplace_back(line, id);
-    }
-    std::sort(order.begin(), order.end());
-    // Each fare's price, and its number for the groups.
-    IdMap<std::pair<int, quint32>> yenOf;
-    for (const auto& [line, id] : order) {
-        const auto price = prices.find(id);
-        if (price == prices.end()) {
+    for (quint32 f = 0; f < fares.size(); ++f) {
+        if (prices.line[f] == 0) {
             error = QStringLiteral("%1:%2: the fare_id %3 has no price in %4")
-                        .arg(feed.where(FareRulesTxt), QString::number(line), quoted(id),
-                             FareAttributesTxt);
+                        .arg(feed.where(FareRulesTxt), QString::number(firstRule[f]),
+                             quoted(fares.at(f)), FareAttributesTxt);
             return false;
         }
-        int yen = 0;
         QString why;
-        if (!ParseYen(price->second.price, yen, why)) {
+        if (prices.yen[f] < 0 && PriceFault(feed, prices.line[f], why, error)) {
             error = QStringLiteral("%1:%2: the fare_id %3: %4")
-                        .arg(feed.where(FareAttributesTxt), QString::number(price->second.line),
-                             quoted(id), why);
+                        .arg(feed.where(FareAttributesTxt), QString::number(prices.line[f]),
+                             quoted(fares.at(f)), why);
+        }
+        if (prices.yen[f] < 0) {
             return false;
         }
-        yenOf.emplace(id, std::pair(yen, quint32(yenOf.size())));
     }
     return ScanFareRules(
         feed,
@@ -309,21 +318,21 @@ bool readFares(FeedSource& feed, const QByteArray& routeId, const Zones& zones, 
             if (!applies(rule)) {
                 return true;
             }
-            const auto& [yen, fare] = yenOf.at(rule.fareId);
+            const quint32 fare = quint32(fares.find(rule.fareId));
+            const int yen = prices.yen[fare];
             const int origin = zoneOf(rule.originId);
             const int destination = zoneOf(rule.destinationId);
             if (rule.containsId.isEmpty()) {
                 index.addPlain(origin, destination, yen);
                 return true;
             }
-            if (index.groups() == size_t(MaxRouteFares)) {
+            if (!index.addContained(fare, rule.routeId.isEmpty(), origin, destination,
+                                    zones.find(rule.containsId), yen)) {
                 why = QStringLiteral("more than %1 groups of contains_id rules could apply to the "
                                      "route; more than an import keeps")
                           .arg(MaxRouteFares);
                 return false;
             }
-            index.addContained(fare, rule.routeId.isEmpty(), origin, destination,
-                               zones.find(rule.containsId), yen);
             return true;
         },
         error);

@@ -442,14 +442,13 @@ bool ReadStationStops(FeedSource& feed, const IdSet& stations, IdMap<std::vector
         error);
 }
 
-bool ReadFareAttributes(FeedSource& feed, const IdSet& keep, IdMap<FarePrice>& fares,
-                        QString& error) {
+bool ReadFarePrices(FeedSource& feed, const IdIndex& keep, FarePrices& prices, QString& error) {
     static constexpr std::array<CsvColumn, 2> columns{{
         {"fare_id", true},
         {"price", true},
     }};
-    fares.clear();
-    Keys keys("fare_id");
+    prices.yen.assign(keep.size(), -1);
+    prices.line.assign(keep.size(), 0);
     return ScanTable(
         feed, FareAttributesTxt, columns,
         [&](const CsvRecord& r, QString& why) {
@@ -457,13 +456,35 @@ bool ReadFareAttributes(FeedSource& feed, const IdSet& keep, IdMap<FarePrice>& f
                 why = QStringLiteral("the fare_id is empty");
                 return false;
             }
-            if (!keep.contains(r.fields[0])) {
+            const qint64 fare = keep.find(r.fields[0]);
+            if (fare < 0) {
                 return true;
             }
-            if (!keys.add(r.fields[0], r.line, why)) {
+            int& line = prices.line[size_t(fare)];
+            if (line != 0) {
+                why = QStringLiteral("the fare_id %1 appears again (first on line %2)")
+                          .arg(quoted(r.fields[0]), QString::number(line));
                 return false;
             }
-            fares.emplace(Kept(r.fields[0]), FarePrice{Kept(r.fields[1]), r.line});
+            line = r.line;
+            int yen = 0;
+            QString fault;
+            prices.yen[size_t(fare)] = ParseYen(r.fields[1], yen, fault) ? yen : -1;
+            return true;
+        },
+        error);
+}
+
+bool PriceFault(FeedSource& feed, int line, QString& why, QString& error) {
+    static constexpr std::array<CsvColumn, 1> columns{{{"price", true}}};
+    return ScanTable(
+        feed, FareAttributesTxt, columns,
+        [&](const CsvRecord& r, QString&) {
+            if (r.line != line) {
+                return true;
+            }
+            int yen = 0;
+            ParseYen(r.fields[0], yen, why);
             return true;
         },
         error);

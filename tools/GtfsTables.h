@@ -28,7 +28,9 @@ inline const QString TranslationsTxt = QStringLiteral("translations.txt");
 inline constexpr int MaxListedRoutes = 500000;
 inline constexpr int MaxRouteTrips = 1000000;
 inline constexpr int MaxRouteStopTimes = 4000000;
-inline constexpr int MaxRouteFares = 1000000;
+// A route of 301 stops has 45,150 pairs a way: a fare of its own for each
+// pair of either way is far below this.
+inline constexpr int MaxRouteFares = 200000;
 // The platforms of the stations a route calls at: a station has a handful.
 inline constexpr int MaxStationStops = 100000;
 // A stop name longer than this in UTF-8 needs more than a route file's 65535
@@ -135,12 +137,6 @@ struct TripCall {
     QByteArray departure;
 };
 
-// A fare's price as the table has it; read as yen when a rule uses it.
-struct FarePrice {
-    QByteArray price;
-    int line = 0;
-};
-
 struct FareRule {
     QByteArray fareId;
     QByteArray routeId;
@@ -178,9 +174,16 @@ bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString&
 // most MaxStationStops are kept.
 bool ReadStationStops(FeedSource& feed, const IdSet& stations, IdMap<std::vector<Platform>>& stops,
                       QString& error);
-// The prices of the fares named in keep.
-bool ReadFareAttributes(FeedSource& feed, const IdSet& keep, IdMap<FarePrice>& fares,
-                        QString& error);
+// The prices of the fares in keep, by their numbers there: each one's yen
+// (-1 where its price is none ParseYen takes) and the line it stands on (0
+// where fare_attributes.txt lacks it).
+struct FarePrices {
+    std::vector<int> yen;
+    std::vector<int> line;
+};
+bool ReadFarePrices(FeedSource& feed, const IdIndex& keep, FarePrices& prices, QString& error);
+// Why ParseYen refuses the price on the line of fare_attributes.txt.
+bool PriceFault(FeedSource& feed, int line, QString& why, QString& error);
 // Hands each rule to see, which returns false and says why to stop.
 bool ScanFareRules(FeedSource& feed, const std::function<bool(const FareRule&, QString&)>& see,
                    QString& error);

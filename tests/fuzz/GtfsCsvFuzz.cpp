@@ -99,10 +99,12 @@ void Read(int reader, const QByteArray& table) {
         break;
     }
     case 5: {
-        static const IdSet keep{QByteArrayLiteral("F1")};
-        IdMap<FarePrice> fares;
-        ok = ReadFareAttributes(*feed, keep, fares, error);
-        FUZZ_CHECK(fares.size() <= 1);
+        IdIndex keep;
+        keep.insert("F1");
+        FarePrices prices;
+        ok = ReadFarePrices(*feed, keep, prices, error);
+        FUZZ_CHECK(prices.yen.size() == 1 && prices.line.size() == 1);
+        FUZZ_CHECK(prices.yen[0] >= -1 && prices.yen[0] <= 32767);
         break;
     }
     default: {
