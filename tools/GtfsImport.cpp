@@ -763,7 +763,7 @@ bool choosePattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
     if (!timed.isEmpty()) {
         Trip trip;
         bool found = false;
-        if (!ReadTrip(feed, timed, trip, found, error)) {
+        if (!ReadTrip(feed, routeId, timed, trip, found, error)) {
             return false;
         }
         chosen.timed = found ? trip : Trip{timed, {}};

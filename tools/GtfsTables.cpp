@@ -227,24 +227,26 @@ bool ReadTrips(FeedSource& feed, const QByteArray& routeId, RouteText& text, QSt
         error);
 }
 
-bool ReadTrip(FeedSource& feed, const QByteArray& tripId, Trip& trip, bool& found, QString& error) {
-    static constexpr std::array<CsvColumn, 2> columns{{
+bool ReadTrip(FeedSource& feed, const QByteArray& routeId, const QByteArray& tripId, Trip& trip,
+              bool& found, QString& error) {
+    static constexpr std::array<CsvColumn, 3> columns{{
+        {"route_id", true},
         {"trip_id", true},
         {"trip_headsign", false},
     }};
     found = false;
-    return ScanTable(
-               feed, TripsTxt, columns,
-               [&](const CsvRecord& r, QString&) {
-                   if (r.fields[0] != tripId) {
-                       return true;
-                   }
-                   trip = {Kept(r.fields[0]), Kept(r.fields[1])};
-                   found = true;
-                   return false;
-               },
-               error) ||
-           found;
+    const bool read = ScanTable(
+        feed, TripsTxt, columns,
+        [&](const CsvRecord& r, QString&) {
+            if (found || r.fields[1] != tripId || r.fields[0] != routeId) {
+                return true;
+            }
+            trip = {Kept(r.fields[1]), Kept(r.fields[2])};
+            found = true;
+            return true;
+        },
+        error);
+    return read;
 }
 
 bool ReadStopTimes(FeedSource& feed, RouteText& text, std::vector<StopTime>& stopTimes,

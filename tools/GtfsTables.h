@@ -155,8 +155,10 @@ bool CountTrips(FeedSource& feed, IdMap<int>& counts, QString& error);
 // The trips of one route into text.trips, in file order; a trip id twice is
 // refused, and so is text past MaxRouteTextBytes.
 bool ReadTrips(FeedSource& feed, const QByteArray& routeId, RouteText& text, QString& error);
-// One trip, with its head sign; found tells whether trips.txt has it.
-bool ReadTrip(FeedSource& feed, const QByteArray& tripId, Trip& trip, bool& found, QString& error);
+// One trip of the route, with its head sign; found tells whether trips.txt
+// has it.
+bool ReadTrip(FeedSource& feed, const QByteArray& routeId, const QByteArray& tripId, Trip& trip,
+              bool& found, QString& error);
 // The stop times of text.trips, their stops into text.stops.
 bool ReadStopTimes(FeedSource& feed, RouteText& text, std::vector<StopTime>& stopTimes,
                    QString& error);
