@@ -4,11 +4,13 @@
 #include "RouteCsv.h"
 #include "fare/RouteFile.h"
 #include "platform/Files.h"
+#include "fare/StopNames.h"
 #include "speech/Readings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <functional>
 #include <vector>
 
 namespace routecsv::gtfs {
@@ -25,7 +27,9 @@ constexpr const char* Usage =
     "pattern's\n"
     "                                                  first trip, or of ID) and adds the "
     "feed's\n"
-    "                                                  readings to <dir>/readings.csv;\n"
+    "                                                  readings to <dir>/readings.csv and its "
+    "names\n"
+    "                                                  in other languages to <dir>/names.csv;\n"
     "                                                  files there are replaced only with "
     "--force;\n"
     "                                                  the voice is asked how it says each "
@@ -203,39 +207,55 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
         err << paths[0] << ": warning: " << printable(w) << '\n';
     }
 
-    int added = 0;
     VoiceCheck check;
-    const QString readingsPath = folder.filePath(speech::ReadingsFileName);
-    if (!route.readings.empty() && QFileInfo(readingsPath).isSymLink()) {
-        err << readingsPath
-            << ": warning: a link; the import writes no file through a link, so the feed's "
-               "readings are not added\n";
-    } else if (!route.readings.empty()) {
-        // Added to only while the program can still read the whole file, and
-        // read only as an ordinary file: a pipe in its place would never end.
+    // The readings and names files are added to: read whole while the program
+    // can still read them, and only as ordinary files, since a pipe in the
+    // place of one would never end.
+    const auto addTo = [&](const QString& path, bool any, qint64 maxBytes, const char* what,
+                           const std::function<QByteArray(const QByteArray&, int&)>& merge) {
+        int count = 0;
+        if (!any) {
+            return count;
+        }
+        if (QFileInfo(path).isSymLink()) {
+            err << path << ": warning: a link; the import writes no file through a link, so the "
+                << "feed's " << what << " are not added\n";
+            return count;
+        }
         QByteArray existing;
-        const platform::ReadFailure why =
-            platform::ReadOrdinaryFile(readingsPath, speech::MaxReadingsFileBytes, existing);
+        const platform::ReadFailure why = platform::ReadOrdinaryFile(path, maxBytes, existing);
         const bool none =
             why == platform::ReadFailure::NotFound || why == platform::ReadFailure::PathNotFound;
         QByteArray merged;
         if (why == platform::ReadFailure::None || none) {
-            if (voiceCheck) {
-                check = CheckReadingsByVoice(none ? QByteArray() : existing, route);
-            }
-            merged = MergeReadings(none ? QByteArray() : existing, route.readings, added);
+            merged = merge(none ? QByteArray() : existing, count);
         }
-        if ((why != platform::ReadFailure::None && !none) ||
-            merged.size() > speech::MaxReadingsFileBytes) {
-            err << readingsPath << ": warning: cannot be read or would be larger than "
-                << speech::MaxReadingsFileBytes << " bytes; the feed's readings are not added\n";
-            added = 0;
-        } else if (added > 0) {
-            paths.push_back(readingsPath);
+        if ((why != platform::ReadFailure::None && !none) || merged.size() > maxBytes) {
+            err << path << ": warning: cannot be read or would be larger than " << maxBytes
+                << " bytes; the feed's " << what << " are not added\n";
+            return 0;
+        }
+        if (count > 0) {
+            paths.push_back(path);
             data.push_back(merged);
         }
-    }
-    // The readings file is added to, not replaced: it needs no --force.
+        return count;
+    };
+    const QString readingsPath = folder.filePath(speech::ReadingsFileName);
+    const int added = addTo(readingsPath, !route.readings.empty(), speech::MaxReadingsFileBytes,
+                            "readings", [&](const QByteArray& existing, int& count) {
+                                if (voiceCheck) {
+                                    check = CheckReadingsByVoice(existing, route);
+                                }
+                                return MergeReadings(existing, route.readings, count);
+                            });
+    const QString namesPath = folder.filePath(fare::NamesFileName);
+    const int addedNames =
+        addTo(namesPath, !route.names.empty(), fare::MaxNamesFileBytes, "names in other languages",
+              [&](const QByteArray& existing, int& count) {
+                  return MergeNames(existing, route.names, count);
+              });
+    // The readings and names files are added to, not replaced: they need no --force.
     const size_t replaceable = 3;
     if (!safeToWrite({paths.begin(), paths.begin() + replaceable}, force, err) ||
         !writeAll(paths, data, err)) {
@@ -271,6 +291,10 @@ int import(const QString& feedPath, const QString& routeId, int routeNumber, con
                 out << "  " << printable(n) << '\n';
             }
         }
+    }
+    if (addedNames > 0) {
+        out << namesPath << ": " << addedNames << (addedNames == 1 ? " name" : " names")
+            << " in other languages added\n";
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "fare/Timetable.h"
 #include "platform/Cp932.h"
 #include "platform/CsvLine.h"
+#include "fare/StopNames.h"
 #include "speech/ReadingCheck.h"
 #include "speech/Readings.h"
 #include "speech/VoiceSettings.h"
@@ -403,12 +404,20 @@ struct NameReadings {
     bool headsignSeen = false;
 };
 
-// The ja-Hrkt readings of translations.txt, in either layout: the current
-// one names a table, a field and the record (by id or by the field's text);
-// the first edition keys each translation by the Japanese text itself.
+// What translations.txt gives: the readings (ja-Hrkt), and the names in each
+// other language, found the same way.
+struct Translations {
+    NameReadings readings;
+    // By language tag in its usual spelling.
+    QHash<QString, NameReadings> names;
+};
+
+// The translations of translations.txt, in either layout: the current one
+// names a table, a field and the record (by id or by the field's text); the
+// first edition keys each translation by the Japanese text itself.
 bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                       const QSet<QString>& stopNames, const QByteArray& tripId,
-                      const QString& headsign, NameReadings& readings, QStringList& warnings,
+                      const QString& headsign, Translations& found, QStringList& warnings,
                       QString& error) {
     static constexpr std::array<CsvColumn, 8> columns{{
         {"table_name", false},
@@ -431,12 +440,15 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
                 known = false;
                 return false;
             }
-            const QByteArray& language = current ? r.fields[Language] : r.fields[Lang];
             // Language tags are case-insensitive.
-            if (language.trimmed().toLower() != "ja-hrkt") {
+            const QString language =
+                fare::CanonicalLanguage(text(current ? r.fields[Language] : r.fields[Lang]));
+            const bool isReading = language == u"ja-Hrkt";
+            if (language.isEmpty() || language == u"ja") {
                 return true;
             }
-            const QString reading = text(r.fields[Translation]).trimmed();
+            NameReadings& readings = isReading ? found.readings : found.names[language];
+            const QString translation = text(r.fields[Translation]).trimmed();
             QString* target = nullptr;
             QString named;
             if (current) {
@@ -480,12 +492,17 @@ bool readTranslations(FeedSource& feed, const QSet<QByteArray>& stopIds,
             if (!target) {
                 return true;
             }
+            if (!isReading) {
+                *target = translation.normalized(QString::NormalizationForm_C);
+                return true;
+            }
             // The voice's own form, as the readings file would give it.
-            const QString form = speech::VoiceReading(reading);
+            const QString form = speech::VoiceReading(translation);
             if (form.isEmpty()) {
                 warnings.append(
                     QStringLiteral("%1:%2: the reading \"%3\" of %4 is not kana; not used")
-                        .arg(feed.where(TranslationsTxt), QString::number(r.line), reading, named));
+                        .arg(feed.where(TranslationsTxt), QString::number(r.line), translation,
+                             named));
                 // Taken as seen, so that a later line does not stand in for it.
                 *target = QString();
                 return true;
@@ -1179,11 +1196,55 @@ bool readingsFileTakes(const QString& name, const QString& reading, QString& why
     return false;
 }
 
+// The names in other languages of the names the tape says, each row's and
+// then the head sign's, by language in the strip's order and then by tag.
+void namesInLanguages(const ChosenPattern& chosen, const std::vector<FareRow>& rows,
+                      const Headsign& sign, const QHash<QString, NameReadings>& byLanguage,
+                      std::vector<StopName>& out, QStringList& warnings) {
+    QStringList languages = byLanguage.keys();
+    std::sort(languages.begin(), languages.end(), [](const QString& a, const QString& b) {
+        const auto rank = [](const QString& l) {
+            const qsizetype at = fare::DisplayLanguages().indexOf(l);
+            return at < 0 ? fare::DisplayLanguages().size() : at;
+        };
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
+    for (const QString& language : languages) {
+        const NameReadings& found = byLanguage[language];
+        QSet<QString> written;
+        auto add = [&](const QString& name, const QString& translation) {
+            if (translation.isEmpty() || written.contains(name) ||
+                name.contains(QChar(Unwritable))) {
+                return;
+            }
+            const QString why = fare::NameLineProblem(name, language, translation);
+            if (!why.isEmpty()) {
+                warnings.append(QStringLiteral("the %1 name \"%2\" of \"%3\" is not added: "
+                                               "the names file would refuse it (%4)")
+                                    .arg(language, translation, name, why));
+                return;
+            }
+            written.insert(name);
+            out.push_back({name, language, translation});
+        };
+        for (int r = 0; r < chosen.size(); ++r) {
+            QString name = found.byStop.value(chosen.id(r));
+            if (name.isEmpty()) {
+                name = found.byText.value(chosen.stop(r).name);
+            }
+            add(rows[size_t(r)].StopName, name);
+        }
+        if (!sign.written.isEmpty()) {
+            add(sign.written, found.headsign);
+        }
+    }
+}
+
 // Readings of the names the tape says, when the feed has them: each row's
 // name, then the head sign's.
 bool nameReadings(FeedSource& feed, const ChosenPattern& chosen, const std::vector<FareRow>& rows,
                   const Headsign& sign, std::vector<std::pair<QString, QString>>& readings,
-                  QStringList& warnings, QString& error) {
+                  std::vector<StopName>& translated, QStringList& warnings, QString& error) {
     if (!feed.contains(TranslationsTxt)) {
         return true;
     }
@@ -1192,11 +1253,13 @@ bool nameReadings(FeedSource& feed, const ChosenPattern& chosen, const std::vect
         names.insert(stop->name);
     }
     const QSet<QByteArray> stopIds(chosen.ids.begin(), chosen.ids.end());
-    NameReadings found;
+    Translations all;
     if (!readTranslations(feed, stopIds, names, chosen.timed ? chosen.timed->id : QByteArray(),
-                          sign.given, found, warnings, error)) {
+                          sign.given, all, warnings, error)) {
         return false;
     }
+    const NameReadings& found = all.readings;
+    namesInLanguages(chosen, rows, sign, all.names, translated, warnings);
     QSet<QString> written;
     auto add = [&](const QString& name, const QString& reading) {
         if (reading.isEmpty() || written.contains(name) || name.contains(QChar(Unwritable))) {
@@ -1261,7 +1324,8 @@ bool ImportPattern(FeedSource& feed, const QByteArray& routeId, const RoutePatte
             return false;
         }
     }
-    return nameReadings(feed, chosen, result.rows, sign, result.readings, result.warnings, error);
+    return nameReadings(feed, chosen, result.rows, sign, result.readings, result.names,
+                        result.warnings, error);
 }
 
 QString EscapedText(const QString& text) {
@@ -1355,6 +1419,44 @@ QByteArray MergeReadings(const QByteArray& existing,
         }
         out += readingsLine(name, reading);
         have.insert(name);
+        ++added;
+    }
+    return out;
+}
+
+QByteArray MergeNames(const QByteArray& existing, const std::vector<StopName>& names, int& added) {
+    added = 0;
+    QSet<QPair<QString, QString>> have;
+    platform::CsvRules rules;
+    rules.spacesAroundQuotes = true;
+    QStringList fields;
+    for (const QByteArray& raw : existing.split('\n')) {
+        QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QChar(0xFEFF))) {
+            line = line.mid(1).trimmed();
+        }
+        if (line.isEmpty() || line.startsWith(u'#')) {
+            continue;
+        }
+        // The user's line stands, right or wrong: the reader names a bad one.
+        if (platform::SplitCsvLine(line, fields, rules) == platform::CsvFault::None &&
+            fields.size() >= 2) {
+            have.insert({fields[0], fare::CanonicalLanguage(fields[1])});
+        }
+    }
+    QByteArray out = existing;
+    for (const StopName& n : names) {
+        if (have.contains({n.written, n.language})) {
+            continue;
+        }
+        if (!out.isEmpty() && !out.endsWith('\n')) {
+            out += '\n';
+        }
+        if (out.isEmpty()) {
+            out = "# 表記,language,name\n";
+        }
+        out += fare::NameLine(n.written, n.language, n.name);
+        have.insert({n.written, n.language});
         ++added;
     }
     return out;

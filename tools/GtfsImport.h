@@ -63,6 +63,13 @@ struct RoutePatterns {
 bool ReadPatterns(FeedSource& feed, const QByteArray& routeId, RoutePatterns& result,
                   QString& error);
 
+// A stop's name in another language, as a line of the names file holds it.
+struct StopName {
+    QString written;
+    QString language;
+    QString name;
+};
+
 struct ImportedRoute {
     std::vector<FareRow> rows;
     int ticketNumbers = 0;
@@ -76,6 +83,8 @@ struct ImportedRoute {
     // route file writes it, and its reading in the form the voice says as
     // spelt (speech::VoiceReading).
     std::vector<std::pair<QString, QString>> readings;
+    // Names in other languages the feed gives for the same names.
+    std::vector<StopName> names;
     // What the operator should know: names with characters replaced, pairs
     // of stops without a fare.
     QStringList warnings;
@@ -110,6 +119,10 @@ VoiceCheck CheckReadingsByVoice(const QByteArray& existing, ImportedRoute& route
 // of its own, and every line it has, stays as it is. added tells how many.
 QByteArray MergeReadings(const QByteArray& existing,
                          const std::vector<std::pair<QString, QString>>& readings, int& added);
+
+// A names file with the names added whose written form and language it
+// lacks; every line it has stays as it is. added tells how many.
+QByteArray MergeNames(const QByteArray& existing, const std::vector<StopName>& names, int& added);
 
 // Feed text as a terminal or a comment line shows it harmlessly: control
 // characters, and the marks that turn the direction of text, as escapes

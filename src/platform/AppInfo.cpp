@@ -59,6 +59,22 @@ QString UserConfigFolder() {
            QStringLiteral("/kobrela");
 }
 
+QStringList UserFileCandidates(const QString& fareFolder, const QString& fileName) {
+    const QStringList folders = {fareFolder.isEmpty() ? QDir::currentPath() : fareFolder,
+                                 ExeFolder(), UserConfigFolder()};
+    QStringList files;
+    QStringList seen;
+    for (const QString& folder : folders) {
+        const QString canonical = QDir(folder).absolutePath();
+        if (seen.contains(canonical)) {
+            continue;
+        }
+        seen << canonical;
+        files << QDir(folder).filePath(fileName);
+    }
+    return files;
+}
+
 bool MakeSettingsFolder() {
     return QDir().mkpath(SettingsFolder());
 }

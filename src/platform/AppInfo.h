@@ -3,6 +3,7 @@
 // and names the settings file and the sound channels.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -23,6 +24,11 @@ QString SettingsFolder();
 QString SettingsFile(const QString& suffix);
 // ${XDG_CONFIG_HOME:-~/.config}/kobrela, whether or not it exists.
 QString UserConfigFolder();
+// Where a file the user keeps beside the routes (readings, names) is looked
+// for, in order: the fare folder (the current folder when empty, as for the
+// route files), beside the executable, then the user's configuration folder.
+// A folder named twice comes once.
+QStringList UserFileCandidates(const QString& fareFolder, const QString& fileName);
 // Creates the settings folder where it is missing, before a save; false when
 // it cannot be made (the save then reports why it failed).
 bool MakeSettingsFolder();

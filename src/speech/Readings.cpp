@@ -231,21 +231,7 @@ QString ReadingTable::apply(const QString& text) const {
 }
 
 QStringList ReadingsFileCandidates(const QString& fareFolder) {
-    // An empty fare folder is the current one, as it is for the route files.
-    QStringList folders = {fareFolder.isEmpty() ? QDir::currentPath() : fareFolder,
-                           platform::ExeFolder()};
-    folders << platform::UserConfigFolder();
-    QStringList files;
-    QStringList seen;
-    for (const QString& folder : folders) {
-        const QString canonical = QDir(folder).absolutePath();
-        if (seen.contains(canonical)) {
-            continue;
-        }
-        seen << canonical;
-        files << QDir(folder).filePath(ReadingsFileName);
-    }
-    return files;
+    return platform::UserFileCandidates(fareFolder, ReadingsFileName);
 }
 
 ReadingTable LoadReadings(const QStringList& files, QStringList* problems) {

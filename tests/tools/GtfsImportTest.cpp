@@ -5,6 +5,7 @@
 #include "RouteCsv.h"
 
 #include "fare/DataIo.h"
+#include "fare/StopNames.h"
 #include "fare/Timetable.h"
 #include "platform/AppInfo.h"
 #include "platform/Cp932.h"
@@ -25,6 +26,7 @@
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -902,6 +904,67 @@ TEST(GtfsImportTest, WithoutAVoiceTheImportSaysTheCheckWasSkipped) {
     EXPECT_TRUE(has(r.out, "the readings were not checked against the voice: no voice file"))
         << r.out;
     EXPECT_TRUE(has(r.out, "6 readings added")) << r.out;
+}
+
+// Names in four languages, from either layout, for the stops and the head
+// sign; the user's own lines stay and win.
+TEST(GtfsImportTest, NamesInOtherLanguagesFromBothLayouts) {
+    // In the current layout an empty name for the terminus stands for it, and
+    // the head sign's name is taken for the same written form.
+    const std::tuple<const char*, QByteArray, QByteArray> layouts[] = {
+        {"current",
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+         "stops,stop_name,ja-Hrkt,えきまえ,S1,,\n"
+         "stops,stop_name,ko,역앞,S1,,\n"
+         "stops,stop_name,EN,Station,S1,,\n"
+         "stops,stop_name,en,Ignored,,,駅前\n"
+         "stops,stop_name,zh-Hans,站前,S1,,\n"
+         "stops,stop_name,zh-TW,站前,S1,,\n"
+         "stops,stop_name,en,Honmachi,,,本町\n"
+         "stops,stop_name,en,,S6,,\n"
+         "stops,stop_name,en,\"Terminus, Gate\",S6,,\n"
+         "trips,trip_headsign,en,Terminus,T1,,\n",
+         "終点,en,Terminus\n"},
+        {"first edition",
+         "trans_id,lang,translation\n"
+         "駅前,ja-Hrkt,えきまえ\n"
+         "駅前,ko,역앞\n"
+         "駅前,en,Station\n"
+         "駅前,zh-Hans,站前\n"
+         "駅前,zh-TW,站前\n"
+         "本町,en,Honmachi\n"
+         "終点,en,\"Terminus, Gate\"\n",
+         "終点,en,\"Terminus, Gate\"\n"},
+    };
+    for (const auto& [layout, table, terminus] : layouts) {
+        SCOPED_TRACE(layout);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        Feed feed = sampleFeed();
+        feed.files["translations.txt"] = table;
+        feed.writeFolder(tmp.filePath("feed"));
+        const QByteArray mine = "# mine\n本町,en,Hommachi\n本町,fr,bad line, kept\n";
+        testing_support::WriteFile(tmp.filePath("names.csv"), mine);
+        RunResult r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const QByteArray names = testing_support::ReadFile(tmp.filePath("names.csv"));
+        EXPECT_EQ(names.toStdString(), (mine + "駅前,en,Station\n" + terminus +
+                                        "駅前,zh-Hans,站前\n駅前,zh-TW,站前\n駅前,ko,역앞\n")
+                                           .toStdString());
+        EXPECT_TRUE(has(r.out, "names.csv: 5 names in other languages added")) << r.out;
+
+        fare::StopNameTable read;
+        QStringList problems;
+        read.addFile(names, "names.csv", &problems);
+        EXPECT_EQ(problems, QStringList({"names.csv:3: more than three fields"}));
+        EXPECT_EQ(read.nameIn("本町", "en"), "Hommachi");
+
+        // Nothing more the second time.
+        r = run({"gtfs", "import", tmp.filePath("feed"), "R1", "4", tmp.path(), "--force"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_FALSE(has(r.out, "names.csv")) << r.out;
+        EXPECT_EQ(testing_support::ReadFile(tmp.filePath("names.csv")), names);
+    }
 }
 
 TEST(GtfsImportTest, ReadingsAreAddedToTheUsersFile) {

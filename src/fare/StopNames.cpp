@@ -1,0 +1,229 @@
+#include "fare/StopNames.h"
+
+#include "platform/AppInfo.h"
+#include "platform/CsvLine.h"
+#include "platform/Files.h"
+
+#include <QStringDecoder>
+
+namespace fare {
+
+const QStringList& DisplayLanguages() {
+    static const QStringList languages = {QStringLiteral("ja"), QStringLiteral("en"),
+                                          QStringLiteral("zh-Hans"), QStringLiteral("zh-TW"),
+                                          QStringLiteral("ko")};
+    return languages;
+}
+
+QString NextPrefix(const QString& language) {
+    if (language == u"en") {
+        return QStringLiteral("Next");
+    }
+    if (language == u"zh-Hans" || language == u"zh-TW") {
+        return QStringLiteral("下一站");
+    }
+    if (language == u"ko") {
+        return QStringLiteral("다음");
+    }
+    return QStringLiteral("次は");
+}
+
+QString CanonicalLanguage(const QString& tag) {
+    const QStringList parts = tag.trimmed().split(QLatin1Char('-'));
+    QStringList out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part.isEmpty() || part.size() > 8) {
+            return {};
+        }
+        for (const QChar c : part) {
+            if (c.unicode() >= 0x80 || !c.isLetterOrNumber()) {
+                return {};
+            }
+        }
+        if (i == 0) {
+            if (part.size() < 2 || part.size() > 3) {
+                return {};
+            }
+            out << part.toLower();
+        } else if (part.size() == 4) {
+            out << part.left(1).toUpper() + part.mid(1).toLower();
+        } else if (part.size() == 2) {
+            out << part.toUpper();
+        } else {
+            out << part.toLower();
+        }
+    }
+    return out.join(QLatin1Char('-'));
+}
+
+QStringList ParseLanguageList(const QString& list, QString* why) {
+    QStringList languages;
+    for (const QString& given : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString tag = CanonicalLanguage(given);
+        if (!DisplayLanguages().contains(tag)) {
+            if (why) {
+                *why = QStringLiteral("\"%1\" is not one of %2")
+                           .arg(given.trimmed(), DisplayLanguages().join(QLatin1Char(',')));
+            }
+            return {};
+        }
+        if (!languages.contains(tag)) {
+            languages << tag;
+        }
+    }
+    if (languages.isEmpty() && why) {
+        *why = QStringLiteral("no language");
+    }
+    return languages;
+}
+
+QString NameLineProblem(const QString& written, const QString& language, const QString& name) {
+    const QString tag = CanonicalLanguage(language);
+    if (written.isEmpty()) {
+        return QStringLiteral("no written form");
+    }
+    if (written.size() > MaxNameChars) {
+        return QStringLiteral("a written form longer than %1 characters").arg(MaxNameChars);
+    }
+    if (tag.isEmpty()) {
+        return QStringLiteral("\"%1\" is not a language tag").arg(language);
+    }
+    if (tag == u"ja" || tag.startsWith(u"ja-")) {
+        return QStringLiteral("Japanese is the written form itself, and readings go in "
+                              "readings.csv");
+    }
+    if (name.isEmpty()) {
+        return QStringLiteral("no name for \"%1\"").arg(written);
+    }
+    if (name.size() > MaxNameChars) {
+        return QStringLiteral("a name longer than %1 characters").arg(MaxNameChars);
+    }
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            return QStringLiteral("a control character in the name of \"%1\"").arg(written);
+        }
+    }
+    return {};
+}
+
+QByteArray NameLine(const QString& written, const QString& language, const QString& name) {
+    return (platform::CsvField(written) + u',' + CanonicalLanguage(language) + u',' +
+            platform::CsvField(name))
+               .toUtf8() +
+           '\n';
+}
+
+void StopNameTable::add(const QString& written, const QString& language, const QString& name) {
+    QHash<QString, QString>& names = m_names[written];
+    if (!names.contains(language)) {
+        names.insert(language, name);
+    }
+}
+
+QString StopNameTable::nameIn(const QString& written, const QString& language) const {
+    if (language == u"ja") {
+        return written;
+    }
+    const auto stop = m_names.constFind(written);
+    return stop == m_names.cend() ? QString() : stop->value(language);
+}
+
+void StopNameTable::addFile(const QByteArray& bytes, const QString& name, QStringList* problems) {
+    // The first few bad lines are named, the rest counted, so that a file of
+    // nothing but bad lines costs no more than its own size to report.
+    int bad = 0;
+    const auto problem = [&](int line, const QString& why) {
+        if (problems && ++bad <= MaxNamedBadNameLines) {
+            *problems << QStringLiteral("%1:%2: %3").arg(name, QString::number(line), why);
+        }
+    };
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text = text.sliced(3);
+    }
+    platform::CsvRules rules;
+    rules.spacesAroundQuotes = true;
+    rules.maxFields = 3;
+    QStringList fields;
+    int number = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            end = text.size();
+        }
+        const QByteArrayView raw = text.sliced(start, end - start);
+        start = end + 1;
+        ++number;
+
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(utf8.decode(raw)).trimmed();
+        if (utf8.hasError()) {
+            problem(number, QStringLiteral("not UTF-8 text"));
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const platform::CsvFault fault = platform::SplitCsvLine(line, fields, rules);
+        if (fault == platform::CsvFault::TooManyFields) {
+            problem(number, QStringLiteral("more than three fields"));
+            continue;
+        }
+        if (fault != platform::CsvFault::None) {
+            problem(number, QStringLiteral("a quote that is not closed"));
+            continue;
+        }
+        if (fields.size() < 3) {
+            problem(number, QStringLiteral("not written form, language and name"));
+            continue;
+        }
+        const QString why = NameLineProblem(fields[0], fields[1], fields[2]);
+        if (!why.isEmpty()) {
+            problem(number, why);
+            continue;
+        }
+        add(fields[0], CanonicalLanguage(fields[1]), fields[2]);
+    }
+    if (problems && bad > MaxNamedBadNameLines) {
+        const int more = bad - MaxNamedBadNameLines;
+        *problems << QStringLiteral("%1: %2 more bad line%3 not named")
+                         .arg(name, QString::number(more),
+                              more == 1 ? QLatin1String("") : QLatin1String("s"));
+    }
+}
+
+QStringList NamesFileCandidates(const QString& fareFolder) {
+    return platform::UserFileCandidates(fareFolder, NamesFileName);
+}
+
+StopNameTable LoadStopNames(const QStringList& files, QStringList* problems) {
+    StopNameTable table;
+    for (const QString& file : files) {
+        QByteArray bytes;
+        switch (platform::ReadOrdinaryFile(file, MaxNamesFileBytes, bytes)) {
+        case platform::ReadFailure::None:
+            table.addFile(bytes, file, problems);
+            break;
+        case platform::ReadFailure::NotFound:
+        case platform::ReadFailure::PathNotFound:
+            break;
+        case platform::ReadFailure::TooLarge:
+            if (problems) {
+                *problems << QStringLiteral("%1: not read: larger than %2 MiB")
+                                 .arg(file, QString::number(MaxNamesFileBytes >> 20));
+            }
+            break;
+        default:
+            if (problems) {
+                *problems << QStringLiteral("%1: not read: not an ordinary file that can be read")
+                                 .arg(file);
+            }
+            break;
+        }
+    }
+    return table;
+}
+
+} // namespace fare
