@@ -10,7 +10,9 @@
 
 #include "app/Kobrela.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Pause.h"
 #include "settings/OptionsDialog.h"
@@ -50,7 +52,7 @@ QAbstractButton* Button(QWidget& window, const QString& name) {
 }
 
 void Key(QWidget& console, int k) {
-    Button(console, QStringLiteral("keypadKey(%1)").arg(k))->click();
+    Button(console, platform::ControlName(console_names::keypadKey, k))->click();
 }
 
 void Settle() {
@@ -63,8 +65,8 @@ struct Figures {
 };
 
 Figures Walk(ConsoleWindow& console, int steps) {
-    QAbstractButton* forward = Button(console, QStringLiteral("stepForwardButton"));
-    QAbstractButton* back = Button(console, QStringLiteral("stepBackButton"));
+    QAbstractButton* forward = Button(console, console_names::stepForwardButton);
+    QAbstractButton* back = Button(console, console_names::stepBackButton);
     std::vector<double> ms;
     ms.reserve(size_t(steps));
     bool ahead = true;
@@ -119,9 +121,9 @@ int main(int argc, char* argv[]) {
     Key(console, 5);
     Key(console, 11);
     Key(console, 1);
-    Button(console, QStringLiteral("keypadResetButton"))->click();
+    Button(console, console_names::keypadResetButton)->click();
     Settle();
-    if (!Button(console, QStringLiteral("stepForwardButton"))->isEnabled()) {
+    if (!Button(console, console_names::stepForwardButton)->isEnabled()) {
         std::fprintf(stderr, "step_bench: the sample route did not load\n");
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "audio/LibraryLoading.h"
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
 #include "console/RideWindow.h"
 #include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
@@ -11,8 +12,8 @@
 #include "platform/WindowPlace.h"
 #include "settings/OptionsDialog.h"
 #include "settings/SettingsIo.h"
-#include "sound/Tape.h"
 #include "sound/SoundChannels.h"
+#include "sound/Tape.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -119,7 +120,7 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     QObject::connect(m_panel.get(), &FareDisplayWindow::closeRequested, m_panel.get(),
                      [this] { m_console->close(); });
     QAction* rideEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("運行(&T)..."));
-    rideEntry->setObjectName(QStringLiteral("rideMenuEntry"));
+    rideEntry->setObjectName(console_names::rideMenuEntry);
     QObject::connect(rideEntry, &QAction::triggered, m_console.get(), [this] { ShowRide(); });
     m_console->Keys().AddKey(Qt::Key_T, [this] { ShowRide(); });
     m_firstPaint = std::make_unique<FirstPaintWatch>(

@@ -1,5 +1,8 @@
 #include "console/ConsoleKeys.h"
 
+#include "console/ControlNames.h"
+#include "platform/ControlName.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -16,7 +19,9 @@ namespace {
 
 struct Binding {
     int key;
-    const char* control;
+    // The control's name, and its index in its array (-1 for none).
+    QLatin1StringView control;
+    int index;
     // How the key is written in the tool tip; null for a second key of the
     // same control that the first entry already names.
     const char* caption;
@@ -24,36 +29,36 @@ struct Binding {
 
 // Digits of both the main keys and the numeric keypad arrive as Key_0..Key_9.
 constexpr Binding Bindings[] = {
-    {Qt::Key_0, "keypadKey(0)", "0"},
-    {Qt::Key_1, "keypadKey(1)", "1"},
-    {Qt::Key_2, "keypadKey(2)", "2"},
-    {Qt::Key_3, "keypadKey(3)", "3"},
-    {Qt::Key_4, "keypadKey(4)", "4"},
-    {Qt::Key_5, "keypadKey(5)", "5"},
-    {Qt::Key_6, "keypadKey(6)", "6"},
-    {Qt::Key_7, "keypadKey(7)", "7"},
-    {Qt::Key_8, "keypadKey(8)", "8"},
-    {Qt::Key_9, "keypadKey(9)", "9"},
-    {Qt::Key_R, "keypadKey(10)", "R"},
-    {Qt::Key_S, "keypadKey(11)", "S"},
+    {Qt::Key_0, console_names::keypadKey, 0, "0"},
+    {Qt::Key_1, console_names::keypadKey, 1, "1"},
+    {Qt::Key_2, console_names::keypadKey, 2, "2"},
+    {Qt::Key_3, console_names::keypadKey, 3, "3"},
+    {Qt::Key_4, console_names::keypadKey, 4, "4"},
+    {Qt::Key_5, console_names::keypadKey, 5, "5"},
+    {Qt::Key_6, console_names::keypadKey, 6, "6"},
+    {Qt::Key_7, console_names::keypadKey, 7, "7"},
+    {Qt::Key_8, console_names::keypadKey, 8, "8"},
+    {Qt::Key_9, console_names::keypadKey, 9, "9"},
+    {Qt::Key_R, console_names::keypadKey, 10, "R"},
+    {Qt::Key_S, console_names::keypadKey, 11, "S"},
     // Return resets from whichever entry frame is in front.
-    {Qt::Key_Return, "keypadResetButton", "Enter"},
-    {Qt::Key_Enter, "keypadResetButton", nullptr},
-    {Qt::Key_Return, "listResetButton", "Enter"},
-    {Qt::Key_Enter, "listResetButton", nullptr},
-    {Qt::Key_Right, "stepForwardButton", "→"},
-    {Qt::Key_Plus, "stepForwardButton", "+"},
-    {Qt::Key_Left, "stepBackButton", "←"},
-    {Qt::Key_Minus, "stepBackButton", "-"},
-    {Qt::Key_PageDown, "tapeNextButton", "PageDown"},
-    {Qt::Key_PageUp, "tapeBackButton", "PageUp"},
-    {Qt::Key_Escape, "tapeStopButton", "Esc"},
-    {Qt::Key_Period, "tapeStopButton", "."},
-    {Qt::Key_N, "lateNightCheck", "N"},
-    {Qt::Key_Delete, "clearButton", "Delete"},
-    {Qt::Key_F1, "backlightOffButton", "F1"},
-    {Qt::Key_F2, "backlightOn1Button", "F2"},
-    {Qt::Key_F3, "backlightOn2Button", "F3"},
+    {Qt::Key_Return, console_names::keypadResetButton, -1, "Enter"},
+    {Qt::Key_Enter, console_names::keypadResetButton, -1, nullptr},
+    {Qt::Key_Return, console_names::listResetButton, -1, "Enter"},
+    {Qt::Key_Enter, console_names::listResetButton, -1, nullptr},
+    {Qt::Key_Right, console_names::stepForwardButton, -1, "→"},
+    {Qt::Key_Plus, console_names::stepForwardButton, -1, "+"},
+    {Qt::Key_Left, console_names::stepBackButton, -1, "←"},
+    {Qt::Key_Minus, console_names::stepBackButton, -1, "-"},
+    {Qt::Key_PageDown, console_names::tapeNextButton, -1, "PageDown"},
+    {Qt::Key_PageUp, console_names::tapeBackButton, -1, "PageUp"},
+    {Qt::Key_Escape, console_names::tapeStopButton, -1, "Esc"},
+    {Qt::Key_Period, console_names::tapeStopButton, -1, "."},
+    {Qt::Key_N, console_names::lateNightCheck, -1, "N"},
+    {Qt::Key_Delete, console_names::clearButton, -1, "Delete"},
+    {Qt::Key_F1, console_names::backlightOffButton, -1, "F1"},
+    {Qt::Key_F2, console_names::backlightOn1Button, -1, "F2"},
+    {Qt::Key_F3, console_names::backlightOn2Button, -1, "F3"},
 };
 
 enum class FocusKind { Other, Text, Chooser };
@@ -104,6 +109,10 @@ bool IsFunctionKey(int key) {
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
 }
 
+QString NameOf(const Binding& b) {
+    return b.index < 0 ? QString(b.control) : platform::ControlName(b.control, b.index);
+}
+
 } // namespace
 
 ConsoleKeys::ConsoleKeys(QWidget& console, QWidget& panel)
@@ -122,7 +131,7 @@ void ConsoleKeys::AddKey(int key, std::function<void()> action) {
 QString ConsoleKeys::KeysOf(const QString& controlName) {
     QStringList keys;
     for (const Binding& b : Bindings) {
-        if (b.caption && controlName == QLatin1String(b.control)) {
+        if (b.caption && controlName == NameOf(b)) {
             keys.append(QString::fromUtf8(b.caption));
         }
     }
@@ -163,7 +172,7 @@ bool ConsoleKeys::handle(QKeyEvent* e, const QWidget* focused) {
         if (b.key != key) {
             continue;
         }
-        auto* button = m_console.findChild<QAbstractButton*>(QLatin1String(b.control));
+        auto* button = m_console.findChild<QAbstractButton*>(NameOf(b));
         // A hidden button (the entry frame behind) cannot be clicked; the key
         // goes to the one in front.
         if (button && button->isVisibleTo(&m_console)) {

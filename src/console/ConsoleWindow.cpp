@@ -1,12 +1,13 @@
 #include "console/ConsoleWindow.h"
 
 #include "console/ConsoleKeys.h"
-#include "reslib/PreviewPane.h"
+#include "console/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/Bgr.h"
 #include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
-#include "platform/Bgr.h"
+#include "reslib/PreviewPane.h"
 #include "settings/OptionsDialog.h"
 
 #include <QAbstractButton>
@@ -71,7 +72,7 @@ ConsoleWindow::ConsoleWindow(FareDisplayWindow& panel, OptionsDialog& options, Q
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_panel(panel), m_options(options) {
-    platform::SetControlName(this, QStringLiteral("consoleWindow"));
+    platform::SetControlName(this, console_names::consoleWindow);
     setWindowTitle(QStringLiteral("集中操作盤"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -113,43 +114,43 @@ void ConsoleWindow::nameControls() {
             SetControlName(controls[i], name, int(i));
         }
     };
-    SetControlName(m_entryFrames[0], QStringLiteral("listEntryFrame"));
-    SetControlName(m_entryFrames[1], QStringLiteral("keypadEntryFrame"));
-    SetControlName(m_listTitle, QStringLiteral("listTitle"));
-    SetControlName(m_routeCaption, QStringLiteral("routeCaption"));
-    SetControlName(m_sectionCaption, QStringLiteral("sectionCaption"));
-    SetControlName(m_listDivider, QStringLiteral("listDivider"));
-    SetControlName(m_resetButtons[0], QStringLiteral("listResetButton"));
-    SetControlName(m_resetButtons[1], QStringLiteral("keypadResetButton"));
-    SetControlName(m_keypadTitle, QStringLiteral("keypadTitle"));
-    array(m_keypadFields, QStringLiteral("keypadField"));
-    array(m_keypadKeys, QStringLiteral("keypadKey"));
-    SetControlName(m_clearButton, QStringLiteral("clearButton"));
-    SetControlName(m_stepButtons[0], QStringLiteral("stepBackButton"));
-    SetControlName(m_stepButtons[1], QStringLiteral("stepForwardButton"));
-    SetControlName(m_tapeFrame, QStringLiteral("tapeFrame"));
-    SetControlName(m_tapeBackButton, QStringLiteral("tapeBackButton"));
-    SetControlName(m_tapeNextButton, QStringLiteral("tapeNextButton"));
-    SetControlName(m_tapeStopButton, QStringLiteral("tapeStopButton"));
-    SetControlName(m_tapeAdjustButton, QStringLiteral("tapeAdjustButton"));
-    SetControlName(m_backlightFrame, QStringLiteral("backlightFrame"));
-    SetControlName(m_backlightButtons[0], QStringLiteral("backlightOffButton"));
-    SetControlName(m_backlightButtons[1], QStringLiteral("backlightOn1Button"));
-    SetControlName(m_backlightButtons[2], QStringLiteral("backlightOn2Button"));
-    SetControlName(m_scrollFrame, QStringLiteral("scrollFrame"));
-    array(m_scrollCaptions, QStringLiteral("scrollCaption"));
-    array(m_scrollValues, QStringLiteral("scrollValue"));
-    SetControlName(m_scrollBars[0], QStringLiteral("scrollSpeedBar"));
-    SetControlName(m_scrollBars[1], QStringLiteral("scrollIntervalBar"));
-    SetControlName(m_lateNightCheck, QStringLiteral("lateNightCheck"));
-    SetControlName(m_optionsButton, QStringLiteral("optionsButton"));
-    SetControlName(m_versionButton, QStringLiteral("versionButton"));
-    SetControlName(m_previewToggle, QStringLiteral("previewToggle"));
-    SetControlName(m_previewCaption, QStringLiteral("previewCaption"));
-    SetControlName(m_ticketPreview, QStringLiteral("ticketPreview"));
-    SetControlName(m_companyList, QStringLiteral("companyList"));
-    SetControlName(m_previewMenu, QStringLiteral("previewMenu"));
-    SetControlName(m_copyPreviewAction, QStringLiteral("copyPreviewAction"));
+    SetControlName(m_entryFrames[0], console_names::listEntryFrame);
+    SetControlName(m_entryFrames[1], console_names::keypadEntryFrame);
+    SetControlName(m_listTitle, console_names::listTitle);
+    SetControlName(m_routeCaption, console_names::routeCaption);
+    SetControlName(m_sectionCaption, console_names::sectionCaption);
+    SetControlName(m_listDivider, console_names::listDivider);
+    SetControlName(m_resetButtons[0], console_names::listResetButton);
+    SetControlName(m_resetButtons[1], console_names::keypadResetButton);
+    SetControlName(m_keypadTitle, console_names::keypadTitle);
+    array(m_keypadFields, console_names::keypadField);
+    array(m_keypadKeys, console_names::keypadKey);
+    SetControlName(m_clearButton, console_names::clearButton);
+    SetControlName(m_stepButtons[0], console_names::stepBackButton);
+    SetControlName(m_stepButtons[1], console_names::stepForwardButton);
+    SetControlName(m_tapeFrame, console_names::tapeFrame);
+    SetControlName(m_tapeBackButton, console_names::tapeBackButton);
+    SetControlName(m_tapeNextButton, console_names::tapeNextButton);
+    SetControlName(m_tapeStopButton, console_names::tapeStopButton);
+    SetControlName(m_tapeAdjustButton, console_names::tapeAdjustButton);
+    SetControlName(m_backlightFrame, console_names::backlightFrame);
+    SetControlName(m_backlightButtons[0], console_names::backlightOffButton);
+    SetControlName(m_backlightButtons[1], console_names::backlightOn1Button);
+    SetControlName(m_backlightButtons[2], console_names::backlightOn2Button);
+    SetControlName(m_scrollFrame, console_names::scrollFrame);
+    array(m_scrollCaptions, console_names::scrollCaption);
+    array(m_scrollValues, console_names::scrollValue);
+    SetControlName(m_scrollBars[0], console_names::scrollSpeedBar);
+    SetControlName(m_scrollBars[1], console_names::scrollIntervalBar);
+    SetControlName(m_lateNightCheck, console_names::lateNightCheck);
+    SetControlName(m_optionsButton, console_names::optionsButton);
+    SetControlName(m_versionButton, console_names::versionButton);
+    SetControlName(m_previewToggle, console_names::previewToggle);
+    SetControlName(m_previewCaption, console_names::previewCaption);
+    SetControlName(m_ticketPreview, console_names::ticketPreview);
+    SetControlName(m_companyList, console_names::companyList);
+    SetControlName(m_previewMenu, console_names::previewMenu);
+    SetControlName(m_copyPreviewAction, console_names::copyPreviewAction);
 }
 
 ConsoleWindow::~ConsoleWindow() = default;
@@ -193,14 +194,14 @@ void ConsoleWindow::buildLists() {
     for (int i = 0; i < 5; ++i) {
         m_routeLists[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
         m_routeLists[size_t(i)]->stackUnder(m_listDivider);
-        platform::SetControlName(m_routeLists[size_t(i)], QStringLiteral("routeDigitList"), i);
+        platform::SetControlName(m_routeLists[size_t(i)], console_names::routeDigitList, i);
         connect(m_routeLists[size_t(i)], &platform::DigitList::Click, this, [this, i] { onRouteListClicked(i); });
     }
     constexpr int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         m_sectionLists[size_t(i)] = digitList(f, TwipsRect(sectionLeft[i], 915, 225, 315));
         m_sectionLists[size_t(i)]->stackUnder(m_resetButtons[0]);
-        platform::SetControlName(m_sectionLists[size_t(i)], QStringLiteral("sectionDigitList"), i);
+        platform::SetControlName(m_sectionLists[size_t(i)], console_names::sectionDigitList, i);
         connect(m_sectionLists[size_t(i)], &platform::DigitList::Click, this, [this, i] { onSectionListClicked(i); });
     }
     for (platform::DigitList* list : m_routeLists) {
@@ -367,7 +368,7 @@ void ConsoleWindow::buildPreview() {
     m_companyList = new QComboBox(this);
     m_companyList->setGeometry(TwipsRect(5430, reslib::CompanyListTopTwips, 3000, 300));
 
-    m_previewMenu = new QMenu(QStringLiteral("previewMenu"), this);
+    m_previewMenu = new QMenu(console_names::previewMenu, this);
     m_copyPreviewAction = m_previewMenu->addAction(QStringLiteral("コピー(&C)"));
 }
 

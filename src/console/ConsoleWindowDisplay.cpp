@@ -1,6 +1,7 @@
 // The console's own menu and the display options it offers.
 
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
 
 #include "console/DisplayOptions.h"
 #include "panel/FareDisplayWindow.h"
@@ -13,12 +14,12 @@
 
 void ConsoleWindow::buildConsoleMenu() {
     m_consoleMenu = new QMenu(this);
-    m_consoleMenu->setObjectName(QStringLiteral("ConsoleMenu"));
+    m_consoleMenu->setObjectName(console_names::consoleMenu);
     QAction* display = m_consoleMenu->addAction(QStringLiteral("表示オプション(&O)..."));
-    display->setObjectName(QStringLiteral("mnuDisplayOptions"));
+    display->setObjectName(console_names::displayOptionsEntry);
     connect(display, &QAction::triggered, this, &ConsoleWindow::ShowDisplayOptions);
     m_pageTimer = new QTimer(this);
-    m_pageTimer->setObjectName(QStringLiteral("PageTimer"));
+    m_pageTimer->setObjectName(console_names::pageTimer);
     connect(m_pageTimer, &QTimer::timeout, this, &ConsoleWindow::NextFarePage);
 }
 

@@ -1,6 +1,7 @@
 #include "console/RideWindow.h"
 
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
 #include "fare/DataIo.h"
 #include "platform/Clock.h"
 #include "platform/ControlName.h"
@@ -36,7 +37,7 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_console(console), m_options(options) {
-    platform::SetControlName(this, QStringLiteral("rideWindow"));
+    platform::SetControlName(this, ride_names::rideWindow);
     setWindowTitle(QStringLiteral("運行"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -83,14 +84,14 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    platform::SetControlName(m_routeEdit, QStringLiteral("routeEdit"));
-    platform::SetControlName(m_speedList, QStringLiteral("speedList"));
-    platform::SetControlName(m_clockLabel, QStringLiteral("clockLabel"));
-    platform::SetControlName(m_nextStopLabel, QStringLiteral("nextStopLabel"));
-    platform::SetControlName(m_nextTimeLabel, QStringLiteral("nextTimeLabel"));
-    platform::SetControlName(m_stateLabel, QStringLiteral("stateLabel"));
-    platform::SetControlName(m_startButton, QStringLiteral("startButton"));
-    platform::SetControlName(m_pauseButton, QStringLiteral("pauseButton"));
+    platform::SetControlName(m_routeEdit, ride_names::routeEdit);
+    platform::SetControlName(m_speedList, ride_names::speedList);
+    platform::SetControlName(m_clockLabel, ride_names::clockLabel);
+    platform::SetControlName(m_nextStopLabel, ride_names::nextStopLabel);
+    platform::SetControlName(m_nextTimeLabel, ride_names::nextTimeLabel);
+    platform::SetControlName(m_stateLabel, ride_names::stateLabel);
+    platform::SetControlName(m_startButton, ride_names::startButton);
+    platform::SetControlName(m_pauseButton, ride_names::pauseButton);
 
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);

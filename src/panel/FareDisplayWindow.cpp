@@ -1,11 +1,13 @@
 #include "panel/FareDisplayWindow.h"
 
 #include "panel/BuiltInPanel.h"
+#include "panel/ControlNames.h"
 #include "panel/PanelLayout.h"
+#include "platform/Bgr.h"
 #include "platform/Clock.h"
+#include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
-#include "platform/Bgr.h"
 #include "platform/WindowPlace.h"
 
 #include <QCloseEvent>
@@ -33,21 +35,21 @@ void SetFrameBack(QWidget* frame, uint32_t vbColor) {
 FareDisplayWindow::FareDisplayWindow(display::DisplayModel* model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_model(model ? model : new display::DisplayModel(this)) {
-    setObjectName(QStringLiteral("fareDisplayWindow"));
+    setObjectName(panel_names::fareDisplayWindow);
     setGeometry(TwipsRect(105, 105, 8145, 4230));
     setFixedSize(size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_strip = new StopNameStrip(this);
     m_strip->setGeometry(TwipsRect(StripLeft, StripTop, StripWidth, StripHeight));
-    m_strip->setObjectName(QStringLiteral("stopNameStrip"));
+    m_strip->setObjectName(panel_names::stopNameStrip);
 
     for (int i = 0; i < 2; ++i) {
         DigitDisplayProperties clock;
         clock.Positions = 2;
         m_clockDigits[i] = new DigitDisplay(clock, this);
         m_clockDigits[i]->setGeometry(TwipsRect(i == 0 ? 5445 : 5850, 30, 390, 300));
-        m_clockDigits[i]->setObjectName(QStringLiteral("clockDigit(%1)").arg(i));
+        m_clockDigits[i]->setObjectName(platform::ControlName(panel_names::clockDigit, i));
         m_clockDigits[i]->hide();
     }
     m_clockTimer.setInterval(1000);
@@ -84,8 +86,8 @@ FareDisplayWindow::FareDisplayWindow(display::DisplayModel* model, QWidget* pare
             m_fareFrame[size_t(k)]->setGeometry(d->geometry());
             l->setGeometry(TwipsRect(LabelLeft[row][col], LabelTop[row], LabelWidth, LabelHeight));
         }
-        d->setObjectName(QStringLiteral("fareDigit(%1)").arg(k));
-        l->setObjectName(QStringLiteral("ticketLabel(%1)").arg(k));
+        d->setObjectName(platform::ControlName(panel_names::fareDigit, k));
+        l->setObjectName(platform::ControlName(panel_names::ticketLabel, k));
         m_fareDisplays[size_t(k)] = d;
         m_ticketLabels[size_t(k)] = l;
         connect(d, &DigitDisplay::DblClick, this, [this, k] { onFareDigitDoubleClicked(k); });

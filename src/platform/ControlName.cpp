@@ -5,7 +5,11 @@
 namespace platform {
 
 void SetControlName(QObject* control, const QString& name, int index) {
-    control->setObjectName(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index));
+    control->setObjectName(index < 0 ? name : ControlName(name, index));
+}
+
+QString ControlName(const QString& name, int index) {
+    return QStringLiteral("%1(%2)").arg(name).arg(index);
 }
 
 } // namespace platform

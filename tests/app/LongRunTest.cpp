@@ -6,10 +6,12 @@
 // run must end through the exit question as a run does.
 
 #include "app/Kobrela.h"
-#include "console/RouteFiles.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
+#include "console/RouteFiles.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
+#include "platform/ControlName.h"
 #include "platform/Cp932.h"
 #include "settings/OptionsDialog.h"
 #include "sound/Tape.h"
@@ -126,9 +128,9 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
     audio.output.setKeeping(false);
     ConsoleWindow& console = *app.console();
     for (int k : {10, 7, 11, 1}) {
-        click(console, QStringLiteral("keypadKey(%1)").arg(k));
+        click(console, platform::ControlName(console_names::keypadKey, k));
     }
-    click(console, QStringLiteral("keypadResetButton"));
+    click(console, console_names::keypadResetButton);
     ASSERT_TRUE(messages.shown.empty());
     ASSERT_EQ(console.Fare().ShownRow(), 1);
 
@@ -142,10 +144,10 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         const bool byTape = step % 2 == 0;
         if (byTape) {
             click(console,
-                  direction > 0 ? QStringLiteral("tapeNextButton") : QStringLiteral("tapeBackButton"));
+                  direction > 0 ? console_names::tapeNextButton : console_names::tapeBackButton);
         } else {
             click(console,
-                  direction > 0 ? QStringLiteral("stepForwardButton") : QStringLiteral("stepBackButton"));
+                  direction > 0 ? console_names::stepForwardButton : console_names::stepBackButton);
         }
         row += direction;
         if (row == Stops || row == 1) {
@@ -162,12 +164,12 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         if (step % 500 == 0) {
             QTimer::singleShot(0, &app.option(),
                                [&] { click(app.option(), QStringLiteral("okButton")); });
-            click(console, QStringLiteral("optionsButton"));
+            click(console, console_names::optionsButton);
             ASSERT_FALSE(app.option().isVisible()) << "step " << step;
             ASSERT_TRUE(console.isEnabled());
         }
         if (step % 1000 == 0) {
-            auto* clear = ctl(console, QStringLiteral("clearButton"));
+            auto* clear = ctl(console, console_names::clearButton);
             QTest::mouseClick(clear, Qt::LeftButton);
             ASSERT_TRUE(app.panel().StopName().isEmpty());
             QTest::mouseClick(clear, Qt::LeftButton);

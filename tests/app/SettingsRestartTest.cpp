@@ -1,12 +1,15 @@
 #include "app/Kobrela.h"
-#include "console/RouteFiles.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
+#include "console/RouteFiles.h"
+#include "dialogs/PluginBoxes.h"
+#include "panel/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
-#include "platform/Twips.h"
 #include "platform/CommitScrollBar.h"
+#include "platform/ControlName.h"
+#include "platform/Twips.h"
 #include "records/SettingsFile.h"
-#include "dialogs/PluginBoxes.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/OptionsDialog.h"
 #include "settings/SettingsIo.h"
@@ -68,13 +71,13 @@ TEST_F(RestartTest, FirstRunShowsTheNumbersAndWritesTheFirstRunFile) {
     auto app = start();
     EXPECT_TRUE(messages.shown.empty());
     for (int k = 1; k <= 24; ++k) {
-        auto* label = ctl<QLabel>(app->panel(), QStringLiteral("ticketLabel(%1)").arg(k));
+        auto* label = ctl<QLabel>(app->panel(), platform::ControlName(panel_names::ticketLabel, k));
         EXPECT_TRUE(label->isVisible()) << k;
     }
     EXPECT_EQ(app->panel().TicketLabelText(1), QStringLiteral("１"));
     EXPECT_EQ(app->panel().TicketLabelText(24), QStringLiteral("２４"));
     EXPECT_EQ(app->panel().TicketLabelColor(), 0xFFFFFFu);
-    EXPECT_EQ(ctl<StopNameStrip>(app->panel(), QStringLiteral("stopNameStrip"))->BackColor(), 0x808080u);
+    EXPECT_EQ(ctl<StopNameStrip>(app->panel(), panel_names::stopNameStrip)->BackColor(), 0x808080u);
 
     exit(*app);
     EXPECT_EQ(terminated, 1);
@@ -109,9 +112,11 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         }
         app->panel().move(120, 45);
         app->console()->move(300, 200);
-        ctl<platform::CommitScrollBar>(*app->console(), QStringLiteral("scrollSpeedBar"))->SetValue(250);
-        ctl<platform::CommitScrollBar>(*app->console(), QStringLiteral("scrollIntervalBar"))->SetValue(1200);
-        ctl<QAbstractButton>(*app->console(), QStringLiteral("lateNightCheck"))->setChecked(true);
+        ctl<platform::CommitScrollBar>(*app->console(), console_names::scrollSpeedBar)
+            ->SetValue(250);
+        ctl<platform::CommitScrollBar>(*app->console(), console_names::scrollIntervalBar)
+            ->SetValue(1200);
+        ctl<QAbstractButton>(*app->console(), console_names::lateNightCheck)->setChecked(true);
         app->console()->onEntryFrameDoubleClicked(1);
         SettingsIo::CustomColorTable() = custom;
         exit(*app);
@@ -129,11 +134,12 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
         // Loading blanks the fares until the next reset.
         EXPECT_EQ(app->panel().FareValue(k), QVariant(QStringLiteral(" "))) << k;
     }
-    auto* digit = ctl<DigitDisplay>(app->panel(), QStringLiteral("fareDigit(12)"));
+    auto* digit =
+        ctl<DigitDisplay>(app->panel(), platform::ControlName(panel_names::fareDigit, 12));
     EXPECT_EQ(digit->BackColor(), 0x102030u);
     EXPECT_EQ(digit->BaseForeColor(), 0x405060u);
     EXPECT_EQ(digit->DigitForeColor(), 0x708090u);
-    EXPECT_EQ(ctl<StopNameStrip>(app->panel(), QStringLiteral("stopNameStrip"))->ForeColor(), 0x00FF00u);
+    EXPECT_EQ(ctl<StopNameStrip>(app->panel(), panel_names::stopNameStrip)->ForeColor(), 0x00FF00u);
     EXPECT_EQ(app->panel().TicketLabelText(1), QStringLiteral("な し"));
     EXPECT_EQ(app->panel().TicketLabelText(2), QStringLiteral("０２"));
 
@@ -165,7 +171,7 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
                   samples + QStringLiteral("/plugins/dated.4SP"));
         EXPECT_EQ(QDir::cleanPath(o.RouteSetSound),
                   samples + QStringLiteral("/sound/route_set.wav"));
-        EXPECT_EQ(ctl<StopNameStrip>(app->panel(), QStringLiteral("stopNameStrip"))->BackColor(),
+        EXPECT_EQ(ctl<StopNameStrip>(app->panel(), panel_names::stopNameStrip)->BackColor(),
                   0x101010u);
         app->console()->move(300, 200);
         exit(*app);
@@ -316,17 +322,18 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
         }
     };
     auto key = [&](int k) {
-        QTest::mouseClick(
-            Ctl<QAbstractButton>(*app.console(), QStringLiteral("keypadKey(%1)").arg(k)),
-            Qt::LeftButton, {}, QPoint(14, 12));
+        QTest::mouseClick(Ctl<QAbstractButton>(*app.console(),
+                                               platform::ControlName(console_names::keypadKey, k)),
+                          Qt::LeftButton, {}, QPoint(14, 12));
     };
     EXPECT_EXIT(
         {
             for (int k : {10, 1, 11, 1}) {
                 key(k);
             }
-            QTest::mouseClick(Ctl<QAbstractButton>(*app.console(), QStringLiteral("keypadResetButton")),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                Ctl<QAbstractButton>(*app.console(), console_names::keypadResetButton),
+                Qt::LeftButton);
         },
         ::testing::ExitedWithCode(0), "");
 

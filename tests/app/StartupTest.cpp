@@ -1,8 +1,10 @@
 #include "app/Kobrela.h"
-#include "console/RideWindow.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
+#include "console/RideWindow.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
+#include "platform/ControlName.h"
 #include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
@@ -54,8 +56,9 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowsAndSetsTheDefaults) {
     EXPECT_EQ(opt.TicketNumberColor, (std::array<uint32_t, 3>{0xFFFFFF, 0xC0FFC0, 0xC0FFC0}));
     EXPECT_FALSE(app.option().isVisible());
 
-    for (const char* name : {"stepBackButton", "stepForwardButton", "clearButton"})
-        EXPECT_FALSE(testing_support::Ctl(console, QString::fromLatin1(name))->isEnabled()) << name;
+    for (QLatin1StringView name : {console_names::stepBackButton, console_names::stepForwardButton,
+                                   console_names::clearButton})
+        EXPECT_FALSE(testing_support::Ctl(console, name)->isEnabled()) << name.data();
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -74,7 +77,7 @@ TEST_F(StartupTest, PanelPicturesStartAsTheBuiltInOne) {
 TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
     for (int k = 0; k < 12; ++k) {
         const QRegion mask =
-            testing_support::Ctl(*app.console(), QStringLiteral("keypadKey(%1)").arg(k))
+            testing_support::Ctl(*app.console(), platform::ControlName(console_names::keypadKey, k))
                 ->mask();
         EXPECT_EQ(mask.boundingRect(), QRect(QPoint(2, 2), QPoint(27, 24)));
         EXPECT_FALSE(mask.contains(QPoint(2, 2)));
@@ -85,7 +88,7 @@ TEST_F(StartupTest, KeypadKeysAreCutToTheirRoundedArea) {
 
 TEST_F(StartupTest, TapeIsUnavailableWithoutASpeechEngine) {
     auto* tape =
-        testing_support::Ctl<platform::EtchedFrame>(*app.console(), QStringLiteral("tapeFrame"));
+        testing_support::Ctl<platform::EtchedFrame>(*app.console(), console_names::tapeFrame);
     EXPECT_EQ(tape->caption(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(tape->isEnabled());
 }
@@ -134,12 +137,12 @@ TEST_F(StartupTest, TheKeyTOnEitherWindowBringsUpTheRide) {
 
 TEST_F(StartupTest, TheConsolesMenuOffersTheRide) {
     ConsoleWindow& console = *app.console();
-    auto* menu = testing_support::Ctl<QMenu>(console, QStringLiteral("ConsoleMenu"));
+    auto* menu = testing_support::Ctl<QMenu>(console, console_names::consoleMenu);
     QContextMenuEvent onBackground(QContextMenuEvent::Mouse, QPoint(5, 5),
                                    console.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&console, &onBackground);
     ASSERT_TRUE(menu->isVisible());
-    QAction* entry = testing_support::Ctl<QAction>(console, QStringLiteral("rideMenuEntry"));
+    QAction* entry = testing_support::Ctl<QAction>(console, console_names::rideMenuEntry);
     EXPECT_EQ(entry->text(), QStringLiteral("運行(&T)..."));
     EXPECT_TRUE(menu->actions().contains(entry));
     menu->hide();

@@ -12,6 +12,7 @@
 #include "app/AppMain.h"
 #include "app/Kobrela.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
 #include "console/RideWindow.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
@@ -48,7 +49,7 @@ bool Exposed(QWidget* w) {
 void Command(Kobrela& app, const QByteArray& line) {
     ConsoleWindow& console = *app.console();
     if (line == "pane") {
-        console.findChild<QAbstractButton*>(QStringLiteral("previewToggle"))->click();
+        console.findChild<QAbstractButton*>(console_names::previewToggle)->click();
     } else if (line == "options") {
         QTimer::singleShot(300, &console, [] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -57,7 +58,7 @@ void Command(Kobrela& app, const QByteArray& line) {
                 }
             }
         });
-        console.findChild<QAbstractButton*>(QStringLiteral("optionsButton"))->click();
+        console.findChild<QAbstractButton*>(console_names::optionsButton)->click();
     } else if (line == "ride") {
         app.ShowRide();
         Say(QStringLiteral("ride %1").arg(app.ride().winId()));

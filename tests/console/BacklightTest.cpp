@@ -1,4 +1,5 @@
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
 #include "console/PanelPicture.h"
 #include "panel/BuiltInPanel.h"
 #include "records/SampleSettings.h"
@@ -41,9 +42,9 @@ QByteArray HugeBmpHeader() {
     return b;
 }
 
-const std::array<QString, 3> BacklightButtons = {QStringLiteral("backlightOffButton"),
-                                                 QStringLiteral("backlightOn1Button"),
-                                                 QStringLiteral("backlightOn2Button")};
+const std::array<QString, 3> BacklightButtons = {console_names::backlightOffButton,
+                                                 console_names::backlightOn1Button,
+                                                 console_names::backlightOn2Button};
 
 // The three states get built-in pictures of their own, so that the tests see
 // which one the panel shows.

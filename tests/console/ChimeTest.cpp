@@ -1,4 +1,5 @@
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
 #include "support/SoundFiles.h"
 
 using testing_support::CapturedAudio;
@@ -96,7 +97,9 @@ protected:
     }
     void step(int k) {
         platform::Sleep(100); // the previous chime has ended
-        QTest::mouseClick(ctl<QPushButton>(k == 0 ? QStringLiteral("stepBackButton") : QStringLiteral("stepForwardButton")), Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(k == 0 ? console_names::stepBackButton
+                                                  : console_names::stepForwardButton),
+                          Qt::LeftButton);
     }
 };
 

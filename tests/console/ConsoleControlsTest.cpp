@@ -1,4 +1,6 @@
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
+#include "panel/ControlNames.h"
 #include "platform/AppInfo.h"
 #include "records/RefusedValue.h"
 #include "support/ScriptedDialogs.h"
@@ -35,13 +37,16 @@ private:
 
 class ConsoleControlsTest : public ConsoleFixture {
 protected:
-    platform::CommitScrollBar* bar(int i) const { return ctl<platform::CommitScrollBar>(i == 0 ? QStringLiteral("scrollSpeedBar") : QStringLiteral("scrollIntervalBar")); }
-    QString valueLabel(int i) const { return ctl<QLabel>("scrollValue", i)->text(); }
-    QPushButton* paneButton() const { return ctl<QPushButton>(QStringLiteral("previewToggle")); }
-    platform::PictureBox* preview() const {
-        return ctl<platform::PictureBox>(QStringLiteral("ticketPreview"));
+    platform::CommitScrollBar* bar(int i) const {
+        return ctl<platform::CommitScrollBar>(i == 0 ? console_names::scrollSpeedBar
+                                                     : console_names::scrollIntervalBar);
     }
-    QMenu* menu() const { return ctl<QMenu>(QStringLiteral("previewMenu")); }
+    QString valueLabel(int i) const { return ctl<QLabel>(console_names::scrollValue, i)->text(); }
+    QPushButton* paneButton() const { return ctl<QPushButton>(console_names::previewToggle); }
+    platform::PictureBox* preview() const {
+        return ctl<platform::PictureBox>(console_names::ticketPreview);
+    }
+    QMenu* menu() const { return ctl<QMenu>(console_names::previewMenu); }
 
     QRect part(platform::CommitScrollBar* b, QStyle::SubControl sc) const {
         QStyleOptionSlider opt;
@@ -77,7 +82,7 @@ protected:
         QTest::mouseRelease(b, Qt::LeftButton, {}, to);
     }
     StopNameStrip& strip() {
-        return *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
+        return *testing_support::Ctl<StopNameStrip>(panel, panel_names::stopNameStrip);
     }
     // The pane's widths are the window's, frame included.
     int widthTwips() const { return console.frameGeometry().width() * 15; }
@@ -209,7 +214,7 @@ TEST_F(ConsoleControlsTest, APaneOpenedAtTheScreensRightEdgeMovesTheConsoleJustE
 TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     console.move(90, 60);
     QTest::mouseClick(paneButton(), Qt::LeftButton);
-    ctl<QCheckBox>(QStringLiteral("lateNightCheck"))->setChecked(true);
+    ctl<QCheckBox>(console_names::lateNightCheck)->setChecked(true);
     console.onEntryFrameDoubleClicked(1);
     bar(0)->SetValue(40);
     bar(1)->SetValue(2500);
@@ -227,13 +232,13 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     FareDisplayWindow panel2;
     ConsoleWindow next(panel2, options);
     next.ApplyConsoleState(saved);
-    auto* nextPane = testing_support::Ctl<QPushButton>(next, QStringLiteral("previewToggle"));
+    auto* nextPane = testing_support::Ctl<QPushButton>(next, console_names::previewToggle);
     EXPECT_TRUE(nextPane->isChecked());
     EXPECT_EQ(nextPane->text(), QStringLiteral("<<"));
     EXPECT_EQ(next.width() * 15, 9000);
     EXPECT_EQ(next.EntryMode(), 1);
-    EXPECT_FALSE(testing_support::Ctl(next, QStringLiteral("listEntryFrame"))->isHidden());
-    const auto* strip2 = testing_support::Ctl<StopNameStrip>(panel2, QStringLiteral("stopNameStrip"));
+    EXPECT_FALSE(testing_support::Ctl(next, console_names::listEntryFrame)->isHidden());
+    const auto* strip2 = testing_support::Ctl<StopNameStrip>(panel2, panel_names::stopNameStrip);
     EXPECT_EQ(strip2->Speed(), 40);
     EXPECT_EQ(strip2->ScrollStartWait(), 2500);
     ConsoleState again;
@@ -265,7 +270,7 @@ TEST_F(ConsoleControlsTest, RightClickOffersTheCopyThatReplacesTheClipboard) {
     ASSERT_TRUE(menu()->isVisible());
     ASSERT_EQ(menu()->actions().size(), 1);
     QAction* copy = menu()->actions().front();
-    EXPECT_EQ(copy->objectName(), QStringLiteral("copyPreviewAction"));
+    EXPECT_EQ(copy->objectName(), console_names::copyPreviewAction);
     EXPECT_EQ(copy->text(), QStringLiteral("コピー(&C)"));
     copy->trigger();
     menu()->hide();
@@ -281,7 +286,7 @@ TEST_F(ConsoleControlsTest, RightClickOffersTheCopyThatReplacesTheClipboard) {
 
 TEST_F(ConsoleControlsTest, VersionBoxShowsFiveLinesWithThePanelLocked) {
     RecordingDialogs dialogs(panel);
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("versionButton")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(console_names::versionButton), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const auto& shown = dialogs.shown.front();
     EXPECT_EQ(shown.owner, &console);

@@ -4,7 +4,9 @@
 
 #include "RouteFiles.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/ControlName.h"
 #include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
@@ -25,8 +27,8 @@ protected:
     template <class T = QWidget> T* ctl(const QString& name) const {
         return testing_support::Ctl<T>(console, name);
     }
-    template <class T = QWidget> T* ctl(const char* name, int index) const {
-        return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    template <class T = QWidget> T* ctl(QLatin1StringView name, int index) const {
+        return ctl<T>(platform::ControlName(name, index));
     }
     const Options& opt() const { return options.options(); }
     // The options changed as a load of the settings changes them.
@@ -39,7 +41,7 @@ protected:
     // Keypad keys, pressed where a key's rounded face shows.
     void keys(const std::vector<int>& ks) {
         for (int k : ks)
-            QTest::mouseClick(ctl<QPushButton>("keypadKey", k), Qt::LeftButton, {},
+            QTest::mouseClick(ctl<QPushButton>(console_names::keypadKey, k), Qt::LeftButton, {},
                               QPoint(14, 12));
     }
     // Types the route and the section on the keypad and presses its "リセット".
@@ -52,9 +54,15 @@ protected:
             keys({c.digitValue()});
         resetFromKeypad();
     }
-    void resetFromKeypad() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("keypadResetButton")), Qt::LeftButton); }
-    void forward() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("stepForwardButton")), Qt::LeftButton); }
-    void back() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("stepBackButton")), Qt::LeftButton); }
+    void resetFromKeypad() {
+        QTest::mouseClick(ctl<QPushButton>(console_names::keypadResetButton), Qt::LeftButton);
+    }
+    void forward() {
+        QTest::mouseClick(ctl<QPushButton>(console_names::stepForwardButton), Qt::LeftButton);
+    }
+    void back() {
+        QTest::mouseClick(ctl<QPushButton>(console_names::stepBackButton), Qt::LeftButton);
+    }
     int row() const { return console.Fare().ShownRow(); }
 
     testing_support::RecordingMessages messages;

@@ -1,5 +1,7 @@
-#include "ConsoleFixture.h"
 #include "console/ConsoleKeys.h"
+#include "ConsoleFixture.h"
+#include "console/ControlNames.h"
+#include "platform/ControlName.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,37 +41,37 @@ protected:
 struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    const char* control;
+    QString control;
 };
 
 // Every key and the button whose click it stands for.
 const KeyCase Cases[] = {
-    {Qt::Key_0, {}, "keypadKey(0)"},
-    {Qt::Key_7, {}, "keypadKey(7)"},
-    {Qt::Key_9, Qt::KeypadModifier, "keypadKey(9)"},
-    {Qt::Key_R, {}, "keypadKey(10)"},
-    {Qt::Key_S, Qt::ShiftModifier, "keypadKey(11)"},
-    {Qt::Key_Return, {}, "keypadResetButton"},
-    {Qt::Key_Enter, Qt::KeypadModifier, "keypadResetButton"},
-    {Qt::Key_Right, {}, "stepForwardButton"},
-    {Qt::Key_Plus, Qt::KeypadModifier, "stepForwardButton"},
-    {Qt::Key_Left, {}, "stepBackButton"},
-    {Qt::Key_Minus, {}, "stepBackButton"},
-    {Qt::Key_PageDown, {}, "tapeNextButton"},
-    {Qt::Key_PageUp, {}, "tapeBackButton"},
-    {Qt::Key_Escape, {}, "tapeStopButton"},
-    {Qt::Key_Period, {}, "tapeStopButton"},
-    {Qt::Key_N, {}, "lateNightCheck"},
-    {Qt::Key_Delete, {}, "clearButton"},
-    {Qt::Key_F1, {}, "backlightOffButton"},
-    {Qt::Key_F2, {}, "backlightOn1Button"},
-    {Qt::Key_F3, {}, "backlightOn2Button"},
+    {Qt::Key_0, {}, platform::ControlName(console_names::keypadKey, 0)},
+    {Qt::Key_7, {}, platform::ControlName(console_names::keypadKey, 7)},
+    {Qt::Key_9, Qt::KeypadModifier, platform::ControlName(console_names::keypadKey, 9)},
+    {Qt::Key_R, {}, platform::ControlName(console_names::keypadKey, 10)},
+    {Qt::Key_S, Qt::ShiftModifier, platform::ControlName(console_names::keypadKey, 11)},
+    {Qt::Key_Return, {}, console_names::keypadResetButton},
+    {Qt::Key_Enter, Qt::KeypadModifier, console_names::keypadResetButton},
+    {Qt::Key_Right, {}, console_names::stepForwardButton},
+    {Qt::Key_Plus, Qt::KeypadModifier, console_names::stepForwardButton},
+    {Qt::Key_Left, {}, console_names::stepBackButton},
+    {Qt::Key_Minus, {}, console_names::stepBackButton},
+    {Qt::Key_PageDown, {}, console_names::tapeNextButton},
+    {Qt::Key_PageUp, {}, console_names::tapeBackButton},
+    {Qt::Key_Escape, {}, console_names::tapeStopButton},
+    {Qt::Key_Period, {}, console_names::tapeStopButton},
+    {Qt::Key_N, {}, console_names::lateNightCheck},
+    {Qt::Key_Delete, {}, console_names::clearButton},
+    {Qt::Key_F1, {}, console_names::backlightOffButton},
+    {Qt::Key_F2, {}, console_names::backlightOn1Button},
+    {Qt::Key_F3, {}, console_names::backlightOn2Button},
 };
 
 TEST_F(ConsoleKeysTest, EveryKeyClicksItsButtonOnlyWhileItIsEnabled) {
     for (const KeyCase& c : Cases) {
-        SCOPED_TRACE(c.control);
-        QAbstractButton* b = button(QLatin1String(c.control));
+        SCOPED_TRACE(c.control.toStdString());
+        QAbstractButton* b = button(c.control);
         ASSERT_NE(b, nullptr);
         enable(b);
         QSignalSpy clicked(b, &QAbstractButton::clicked);
@@ -111,8 +113,8 @@ TEST_F(ConsoleKeysTest, TheKeysDriveARouteAsTheButtonsDo) {
 }
 
 TEST_F(ConsoleKeysTest, SpaceOnAFocusedButtonKeepsItsMeaningAndReturnIsReset) {
-    QAbstractButton* eight = button(QStringLiteral("keypadKey(8)"));
-    QAbstractButton* reset = button(QStringLiteral("keypadResetButton"));
+    QAbstractButton* eight = button(platform::ControlName(console_names::keypadKey, 8));
+    QAbstractButton* reset = button(console_names::keypadResetButton);
     QSignalSpy eights(eight, &QAbstractButton::clicked);
     QSignalSpy resets(reset, &QAbstractButton::clicked);
     eight->setFocus();
@@ -126,12 +128,13 @@ TEST_F(ConsoleKeysTest, SpaceOnAFocusedButtonKeepsItsMeaningAndReturnIsReset) {
 TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
     console.onEntryFrameDoubleClicked(1);
     console.EnsureLists();
-    auto* list = ctl<QListWidget>("routeDigitList", 0);
+    auto* list = ctl<QListWidget>(console_names::routeDigitList, 0);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisibleTo(&console));
-    QSignalSpy keypad(button(QStringLiteral("keypadKey(4)")), &QAbstractButton::clicked);
-    QSignalSpy forward(button(QStringLiteral("stepForwardButton")), &QAbstractButton::clicked);
-    enable(button(QStringLiteral("stepForwardButton")));
+    QSignalSpy keypad(button(platform::ControlName(console_names::keypadKey, 4)),
+                      &QAbstractButton::clicked);
+    QSignalSpy forward(button(console_names::stepForwardButton), &QAbstractButton::clicked);
+    enable(button(console_names::stepForwardButton));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_4);
     EXPECT_EQ(keypad.count(), 0);
@@ -139,7 +142,7 @@ TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(forward.count(), 0);
     // Return is no key a list needs: it resets from the frame in front.
-    QSignalSpy listReset(button(QStringLiteral("listResetButton")), &QAbstractButton::clicked);
+    QSignalSpy listReset(button(console_names::listResetButton), &QAbstractButton::clicked);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(listReset.count(), 1);
 }

@@ -1,4 +1,6 @@
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
+#include "panel/ControlNames.h"
 #include "platform/Bgr.h"
 #include "reslib/TicketPlugin.h"
 
@@ -63,9 +65,9 @@ protected:
     }
     QVariant value(int k) const { return panel.FareValue(k); }
     platform::PictureBox* preview() const {
-        return ctl<platform::PictureBox>(QStringLiteral("ticketPreview"));
+        return ctl<platform::PictureBox>(console_names::ticketPreview);
     }
-    QPushButton* clearButton() const { return ctl<QPushButton>(QStringLiteral("clearButton")); }
+    QPushButton* clearButton() const { return ctl<QPushButton>(console_names::clearButton); }
 };
 
 } // namespace
@@ -80,7 +82,7 @@ TEST_F(DisplayUpdateTest, TheRowsFaresReachTheDigitsFromTheSectionOn) {
     EXPECT_EQ(panel.StopName(), QStringLiteral("停留所5"));
 
     // "深夜料金" doubles from the next update on.
-    ctl<QCheckBox>(QStringLiteral("lateNightCheck"))->setChecked(true);
+    ctl<QCheckBox>(console_names::lateNightCheck)->setChecked(true);
     EXPECT_EQ(value(5), QVariant(505));
     forward();
     EXPECT_EQ(value(5), QVariant(1210));
@@ -99,7 +101,7 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
         o.UseTicketPreview = 1;
         o.TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
     });
-    auto* companies = ctl<QComboBox>(QStringLiteral("companyList"));
+    auto* companies = ctl<QComboBox>(console_names::companyList);
     console.SetCompanies({QStringLiteral("A"), QStringLiteral("B")});
     // Filled, the list chooses no company until the operator does.
     EXPECT_EQ(companies->count(), 2);
@@ -180,7 +182,7 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
     });
     ASSERT_NE(options.LoadPlugin(path), 0);
     resetRoute(3, 1);
-    auto* companies = ctl<QComboBox>(QStringLiteral("companyList"));
+    auto* companies = ctl<QComboBox>(console_names::companyList);
     ASSERT_EQ(companies->count(), 2);
     companies->setCurrentIndex(1);
     forward();
@@ -226,23 +228,25 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     for (int k = 1; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(QString())) << k;
     EXPECT_FALSE(panel.ClockRunning());
-    const QStringList locked = {QStringLiteral("listEntryFrame"),   QStringLiteral("keypadEntryFrame"),
-                                QStringLiteral("stepBackButton"), QStringLiteral("stepForwardButton"),
-                                QStringLiteral("tapeFrame"),   QStringLiteral("scrollFrame")};
+    const QStringList locked = {console_names::listEntryFrame, console_names::keypadEntryFrame,
+                                console_names::stepBackButton, console_names::stepForwardButton,
+                                console_names::tapeFrame,      console_names::scrollFrame};
     for (const QString& name : locked)
         EXPECT_FALSE(ctl(name)->isEnabled()) << name.toStdString();
-    for (const char* name : {"backlightOffButton", "optionsButton", "versionButton", "previewToggle", "clearButton"})
-        EXPECT_TRUE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
+    for (QLatin1StringView name :
+         {console_names::backlightOffButton, console_names::optionsButton,
+          console_names::versionButton, console_names::previewToggle, console_names::clearButton})
+        EXPECT_TRUE(ctl(name)->isEnabled()) << name.data();
     // Stepping is impossible while cleared.
     forward();
     EXPECT_EQ(row(), 4);
 
     QTest::mouseClick(clearButton(), Qt::LeftButton);
     ASSERT_FALSE(clearButton()->isChecked());
-    for (const QString& name : locked.mid(0, 4) + QStringList{QStringLiteral("scrollFrame")})
+    for (const QString& name : locked.mid(0, 4) + QStringList{console_names::scrollFrame})
         EXPECT_TRUE(ctl(name)->isEnabled()) << name.toStdString();
     // The tape stays off when it is unavailable; the clock stays off while hidden.
-    EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
+    EXPECT_FALSE(ctl(console_names::tapeFrame)->isEnabled());
     EXPECT_FALSE(panel.ClockRunning());
     EXPECT_EQ(row(), 4);
     EXPECT_EQ(panel.StopName(), QStringLiteral("停留所4"));
@@ -277,7 +281,7 @@ bool ShowsPrefix(const StopNameStrip& strip) {
 
 TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) {
     setOptions([](Options& o) { o.StopNameStyle.PrefixMode = 1; });
-    StopNameStrip& strip = *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
+    StopNameStrip& strip = *testing_support::Ctl<StopNameStrip>(panel, panel_names::stopNameStrip);
     strip.setPrefixColor(0x0000FF);
     strip.setForeColor(0x00FF00);
     resetRoute(4, 1);
@@ -293,7 +297,7 @@ TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) 
 TEST_F(DisplayUpdateTest, KeypadKeysLookDisabledWhileTheDisplayIsCleared) {
     console.show();
     resetRoute(3, 1);
-    QWidget* key = ctl("keypadKey", 8);
+    QWidget* key = ctl(console_names::keypadKey, 8);
     // The caption is black only on a usable key.
     const auto blackPixels = [key] {
         const QImage img = key->grab().toImage();

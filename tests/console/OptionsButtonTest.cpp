@@ -1,4 +1,5 @@
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
 #include "reslib/Modal.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
         QTest::mouseClick(dialogButton(QStringLiteral("pageButton(3)")), Qt::LeftButton);
         QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
     });
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("optionsButton")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(console_names::optionsButton), Qt::LeftButton);
 
     EXPECT_EQ(modal, &options);
     EXPECT_TRUE(panelLocked);
@@ -49,6 +50,6 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
         samePage = dialogButton(QStringLiteral("pageButton(3)"))->isChecked();
         QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
     });
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("optionsButton")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(console_names::optionsButton), Qt::LeftButton);
     EXPECT_TRUE(samePage);
 }

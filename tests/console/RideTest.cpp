@@ -9,6 +9,7 @@
 #include "support/SoundFiles.h"
 
 #include "GtfsImport.h"
+#include "console/ControlNames.h"
 
 #include <sstream>
 
@@ -57,12 +58,11 @@ protected:
                                                              "次は、終点、北町です。,1,1\r\n") +
                                     Terminus + QStringLiteral(",0,3\r\n"))));
     }
-    void click(const char* name) {
-        QTest::mouseClick(testing_support::Ctl<QPushButton>(ride, QString::fromLatin1(name)),
-                          Qt::LeftButton);
+    void click(const QString& name) {
+        QTest::mouseClick(testing_support::Ctl<QPushButton>(ride, name), Qt::LeftButton);
     }
-    QString text(const char* name) const {
-        return testing_support::Ctl<QLabel>(ride, QString::fromLatin1(name))->text();
+    QString text(const QString& name) const {
+        return testing_support::Ctl<QLabel>(ride, name)->text();
     }
     // Lets real time pass on the virtual clock until the trip's clock reaches
     // `trip`, then lets the ride look at it.
@@ -84,16 +84,16 @@ class RideAtSpeed : public RideTest, public ::testing::WithParamInterface<int> {
 TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
     writeTape();
     ride.SetSpeed(GetParam());
-    click("startButton");
+    click(ride_names::startButton);
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("4"));
     EXPECT_EQ(console.Fare().CurrentSection, 1);
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(speech.spoken(), QStringList{Said(Welcome)});
     EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
-    EXPECT_EQ(text("clockLabel"), QStringLiteral("6:59:45"));
-    EXPECT_EQ(text("nextStopLabel"), QStringLiteral("駅前"));
-    EXPECT_EQ(text("nextTimeLabel"), QStringLiteral("7:00:00 発"));
+    EXPECT_EQ(text(ride_names::clockLabel), QStringLiteral("6:59:45"));
+    EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("駅前"));
+    EXPECT_EQ(text(ride_names::nextTimeLabel), QStringLiteral("7:00:00 発"));
 
     const struct {
         qint64 departure;
@@ -112,8 +112,8 @@ TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
         EXPECT_EQ(row(), ++shown);
         EXPECT_EQ(speech.spoken().last(), Said(leg.said));
     }
-    EXPECT_EQ(text("nextStopLabel"), QStringLiteral("北町"));
-    EXPECT_EQ(text("nextTimeLabel"), QStringLiteral("7:09:00 着"));
+    EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("北町"));
+    EXPECT_EQ(text(ride_names::nextTimeLabel), QStringLiteral("7:09:00 着"));
 
     runTo(Hms(7, 9, 0) - GetParam());
     EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
@@ -121,8 +121,8 @@ TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
     EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
     EXPECT_EQ(speech.spoken().last(), Said(Terminus));
     EXPECT_EQ(speech.spoken().size(), 5);
-    EXPECT_EQ(text("stateLabel"), QStringLiteral("終点に着きました"));
-    EXPECT_TRUE(testing_support::Ctl(ride, QStringLiteral("startButton"))->isEnabled());
+    EXPECT_EQ(text(ride_names::stateLabel), QStringLiteral("終点に着きました"));
+    EXPECT_TRUE(testing_support::Ctl(ride, ride_names::startButton)->isEnabled());
     runTo(Hms(8, 0, 0));
     EXPECT_EQ(speech.spoken().size(), 5);
 }
@@ -135,7 +135,7 @@ TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
         dir.filePath(QStringLiteral("4tp.csv")),
         platform::cp932::encode(QStringLiteral("次は、中町です。,1,1\r\n") + notice +
                                 QStringLiteral(",0,2\r\n次は、本町です。,1,1\r\n"))));
-    click("startButton");
+    click(ride_names::startButton);
     EXPECT_TRUE(speech.spoken().isEmpty()) << "a first line that steps waits for the departure";
     runTo(Hms(7, 0, 0));
     EXPECT_EQ(row(), 2);
@@ -155,16 +155,16 @@ TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
 
 TEST_F(RideTest, APauseStopsTheTripClock) {
     writeTape();
-    click("startButton");
+    click(ride_names::startButton);
     runTo(Hms(6, 59, 50));
-    click("pauseButton");
+    click(ride_names::pauseButton);
     EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
     clock.at = clock.at.addSecs(600);
     ride.Tick();
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 50));
 
-    click("startButton");
+    click(ride_names::startButton);
     EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
     clock.at = clock.at.addMSecs(9999);
     ride.Tick();
@@ -176,24 +176,26 @@ TEST_F(RideTest, APauseStopsTheTripClock) {
 
 TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
     writeTape();
-    for (const char* button : {"stepForwardButton", "tapeNextButton", "stepBackButton", "keypadResetButton"}) {
-        click("startButton");
-        ASSERT_EQ(ride.RideState(), RideWindow::State::Running) << button;
+    for (QLatin1StringView button :
+         {console_names::stepForwardButton, console_names::tapeNextButton,
+          console_names::stepBackButton, console_names::keypadResetButton}) {
+        click(ride_names::startButton);
+        ASSERT_EQ(ride.RideState(), RideWindow::State::Running) << button.data();
         const int before = row();
-        QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
-        EXPECT_EQ(ride.RideState(), RideWindow::State::Paused) << button;
-        EXPECT_EQ(text("stateLabel"), QStringLiteral("手動の操作で一時停止しました"));
+        QTest::mouseClick(ctl<QPushButton>(button), Qt::LeftButton);
+        EXPECT_EQ(ride.RideState(), RideWindow::State::Paused) << button.data();
+        EXPECT_EQ(text(ride_names::stateLabel), QStringLiteral("手動の操作で一時停止しました"));
         EXPECT_NE(row(), before) << "the operator's step itself works";
         const int after = row();
         runTo(ride.TripClockMs() + Hms(1, 0, 0));
-        EXPECT_EQ(row(), after) << button;
+        EXPECT_EQ(row(), after) << button.data();
     }
 }
 
 TEST_F(RideTest, WithoutATapeItPressesDataForward) {
     // The keypad does the reset also while the digit lists are in front.
     console.onEntryFrameDoubleClicked(1);
-    click("startButton");
+    click(ride_names::startButton);
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_FALSE(console.RideTapeUsable());
     runTo(Hms(7, 0, 0));
@@ -229,7 +231,7 @@ TEST_F(RideTest, ATimetableThatDoesNotFitLeavesTheConsoleAlone) {
             ASSERT_TRUE(testing_support::WriteFile(dia, c.file));
         }
         ride.SetRoute(c.route);
-        click("startButton");
+        click(ride_names::startButton);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, c.message);
         EXPECT_EQ(ride.RideState(), RideWindow::State::Idle);
@@ -259,7 +261,7 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
                            "F1,R1,Z1,Z1\nF1,R1,Z2,Z2\nF2,R1,Z1,Z2\n"},
     };
     for (const auto& [name, bytes] : files)
-        ASSERT_TRUE(testing_support::WriteFile(feed.filePath(QString::fromLatin1(name)), bytes));
+        ASSERT_TRUE(testing_support::WriteFile(feed.filePath(name), bytes));
     std::ostringstream out;
     std::ostringstream err;
     // The fixture's folder holds route 4 already.
@@ -270,7 +272,7 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
         << err.str();
 
     ride.SetSpeed(60);
-    click("startButton");
+    click(ride_names::startButton);
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
     ASSERT_FALSE(speech.spoken().isEmpty());
     EXPECT_TRUE(speech.spoken().last().startsWith(QStringLiteral("ご乗車ありがとうございます。")));
@@ -285,7 +287,7 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
     }
     runTo(Hms(24, 7, 0));
     EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
-    EXPECT_EQ(text("clockLabel"), QStringLiteral("24:07:00"));
+    EXPECT_EQ(text(ride_names::clockLabel), QStringLiteral("24:07:00"));
 }
 
 TEST_F(RideTest, EscapeClosesTheWindow) {

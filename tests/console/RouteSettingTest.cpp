@@ -1,4 +1,6 @@
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
+#include "platform/ControlName.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -19,18 +21,21 @@ protected:
         ASSERT_TRUE(WriteRouteFile(dir.filePath(route + QStringLiteral(".hy3")), data));
     }
     using ConsoleFixture::resetFromKeypad;
-    void resetFromLists() { QTest::mouseClick(ctl<QPushButton>(QStringLiteral("listResetButton")), Qt::LeftButton); }
-    platform::DigitList* list(const char* name, int i) const {
+    void resetFromLists() {
+        QTest::mouseClick(ctl<QPushButton>(console_names::listResetButton), Qt::LeftButton);
+    }
+    platform::DigitList* list(QLatin1StringView name, int i) const {
         return ctl<platform::DigitList>(name, i);
     }
     void pickRoute(const char* digits) {
         for (int i = 0; i < 5 && digits[i]; ++i)
-            list("routeDigitList", i)->setListIndex(digits[i] - '0');
+            list(console_names::routeDigitList, i)->setListIndex(digits[i] - '0');
     }
-    QString field(int i) const { return ctl<QLabel>("keypadField", i)->text(); }
+    QString field(int i) const { return ctl<QLabel>(console_names::keypadField, i)->text(); }
     bool drivingEnabled() const {
-        return ctl(QStringLiteral("stepBackButton"))->isEnabled() && ctl(QStringLiteral("stepForwardButton"))->isEnabled() &&
-               ctl(QStringLiteral("clearButton"))->isEnabled();
+        return ctl(console_names::stepBackButton)->isEnabled() &&
+               ctl(console_names::stepForwardButton)->isEnabled() &&
+               ctl(console_names::clearButton)->isEnabled();
     }
     QVariant value(int k) const { return panel.FareValue(k); }
 };
@@ -91,15 +96,15 @@ TEST_F(RouteSettingTest, ListsWithNothingSelectedMeanRouteZeroSectionOne) {
 TEST_F(RouteSettingTest, ListsJoinTheSelectedDigits) {
     writeRoute(QStringLiteral("120"), 30);
     pickRoute("00120");
-    list("sectionDigitList", 1)->setListIndex(1);
-    list("sectionDigitList", 2)->setListIndex(5);
+    list(console_names::sectionDigitList, 1)->setListIndex(1);
+    list(console_names::sectionDigitList, 2)->setListIndex(5);
     resetFromLists();
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("00120"));
     EXPECT_EQ(console.Fare().CurrentSection, 15);
 }
 
 TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
-    platform::DigitList* list = this->list("routeDigitList", 4);
+    platform::DigitList* list = this->list(console_names::routeDigitList, 4);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(list->selectedText(), QStringLiteral("0"));
     QWheelEvent down(QPointF(4, 4), list->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, -120),
@@ -171,9 +176,9 @@ TEST_F(RouteSettingTest, FailedResetKeepsThePreviousRoute) {
 TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
     console.show();
     keys({1, 2});
-    list("routeDigitList", 0)->setListIndex(3);
-    QWidget* lists = ctl(QStringLiteral("listEntryFrame"));
-    QWidget* keypad = ctl(QStringLiteral("keypadEntryFrame"));
+    list(console_names::routeDigitList, 0)->setListIndex(3);
+    QWidget* lists = ctl(console_names::listEntryFrame);
+    QWidget* keypad = ctl(console_names::keypadEntryFrame);
     ASSERT_TRUE(keypad->isVisible());
 
     QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(5, 150));
@@ -182,14 +187,14 @@ TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
     EXPECT_FALSE(keypad->isVisible());
 
     // A label on the frame keeps its double-click to itself.
-    QTest::mouseDClick(ctl(QStringLiteral("listTitle")), Qt::LeftButton);
+    QTest::mouseDClick(ctl(console_names::listTitle), Qt::LeftButton);
     EXPECT_EQ(console.EntryMode(), 1);
 
     QTest::mouseDClick(lists, Qt::LeftButton, {}, QPoint(5, 150));
     EXPECT_EQ(console.EntryMode(), 0);
     EXPECT_TRUE(keypad->isVisible());
     EXPECT_EQ(field(2), QStringLiteral("12"));
-    EXPECT_EQ(list("routeDigitList", 0)->selectedText(), QStringLiteral("3"));
+    EXPECT_EQ(list(console_names::routeDigitList, 0)->selectedText(), QStringLiteral("3"));
 
     console.onEntryFrameDoubleClicked(2);
     EXPECT_EQ(console.EntryMode(), 0);
@@ -197,7 +202,7 @@ TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {
 
 TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
     console.show();
-    platform::DigitList* list = this->list("sectionDigitList", 0);
+    platform::DigitList* list = this->list(console_names::sectionDigitList, 0);
     list->setFocus();
     QSignalSpy clicks(list, &platform::DigitList::Click);
     struct Case {
@@ -227,19 +232,23 @@ TEST_F(RouteSettingTest, EveryChangeOfADigitListsSelectionIsAClick) {
 
 TEST_F(RouteSettingTest, OnlyTheListFramesOwnBackgroundSwitchesEntryMode) {
     console.show();
-    for (const char* name : {"listDivider", "routeDigitList(0)", "sectionDigitList(2)", "routeCaption", "sectionCaption"}) {
+    for (const QString& name :
+         {QString(console_names::listDivider),
+          platform::ControlName(console_names::routeDigitList, 0),
+          platform::ControlName(console_names::sectionDigitList, 2),
+          QString(console_names::routeCaption), QString(console_names::sectionCaption)}) {
         console.onEntryFrameDoubleClicked(1);
-        QWidget* w = ctl(QString::fromLatin1(name));
+        QWidget* w = ctl(name);
         auto* list = qobject_cast<platform::DigitList*>(w);
         QTest::mouseDClick(list ? list->viewport() : w, Qt::LeftButton, {}, QPoint(3, 3));
-        EXPECT_EQ(console.EntryMode(), 1) << name;
+        EXPECT_EQ(console.EntryMode(), 1) << name.toStdString();
         if (list) {
             // The list's border is the list's too.
             QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(0, 0));
-            EXPECT_EQ(console.EntryMode(), 1) << name << " border";
+            EXPECT_EQ(console.EntryMode(), 1) << name.toStdString() << " border";
         }
     }
-    QTest::mouseDClick(ctl(QStringLiteral("listEntryFrame")), Qt::LeftButton, {}, QPoint(5, 150));
+    QTest::mouseDClick(ctl(console_names::listEntryFrame), Qt::LeftButton, {}, QPoint(5, 150));
     EXPECT_EQ(console.EntryMode(), 0);
 }
 
@@ -264,7 +273,7 @@ TEST_F(RouteSettingTest, DeferredListsComeWhenFirstNeeded) {
                               "routeDigitList(2) routeDigitList(3) routeDigitList(4) listDivider "
                               "sectionDigitList(0) sectionDigitList(1) sectionDigitList(2) "
                               "listResetButton";
-    EXPECT_EQ(Stacking(ctl(QStringLiteral("listEntryFrame"))), eager);
+    EXPECT_EQ(Stacking(ctl(console_names::listEntryFrame)), eager);
     ConsoleWindow::SetDeferredLists(true);
     ConsoleWindow later(panel, options);
     ConsoleWindow unshown(panel, options);
@@ -273,16 +282,17 @@ TEST_F(RouteSettingTest, DeferredListsComeWhenFirstNeeded) {
         EXPECT_EQ(c->findChild<platform::DigitList*>(), nullptr);
     }
     later.onEntryFrameDoubleClicked(1);
-    QWidget* frame = testing_support::Ctl<QWidget>(later, QStringLiteral("listEntryFrame"));
+    QWidget* frame = testing_support::Ctl<QWidget>(later, console_names::listEntryFrame);
     EXPECT_EQ(Stacking(frame), eager);
-    EXPECT_TRUE(
-        testing_support::Ctl<QWidget>(later, QStringLiteral("sectionDigitList(2)"))->isVisibleTo(frame));
+    EXPECT_TRUE(testing_support::Ctl<QWidget>(
+                    later, platform::ControlName(console_names::sectionDigitList, 2))
+                    ->isVisibleTo(frame));
 
     // A reset from the lists reads them as the eager console's own.
     writeRoute(QStringLiteral("0"), 3);
     resetFromLists();
     const size_t eagerMessages = messages.shown.size();
-    QTest::mouseClick(testing_support::Ctl<QPushButton>(unshown, QStringLiteral("listResetButton")),
+    QTest::mouseClick(testing_support::Ctl<QPushButton>(unshown, console_names::listResetButton),
                       Qt::LeftButton);
     ASSERT_NE(unshown.findChild<platform::DigitList*>(), nullptr);
     EXPECT_EQ(messages.shown.size(), 2 * eagerMessages);

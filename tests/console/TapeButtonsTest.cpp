@@ -1,6 +1,7 @@
 // The console's tape buttons over the tape module and a speech fake.
 
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
 #include "platform/Cp932.h"
 #include "reslib/Modal.h"
 #include "sound/Tape.h"
@@ -33,9 +34,7 @@ protected:
     }
     ~TapeButtonsTest() override { Tape::TapeRelease(); }
 
-    void press(const char* name) {
-        QTest::mouseClick(ctl<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
+    void press(const QString& name) { QTest::mouseClick(ctl<QPushButton>(name), Qt::LeftButton); }
 
     testing_support::FakeSpeech speech;
 };
@@ -43,35 +42,37 @@ protected:
 } // namespace
 
 TEST_F(TapeButtonsTest, TheRouteEnablesTheButtonsThatDriveTheJourney) {
-    for (const char* name : {"tapeBackButton", "tapeNextButton", "tapeStopButton", "tapeAdjustButton"})
-        EXPECT_FALSE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
+    for (QLatin1StringView name : {console_names::tapeBackButton, console_names::tapeNextButton,
+                                   console_names::tapeStopButton, console_names::tapeAdjustButton})
+        EXPECT_FALSE(ctl(name)->isEnabled()) << name.data();
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
     ASSERT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
-    for (const char* name : {"tapeBackButton", "tapeNextButton", "tapeStopButton", "tapeAdjustButton"})
-        EXPECT_TRUE(ctl(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(ctl(console_names::tapeFrame)->isEnabled());
+    for (QLatin1StringView name : {console_names::tapeBackButton, console_names::tapeNextButton,
+                                   console_names::tapeStopButton, console_names::tapeAdjustButton})
+        EXPECT_TRUE(ctl(name)->isEnabled()) << name.data();
 
-    press("tapeNextButton");
+    press(console_names::tapeNextButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所2です。"));
     EXPECT_EQ(row(), 2);
-    press("tapeNextButton");
+    press(console_names::tapeNextButton);
     EXPECT_EQ(row(), 3);
-    press("tapeNextButton");
+    press(console_names::tapeNextButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("終点です。"));
     EXPECT_EQ(row(), 3);
     // At the tape's end nothing more is said and the display stays.
-    press("tapeNextButton");
+    press(console_names::tapeNextButton);
     EXPECT_EQ(speech.spoken().size(), 3);
     EXPECT_EQ(row(), 3);
 
-    press("tapeBackButton");
+    press(console_names::tapeBackButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所3です。"));
     EXPECT_EQ(row(), 2);
-    press("tapeBackButton");
+    press(console_names::tapeBackButton);
     EXPECT_EQ(row(), 1);
     // At the tape's first entry nothing is said, but its flag steps again,
     // which the first row ignores.
-    press("tapeBackButton");
+    press(console_names::tapeBackButton);
     EXPECT_EQ(speech.spoken().size(), 5);
     EXPECT_EQ(row(), 1);
 }
@@ -79,7 +80,7 @@ TEST_F(TapeButtonsTest, TheRouteEnablesTheButtonsThatDriveTheJourney) {
 TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
     speech.calls.clear();
-    press("tapeStopButton");
+    press(console_names::tapeStopButton);
     EXPECT_EQ(speech.calls, QStringList{QStringLiteral("stop")});
     // The voice dialog opens over the console with the announcer's voice.
     QString title;
@@ -91,7 +92,7 @@ TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
             ->button(QDialogButtonBox::Cancel)
             ->click();
     });
-    press("tapeAdjustButton");
+    press(console_names::tapeAdjustButton);
     EXPECT_EQ(title, QStringLiteral("音声の調節"));
     EXPECT_EQ(owner, &console);
     EXPECT_EQ(speech.calls.last(), QStringLiteral("voice"));
@@ -99,11 +100,11 @@ TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
 
 TEST_F(TapeButtonsTest, TheDisplayClearLocksTheTapeAndTheReleaseUnlocksIt) {
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
-    auto* clear = ctl<QPushButton>(QStringLiteral("clearButton"));
+    auto* clear = ctl<QPushButton>(console_names::clearButton);
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
+    EXPECT_FALSE(ctl(console_names::tapeFrame)->isEnabled());
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_TRUE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
+    EXPECT_TRUE(ctl(console_names::tapeFrame)->isEnabled());
 }
 
 TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
@@ -111,11 +112,11 @@ TEST_F(TapeButtonsTest, ARouteWithoutAnnouncementsLocksTheTape) {
     std::vector<FareRow> rows(3);
     ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("5.hy3")), rows));
     resetFromKeypad(QStringLiteral("5"), QStringLiteral("1"));
-    EXPECT_FALSE(ctl(QStringLiteral("tapeFrame"))->isEnabled());
+    EXPECT_FALSE(ctl(console_names::tapeFrame)->isEnabled());
 }
 
 TEST_F(TapeButtonsTest, AMissingPartIsExplainedOnTheTapeFrame) {
-    auto* frame = ctl<QWidget>(QStringLiteral("tapeFrame"));
+    auto* frame = ctl<QWidget>(console_names::tapeFrame);
     const QString hint = speech::MissingPartHint({});
     console.SetTapeAvailable(false, hint);
     EXPECT_EQ(frame->toolTip(), hint);
@@ -137,6 +138,6 @@ TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
     ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
                                            "停留所2,ていりゅうじょに\n"));
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
-    press("tapeNextButton");
+    press(console_names::tapeNextButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、テイリュウジョニです。"));
 }

@@ -2,6 +2,7 @@
 // latest 24 tickets, across stepping, sections, late night and a clear.
 
 #include "ConsoleFixture.h"
+#include "console/ControlNames.h"
 #include "console/DisplayOptions.h"
 #include "platform/SideSettings.h"
 
@@ -63,7 +64,7 @@ TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
     EXPECT_EQ(frame(1), QVariant(3025));
     EXPECT_EQ(frame(6), QVariant(3030));
     // Late night doubles on every page.
-    ctl<QCheckBox>(QStringLiteral("lateNightCheck"))->setChecked(true);
+    ctl<QCheckBox>(console_names::lateNightCheck)->setChecked(true);
     console.NextFarePage();
     console.NextFarePage();
     EXPECT_EQ(frame(6), QVariant(2 * 3030));
@@ -72,11 +73,11 @@ TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
     EXPECT_EQ(label(1), QStringLiteral("１"));
     EXPECT_EQ(frame(1), QVariant(2 * 3101));
     // A clear stops the pages; its release shows the row again from page 1.
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("clearButton")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(console_names::clearButton), Qt::LeftButton);
     EXPECT_FALSE(console.PageTimer().isActive());
     console.NextFarePage();
     EXPECT_EQ(frame(1), QVariant(QString()));
-    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("clearButton")), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(console_names::clearButton), Qt::LeftButton);
     EXPECT_TRUE(console.PageTimer().isActive());
     EXPECT_EQ(frame(1), QVariant(2 * 3101));
 }

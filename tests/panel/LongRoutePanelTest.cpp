@@ -1,7 +1,9 @@
 // The panel's room for long routes: four smaller fare digits centred in
 // each frame, and labels that name other ticket columns.
 
+#include "panel/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/ControlName.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ std::string LitCells(const QImage& img, int positions) {
 }
 
 QWidget* Digit(FareDisplayWindow& panel, int k) {
-    return panel.findChild<QWidget*>(QStringLiteral("fareDigit(%1)").arg(k));
+    return panel.findChild<QWidget*>(platform::ControlName(panel_names::fareDigit, k));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "panel/ControlNames.h"
 #include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/ControlName.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 #include "support/ScriptedDialogs.h"
@@ -25,13 +27,15 @@ protected:
             panel.SetFareValue(k, k * 10);
     }
     DigitDisplay* digit(int k) const {
-        return testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(%1)").arg(k));
+        return testing_support::Ctl<DigitDisplay>(panel,
+                                                  platform::ControlName(panel_names::fareDigit, k));
     }
     DigitDisplay* clock(int i) const {
-        return testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("clockDigit(%1)").arg(i));
+        return testing_support::Ctl<DigitDisplay>(
+            panel, platform::ControlName(panel_names::clockDigit, i));
     }
     QWidget* label(int k) const {
-        return testing_support::Ctl(panel, QStringLiteral("ticketLabel(%1)").arg(k));
+        return testing_support::Ctl(panel, platform::ControlName(panel_names::ticketLabel, k));
     }
 
     FareDisplayWindow panel;

@@ -3,8 +3,9 @@
 // pixels, with the geometry they have at 1.
 
 #include "panel/BuiltInPanel.h"
-#include "panel/FareDisplayWindow.h"
+#include "panel/ControlNames.h"
 #include "panel/DigitDisplay.h"
+#include "panel/FareDisplayWindow.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -108,7 +109,7 @@ TEST(Scale, TheStripsDotsStaySolid) {
     FareDisplayWindow panel;
     panel.show();
     panel.ShowStopName(QStringLiteral("駅前"), 0);
-    QWidget* strip = panel.findChild<QWidget*>(QStringLiteral("stopNameStrip"));
+    QWidget* strip = panel.findChild<QWidget*>(panel_names::stopNameStrip);
     ASSERT_NE(strip, nullptr);
     const QImage shot = strip->grab().toImage();
     EXPECT_EQ(shot.devicePixelRatio(), 2.0);

@@ -1,4 +1,6 @@
+#include "panel/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/ControlName.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
 
@@ -19,7 +21,8 @@ QString Installed(const QString& face) {
 class TicketLabelsTest : public ::testing::Test {
 protected:
     QLabel* label(int k) const {
-        return testing_support::Ctl<QLabel>(panel, QStringLiteral("ticketLabel(%1)").arg(k));
+        return testing_support::Ctl<QLabel>(panel,
+                                            platform::ControlName(panel_names::ticketLabel, k));
     }
     QStringList texts() const {
         QStringList all;

@@ -1,4 +1,6 @@
 #include "OptionTesting.h"
+#include "panel/ControlNames.h"
+#include "platform/ControlName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,7 +169,8 @@ TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
 }
 
 TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) {
-    auto* panelDigit = testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(7)"));
+    auto* panelDigit =
+        testing_support::Ctl<DigitDisplay>(panel, platform::ControlName(panel_names::fareDigit, 7));
     auto* preview = ctl<DigitDisplay>(QStringLiteral("digitPreview"));
     const uint32_t before = panelDigit->DigitForeColor();
     dialog.CustomColorTable()[3] = 0x123456;

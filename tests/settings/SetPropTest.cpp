@@ -1,4 +1,6 @@
 #include "OptionTesting.h"
+#include "panel/ControlNames.h"
+#include "platform/ControlName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,8 @@ protected:
     }
     DigitDisplay* digit(const QString& name) const { return testing_support::Ctl<DigitDisplay>(panel, name); }
     bool labelShown(int k) const {
-        return !testing_support::Ctl(panel, QStringLiteral("ticketLabel(%1)").arg(k))->isHidden();
+        return !testing_support::Ctl(panel, platform::ControlName(panel_names::ticketLabel, k))
+                    ->isHidden();
     }
 
     testing_support::RecordingMessages messages;
@@ -42,14 +45,17 @@ TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
     EXPECT_EQ(panel.TicketLabelText(24), QStringLiteral("２４"));
     EXPECT_EQ(panel.TicketLabelColor(), 0xFFFFFFu);
 
-    for (const char* name : {"fareDigit(1)", "fareDigit(24)", "clockDigit(0)", "clockDigit(1)"}) {
-        DigitDisplay* d = digit(QString::fromLatin1(name));
-        EXPECT_EQ(d->BackColor(), 0x808080u) << name;
-        EXPECT_EQ(d->BaseForeColor(), 0x969696u) << name;
-        EXPECT_EQ(d->DigitForeColor(), 0x72D2F8u) << name;
+    for (const QString& name : {platform::ControlName(panel_names::fareDigit, 1),
+                                platform::ControlName(panel_names::fareDigit, 24),
+                                platform::ControlName(panel_names::clockDigit, 0),
+                                platform::ControlName(panel_names::clockDigit, 1)}) {
+        DigitDisplay* d = digit(name);
+        EXPECT_EQ(d->BackColor(), 0x808080u) << name.toStdString();
+        EXPECT_EQ(d->BaseForeColor(), 0x969696u) << name.toStdString();
+        EXPECT_EQ(d->DigitForeColor(), 0x72D2F8u) << name.toStdString();
     }
     const StopNameStrip& strip =
-        *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
+        *testing_support::Ctl<StopNameStrip>(panel, panel_names::stopNameStrip);
     EXPECT_EQ(strip.BackColor(), 0x808080u);
     EXPECT_EQ(strip.ForeColor(), 0x00FFFFu);
     EXPECT_EQ(strip.FontMode(), -1);
@@ -79,10 +85,10 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
     EXPECT_EQ(panel.TicketLabelText(2), QStringLiteral("０２"));
     EXPECT_EQ(panel.TicketLabelColor(), 0x333333u);
 
-    EXPECT_EQ(digit(QStringLiteral("fareDigit(7)"))->DigitForeColor(), 0x030303u);
-    EXPECT_EQ(digit(QStringLiteral("clockDigit(1)"))->BaseForeColor(), 0x020202u);
+    EXPECT_EQ(digit(platform::ControlName(panel_names::fareDigit, 7))->DigitForeColor(), 0x030303u);
+    EXPECT_EQ(digit(platform::ControlName(panel_names::clockDigit, 1))->BaseForeColor(), 0x020202u);
     const StopNameStrip& strip =
-        *testing_support::Ctl<StopNameStrip>(panel, QStringLiteral("stopNameStrip"));
+        *testing_support::Ctl<StopNameStrip>(panel, panel_names::stopNameStrip);
     EXPECT_EQ(strip.BackColor(), 0x0A0A0Au);
     EXPECT_EQ(strip.ForeColor(), 0x0B0B0Bu);
     EXPECT_EQ(strip.FontMode(), 3);
