@@ -56,7 +56,7 @@ struct DisplayContext {
 
 // What one stop puts on the panel.
 struct PanelUpdate {
-    // The value for each frame written, Degit(0) to Degit(24); frames without
+    // The value for each frame written, fareDigit(0) to fareDigit(24); frames without
     // a value keep what they show.
     std::array<std::optional<QVariant>, 25> Frames;
     // The ticket to draw into the cleared preview, when the preview is in use.

@@ -24,7 +24,7 @@ public:
 
     display::DisplayModel& model() const { return *m_model; }
 
-    // Fare digits: Degit(1) to Degit(24) show the fares; Degit(0) is hidden.
+    // Fare digits: fareDigit(1) to fareDigit(24) show the fares; fareDigit(0) is hidden.
     QVariant FareValue(int k) const;
     void SetFareValue(int k, const QVariant& value);
     // All segments lit (true) or blank, whatever the digit's format.

@@ -151,9 +151,9 @@ private:
     void buildPage4(platform::EtchedFrame* page);
     void buildSoundSubPage1(platform::EtchedFrame* sub);
     void buildSoundSubPage0(platform::EtchedFrame* sub);
-    // One sound's row of the sound pages: its caption m_soundCaptions(label), where
+    // One sound's row of the sound pages: its caption soundCaption(label), where
     // it has one (label -1 where a choice stands before the row), its file
-    // box m_soundEdits(sound) and its "..." button m_browseSoundButtons(sound).
+    // box soundEdit(sound) and its "..." button browseSoundButton(sound).
     struct SoundRow {
         int label;
         const char16_t* caption;

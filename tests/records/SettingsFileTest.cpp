@@ -77,8 +77,8 @@ TEST(SettingsFile, BlocksStartWhereTheLayoutPutsThem) {
         {170, 4, 0x08080808}, // block 8
         {178, 4, 0x09090909}, // block 9
         {246, 2, 24},         // block 10
-        {248, 2, 0x0B0B},     // block 11: Shift of Degit(1)
-        {390, 2, 0x0C0C},     // FillZero of Degit(24)
+        {248, 2, 0x0B0B},     // block 11: Shift of fareDigit(1)
+        {390, 2, 0x0C0C},     // FillZero of fareDigit(24)
     };
     for (const Field& f : fields) {
         EXPECT_EQ(ValueAt(b, f.offset, f.width), f.value) << "offset " << f.offset;
