@@ -188,11 +188,11 @@ TEST_F(ConsoleKeysTest, AMarkStandsUnderTheFieldTheDigitsGoInto) {
 }
 
 TEST_F(ConsoleKeysTest, ShiftF10OpensTheConsolesMenu) {
-    auto* menu = ctl<QMenu>(QStringLiteral("ConsoleMenu"));
+    auto* menu = ctl<QMenu>(console_names::consoleMenu);
     ASSERT_NE(menu, nullptr);
     // From the console itself and from a focused key.
     for (QWidget* at : {static_cast<QWidget*>(&console),
-                        static_cast<QWidget*>(button(QStringLiteral("keypadKey(3)")))}) {
+                        static_cast<QWidget*>(button(platform::ControlName(console_names::keypadKey, 3)))}) {
         at->setFocus(Qt::TabFocusReason);
         ASSERT_FALSE(menu->isVisible());
         QTest::keyClick(at, Qt::Key_F10, Qt::ShiftModifier);
