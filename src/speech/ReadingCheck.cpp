@@ -163,7 +163,7 @@ std::vector<CheckedName> CheckReadings(const OpenJTalkPaths& paths, const Readin
     }
     // What the reading spells: its kana, and its letters as the voice says them.
     const auto expected = [&](const QString& reading) {
-        QString sound;
+        QString spelt;
         QString run;
         for (const QChar c : reading + QChar(u'・')) {
             if (IsLetterOrDigit(c)) {
@@ -171,12 +171,12 @@ std::vector<CheckedName> CheckReadings(const OpenJTalkPaths& paths, const Readin
                 continue;
             }
             if (!run.isEmpty()) {
-                sound += runSound.value(run);
+                spelt += runSound.value(run);
                 run.clear();
             }
-            sound += SoundOf(QString(c));
+            spelt += c;
         }
-        return sound + StopClauseEndSound;
+        return SoundOf(spelt) + StopClauseEndSound;
     };
     std::vector<QString> wanted;
     for (size_t i = 0; i < names.size(); ++i) {

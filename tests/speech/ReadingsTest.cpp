@@ -120,6 +120,18 @@ TEST(ReadingTable, NamesTheFirstBadLinesAndCountsTheRest) {
     EXPECT_EQ(table.readingOf(U("輪西町")), U("ワニシチョウ"));
 }
 
+TEST(ReadingTable, SoundsCompareAsTheyAreHeard) {
+    const std::pair<const char*, const char*> alike[] = {
+        {"トウキョウ", "とーきょー"}, {"ヘイセイ", "ヘーセー"}, {"オオドオリ", "オードーリ"},
+        {"ヂ・ヅ、ヲ。", "ジズオ"},    {"ニイハマ", "ニーハマ"},
+    };
+    for (const auto& [a, b] : alike) {
+        EXPECT_EQ(speech::SoundOf(U(a)), speech::SoundOf(U(b))) << a << " " << b;
+    }
+    EXPECT_NE(speech::SoundOf(U("ハチノヘ")), speech::SoundOf(U("ハチノエ")));
+    EXPECT_NE(speech::SoundOf(U("ケイ")), speech::SoundOf(U("ケ")));
+}
+
 TEST(ReadingTable, PutsEveryReadingInTheFormTheVoiceSaysAsWritten) {
     struct Case {
         const char* reading;
@@ -332,6 +344,7 @@ TEST_F(VoiceReadings, TheCheckKeepsWhatIsSaidAsTheReadingSpellsIt) {
         {U("逸見"), U("へみ")},           // neither
         {U("上川原"), U("かみかわら")},   // wrong with the reading of 川原 it holds
         {U("Ｂ張通り"), U("Ｂばりとおり")},
+        {U("兵庫"), U("ひょうご")},       // said ヒョーゴ, as spelt
     };
     QString problem;
     const auto checked = speech::CheckReadings(paths, others, names, &problem);
@@ -340,7 +353,8 @@ TEST_F(VoiceReadings, TheCheckKeepsWhatIsSaidAsTheReadingSpellsIt) {
     const struct {
         bool keepReading;
         bool right;
-    } expected[] = {{false, true}, {true, true}, {true, false}, {true, true}, {true, true}};
+    } expected[] = {{false, true}, {true, true}, {true, false},
+                    {true, true},  {true, true}, {false, true}};
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(checked[i].keepReading, expected[i].keepReading) << names[i].first.toStdString();
         EXPECT_EQ(checked[i].right, expected[i].right)
