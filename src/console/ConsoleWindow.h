@@ -116,6 +116,10 @@ public:
     void ShowDisplayOptions();
     // Fare digits and ticket pages as the side settings now say.
     void ApplyDisplayOptions();
+    // A route just set whose fares the digits cannot show, or whose tickets
+    // pass 24 with no pages, asks once whether to switch to four digits and
+    // pages; a "no" is kept for the route.
+    void OfferLongRouteDisplay();
     // The next page of ticket columns (fares and labels only), as the page
     // timer turns it while the row shown has more than one.
     void NextFarePage();

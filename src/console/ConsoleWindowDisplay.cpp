@@ -5,6 +5,7 @@
 
 #include "console/DisplayOptions.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/SideSettings.h"
 
@@ -57,6 +58,41 @@ void ConsoleWindow::ShowDisplayOptions() {
                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
     }
     ApplyDisplayOptions();
+}
+
+void ConsoleWindow::OfferLongRouteDisplay() {
+    const fare::PanelNeeds needs = fare::NeedsOf(m_fare.Data);
+    const bool fares = needs.FourDigitFares && display_options::FareDigits() < 4;
+    const bool pages =
+        needs.TicketsAbove24 && display_options::TicketMode() == fare::TicketView::First24;
+    const QString route = m_fare.RouteName();
+    if ((!fares && !pages) || display_options::SwitchDeclined(route)) {
+        return;
+    }
+    const QString has = fares && pages ? QStringLiteral("1000円以上の運賃と整理券番号25以降")
+                        : fares        ? QStringLiteral("1000円以上の運賃")
+                                       : QStringLiteral("整理券番号25以降");
+    const QString how = fares && pages
+                            ? QStringLiteral("運賃を4桁にし、整理券番号を24枠ずつ切り替えて表示しますか？")
+                        : fares ? QStringLiteral("運賃を4桁で表示しますか？")
+                                : QStringLiteral("整理券番号を24枠ずつ切り替えて表示しますか？");
+    const auto answer = platform::MsgBox(
+        QStringLiteral("この系統には") + has + QStringLiteral("があります。\n") + how +
+            QStringLiteral("\n（「いいえ」のときは、この系統では次から尋ねません）"),
+        platform::MsgButtons::YesNo, platform::MsgIcon::Question, platform::AppTitle(), this);
+    if (answer == platform::MsgResult::Yes) {
+        display_options::SwitchToLongRoutes(fares, pages);
+    } else {
+        display_options::DeclineSwitch(route);
+    }
+    QString problem;
+    if (!platform::SaveSideSettings(&problem)) {
+        platform::MsgBox(QStringLiteral("表示オプションを保存できませんでした。\n") + problem,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    }
+    if (answer == platform::MsgResult::Yes) {
+        ApplyDisplayOptions();
+    }
 }
 
 void ConsoleWindow::ApplyDisplayOptions() {

@@ -122,6 +122,9 @@ void ConsoleWindow::onResetClicked(int i) {
     } catch (const std::exception& e) {
         platform::MsgBox(QString::fromUtf8(e.what()));
     }
+    if (m_resetDone) {
+        OfferLongRouteDisplay();
+    }
 }
 
 void ConsoleWindow::showRouteSelection() {

@@ -54,6 +54,38 @@ int PageSeconds() {
     return int(platform::RunSideSettings().Number(Key(PageSecondsKey), 3, 1, 60));
 }
 
+void SwitchToLongRoutes(bool fourDigits, bool pages) {
+    platform::SideSettings& side = platform::RunSideSettings();
+    const auto both = [&](const char* key, const QString& value) {
+        side.SetStored(Key(key), value);
+        side.SetRunValue(Key(key), value);
+    };
+    if (fourDigits) {
+        both(FaresKey, QStringLiteral("4"));
+    }
+    if (pages) {
+        both(TicketsKey, QLatin1String(TicketModes[1]));
+    }
+}
+
+namespace {
+QStringList DeclinedRoutes() {
+    return platform::RunSideSettings().Stored(Key(KeepDisplayKey)).split(u' ', Qt::SkipEmptyParts);
+}
+} // namespace
+
+bool SwitchDeclined(const QString& route) {
+    return DeclinedRoutes().contains(route);
+}
+
+void DeclineSwitch(const QString& route) {
+    QStringList routes = DeclinedRoutes();
+    if (!routes.contains(route)) {
+        routes.append(route);
+        platform::RunSideSettings().SetStored(Key(KeepDisplayKey), routes.join(u' '));
+    }
+}
+
 } // namespace display_options
 
 using namespace display_options;

@@ -18,6 +18,8 @@ inline constexpr const char* FaresKey = "fares";
 inline constexpr const char* TicketsKey = "tickets";
 inline constexpr const char* PageSecondsKey = "page_seconds";
 inline constexpr const char* ScaleKey = "scale";
+// The routes, by their file names, that keep the display as it is.
+inline constexpr const char* KeepDisplayKey = "keep_display_routes";
 
 // This run's values (command line over stored).
 int FareDigits();
@@ -27,6 +29,12 @@ fare::TicketView TicketMode();
 // Whether text is one of the ticket modes' names.
 bool IsTicketMode(const QString& text);
 int PageSeconds();
+
+// Four-digit fares, and ticket pages, from now on (stored and for this run).
+void SwitchToLongRoutes(bool fourDigits, bool pages);
+// The routes for which the operator declined that switch.
+bool SwitchDeclined(const QString& route);
+void DeclineSwitch(const QString& route);
 
 } // namespace display_options
 

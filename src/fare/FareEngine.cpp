@@ -48,6 +48,19 @@ void FareEngine::TakeRouteSetDate(const settings::Options& opt, const QDateTime&
                                              : now.date().toString(QStringLiteral("MM-dd-yyyy"));
 }
 
+PanelNeeds NeedsOf(const FareData& data) {
+    PanelNeeds needs;
+    const int rows = std::min(int(data.RowCount), FareTableRows);
+    for (int r = 1; r <= rows; ++r) {
+        const FareRow& row = data.FareTable[size_t(r)];
+        needs.TicketsAbove24 = needs.TicketsAbove24 || row.TicketNumber > FrameCount;
+        for (int k = 1; k <= FareColumnCount; ++k) {
+            needs.FourDigitFares = needs.FourDigitFares || row.Fares[size_t(k)] > 999;
+        }
+    }
+    return needs;
+}
+
 QString TicketDateText(const settings::Options& opt, const QString& routeSetDate,
                        const QDateTime& now) {
     switch (opt.DateMode) {

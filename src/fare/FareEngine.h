@@ -113,6 +113,14 @@ public:
     QString RouteSetDate;
 };
 
+// What a route asks of the panel beyond its design: a fare of four digits or
+// more, ticket numbers above the 24 frames.
+struct PanelNeeds {
+    bool FourDigitFares = false;
+    bool TicketsAbove24 = false;
+};
+PanelNeeds NeedsOf(const FareData& data);
+
 // The ticket's date text: the date now (mm-dd-yyyy), the date of the route
 // setting, or the fixed date, by the options.
 QString TicketDateText(const settings::Options& opt, const QString& routeSetDate, const QDateTime& now);

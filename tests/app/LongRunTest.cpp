@@ -8,11 +8,13 @@
 #include "app/Kobrela.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
+#include "console/DisplayOptions.h"
 #include "console/RouteFiles.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/ControlName.h"
 #include "platform/Cp932.h"
+#include "platform/SideSettings.h"
 #include "settings/OptionsDialog.h"
 #include "sound/Tape.h"
 #include "support/Controls.h"
@@ -66,6 +68,9 @@ class LongRunTest : public ::testing::Test {
 protected:
     LongRunTest() {
         platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela")));
+        // Its tickets above 24 are shown as the operator chose before.
+        platform::ReloadSideSettings();
+        display_options::DeclineSwitch(QStringLiteral("7"));
         std::vector<FareRow> rows(Stops);
         QByteArray tape;
         for (int r = 1; r <= Stops; ++r) {
@@ -86,7 +91,10 @@ protected:
         chime = dir.filePath(QStringLiteral("chime.wav"));
         EXPECT_TRUE(testing_support::WriteFile(chime, testing_support::LevelWav(0.25, 30)));
     }
-    ~LongRunTest() override { platform::SetExecutablePath(QString()); }
+    ~LongRunTest() override {
+        platform::SetExecutablePath(QString());
+        platform::ReloadSideSettings();
+    }
 
     template <class T = QAbstractButton> T* ctl(const QObject& window, const QString& name) {
         return Ctl<T>(window, name);

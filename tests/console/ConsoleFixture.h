@@ -10,6 +10,8 @@
 #include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
+#include "platform/AppInfo.h"
+#include "platform/SideSettings.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +24,13 @@ class ConsoleFixture : public ::testing::Test {
 protected:
     ConsoleFixture() : console(panel, options) {
         setOptions([&](Options& o) { o.FareDataFolder = dir.path(); });
+        // The side settings the console saves stay in the test's folder.
+        platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela")));
+        platform::ReloadSideSettings();
+    }
+    ~ConsoleFixture() override {
+        platform::SetExecutablePath(QString());
+        platform::ReloadSideSettings();
     }
 
     template <class T = QWidget> T* ctl(const QString& name) const {

@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 #include "console/ControlNames.h"
+#include "console/DisplayOptions.h"
 #include "panel/ControlNames.h"
 #include "platform/Bgr.h"
 #include "reslib/TicketPlugin.h"
@@ -60,6 +61,9 @@ protected:
         }
         ASSERT_TRUE(WriteRouteFile(
             dir.filePath(QString::number(route.toInt()) + QStringLiteral(".hy3")), data));
+        // Its fares of four digits and tickets above 24 are shown as the
+        // operator chose before.
+        display_options::DeclineSwitch(QString::number(route.toInt()));
         resetFromKeypad(route, QString::number(section));
         ASSERT_TRUE(messages.shown.empty());
     }

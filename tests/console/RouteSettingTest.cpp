@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 #include "console/ControlNames.h"
+#include "console/DisplayOptions.h"
 #include "platform/ControlName.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@ protected:
             data.push_back(row);
         }
         ASSERT_TRUE(WriteRouteFile(dir.filePath(route + QStringLiteral(".hy3")), data));
+        // Its tickets above 24 are shown as the operator chose before.
+        display_options::DeclineSwitch(route);
     }
     using ConsoleFixture::resetFromKeypad;
     void resetFromLists() {

@@ -5,10 +5,12 @@
 #include "console/ControlNames.h"
 #include "console/DisplayOptions.h"
 #include "platform/SideSettings.h"
+#include "support/SoundFiles.h"
 
 #include <QAbstractButton>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <algorithm>
 
@@ -33,8 +35,27 @@ protected:
             data.push_back(row);
         }
         ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("7.hy3")), data));
+        // The operator said before to keep the display as chosen.
+        display_options::DeclineSwitch(QStringLiteral("7"));
         resetFromKeypad(QStringLiteral("7"), section);
         ASSERT_TRUE(messages.shown.empty());
+    }
+    // Route 8 of 30 stops, each its own ticket number (all 24 when `tickets`
+    // is 24), with fares up to `fare`.
+    void writeLongRoute(int tickets, int fare) {
+        std::vector<FareRow> data;
+        for (int r = 1; r <= 30; ++r) {
+            FareRow row;
+            row.StopName = QStringLiteral("停留所%1").arg(r);
+            row.TicketNumber = int16_t(std::min(r, tickets));
+            for (int c = 1; c < std::min(r, tickets); ++c)
+                row.Fares[size_t(c)] = int16_t(std::min(fare, 160 + 70 * (r - c)));
+            data.push_back(row);
+        }
+        ASSERT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("8.hy3")), data));
+    }
+    QString sideFile() const {
+        return QString::fromUtf8(testing_support::ReadFile(dir.filePath(QStringLiteral("kobrela.conf"))));
     }
     void stepTo(int r) {
         while (row() < r)
@@ -181,4 +202,74 @@ TEST_F(TicketPagesTest, TheDisplayOptionsDialogKeepsARunsScaleOutOfTheSettings) 
     const platform::SideSettings& side = platform::RunSideSettings();
     EXPECT_EQ(side.Stored(QStringLiteral("scale")), QStringLiteral("1"));
     EXPECT_EQ(side.Stored(QStringLiteral("page_seconds")), QStringLiteral("3"));
+}
+
+TEST_F(TicketPagesTest, ARouteTheDisplayCannotShowAsksOnceToSwitch) {
+    const QString both = QStringLiteral(
+        "この系統には1000円以上の運賃と整理券番号25以降があります。\n"
+        "運賃を4桁にし、整理券番号を24枠ずつ切り替えて表示しますか？\n"
+        "（「いいえ」のときは、この系統では次から尋ねません）");
+    const struct {
+        const char* what;
+        int tickets, fare;
+        const char* mode;
+        const char* asked; // the question's first line, or null
+        platform::MsgResult answer;
+        const char* fares;   // stored afterwards
+        const char* pages;
+    } cases[] = {
+        {"both, yes", 30, 1930, "off", "この系統には1000円以上の運賃と整理券番号25以降があります。",
+         platform::MsgResult::Yes, "4", "pages"},
+        {"fares only, yes", 24, 1930, "off", "この系統には1000円以上の運賃があります。",
+         platform::MsgResult::Yes, "4", "off"},
+        {"tickets only, yes", 30, 900, "off", "この系統には整理券番号25以降があります。",
+         platform::MsgResult::Yes, "", "pages"},
+        {"tickets shown by latest", 30, 900, "latest", nullptr, platform::MsgResult::Yes, "",
+         "latest"},
+        {"what the panel shows", 24, 999, "off", nullptr, platform::MsgResult::Yes, "", "off"},
+        {"both, no", 30, 1930, "off", "この系統には1000円以上の運賃と整理券番号25以降があります。",
+         platform::MsgResult::No, "", "off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.filePath(QStringLiteral("kobrela.conf")));
+        platform::ReloadSideSettings();
+        platform::RunSideSettings().SetStored(QStringLiteral("tickets"), QLatin1String(c.mode));
+        messages.shown.clear();
+        messages.answers = {c.answer};
+        writeLongRoute(c.tickets, c.fare);
+        resetFromKeypad(QStringLiteral("8"), QStringLiteral("1"));
+        if (!c.asked) {
+            EXPECT_TRUE(messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const platform::MsgRequest& box = messages.shown.front();
+        EXPECT_EQ(box.text.split(u'\n').front(), QString::fromUtf8(c.asked));
+        EXPECT_EQ(box.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(box.icon, platform::MsgIcon::Question);
+        const platform::SideSettings& side = platform::RunSideSettings();
+        EXPECT_EQ(side.Text(QStringLiteral("fares"), QStringLiteral("")), QLatin1String(c.fares));
+        EXPECT_EQ(side.Text(QStringLiteral("tickets")), QLatin1String(c.pages));
+        // A yes shows the route in its new way at once.
+        EXPECT_EQ(panel.FareDigits(), QLatin1String(c.fares) == u"4" ? 4 : 3);
+        // Asked once: a yes leaves nothing to ask, a no is kept for the route.
+        messages.shown.clear();
+        resetFromKeypad(QStringLiteral("8"), QStringLiteral("1"));
+        EXPECT_TRUE(messages.shown.empty());
+        if (c.answer == platform::MsgResult::No) {
+            EXPECT_TRUE(sideFile().contains(QStringLiteral("keep_display_routes=8\n")))
+                << sideFile().toStdString();
+            // And across runs.
+            platform::ReloadSideSettings();
+            resetFromKeypad(QStringLiteral("8"), QStringLiteral("1"));
+            EXPECT_TRUE(messages.shown.empty());
+            // Another route still asks.
+            ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("8.hy3")),
+                                    dir.filePath(QStringLiteral("9.hy3"))));
+            resetFromKeypad(QStringLiteral("9"), QStringLiteral("1"));
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown.front().text, both);
+        }
+    }
 }
