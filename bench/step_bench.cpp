@@ -109,10 +109,10 @@ int main(int argc, char* argv[]) {
     Settle();
 
     const QString samples = QStringLiteral(KOBRELA_SOURCE_DIR "/samples");
-    Options opt = kobrela.option().options();
+    settings::Options opt = kobrela.Options();
     opt.FareDataFolder = samples;
     opt.BroadcastDataFolder = samples;
-    kobrela.option().SetOptionInfo(opt);
+    kobrela.TakeOptions(opt);
 
     // Route 25 from its first stop, entered on the keypad.
     ConsoleWindow& console = *kobrela.console();
@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
     Walk(console, 40);
     const Figures plain = Walk(console, steps);
 
-    opt.StepSound.File = samples + QStringLiteral("/sound/step.wav");
+    opt.Step.File = samples + QStringLiteral("/sound/step.wav");
     Walk(console, 20);
     const Figures chime = Walk(console, steps);
 

@@ -7,6 +7,8 @@
 #include "console/RideWindow.h"
 #include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
+#include "panel/PanelOptions.h"
+#include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowPlace.h"
@@ -32,38 +34,51 @@ class AppSettingsWindows final : public SettingsIo::SettingsWindows {
 public:
     explicit AppSettingsWindows(Kobrela& app) : m_app(app) {}
 
-    DigitFormat FareDigitFormat(int k) const override { return m_app.panel().FareDigitFormat(k); }
-    void GetOptionInfo(Options& options) override {
-        OptionsDialog& dialog = m_app.option();
-        dialog.GetOptionInfo();
-        options = dialog.options();
+    settings::Value InForce() override {
+        settings::Value v;
+        v.options = m_app.Options();
+        v.console = m_app.console()->State();
+        v.panel = m_app.panel().State();
+        v.digitFormats = m_app.model().formats();
+        return v;
     }
-    void GetConsoleState(ConsoleState& state) override { m_app.console()->GetConsoleState(state); }
-    void GetPanelState(PanelState& state) override { m_app.panel().GetPanelState(state); }
 
-    void SetDigits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
-                   uint32_t lit) override {
+    void SetDigits(const settings::DigitFormats& formats, settings::Color back,
+                   settings::Color unlit, settings::Color lit) override {
         FareDisplayWindow& panel = m_app.panel();
         for (int k = 1; k <= 24; ++k) {
             panel.SetFareDigitFormat(k, formats[size_t(k - 1)]);
         }
-        panel.SetFareDigitColors(back, unlit, lit);
+        panel.SetFareDigitColors(back.bgr(), unlit.bgr(), lit.bgr());
         for (int k = 1; k <= 24; ++k) {
             panel.SetFareValue(k, QStringLiteral(" "));
         }
     }
-    void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) override {
-        m_app.panel().SetClockColors(back, unlit, lit);
+    void SetClockColors(settings::Color back, settings::Color unlit, settings::Color lit) override {
+        m_app.panel().SetClockColors(back.bgr(), unlit.bgr(), lit.bgr());
     }
-    void SetStripStyle(const StopNameStyleSetting& style) override {
+    void SetStripStyle(const settings::StopNameStyle& style) override {
         m_app.panel().SetStopNameStyle(style);
     }
-    void SetOptionInfo(const Options& options) override { m_app.option().SetOptionInfo(options); }
-    void ApplyConsoleState(const ConsoleState& state) override {
-        m_app.console()->ApplyConsoleState(state);
+    void SetOptions(const settings::Options& options, bool picturesReached,
+                    bool complete) override {
+        m_app.TakeOptions(options);
+        ConsoleWindow& console = *m_app.console();
+        // The panel picture follows the panel settings just loaded.
+        if (picturesReached) {
+            console.onBacklightChosen(console.BacklightIndex());
+        }
+        if (complete) {
+            m_app.option().LoadPlugin(options.TicketPluginPath);
+        }
     }
-    void ApplyPanelState(const PanelState& state) override { m_app.panel().ApplyPanelState(state); }
-    void ApplyToPanel() override { m_app.option().ApplyToPanel(); }
+    void ApplyConsoleState(const settings::ConsoleState& state, bool complete) override {
+        m_app.console()->ApplyConsoleState(state, complete);
+    }
+    void ApplyPanelState(const settings::PanelState& state) override {
+        m_app.panel().ApplyPanelState(state);
+    }
+    void ApplyOptions() override { m_app.ApplyOptions(); }
 
 private:
     Kobrela& m_app;
@@ -115,8 +130,21 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     m_panel->setConsoleWindow(m_console.get());
     QObject::connect(m_panel.get(), &FareDisplayWindow::fareDigitFormatRequested, m_panel.get(),
                      [this](int n) { EditFareDigitFormat(*m_panel, n); });
-    option().SetPanel(m_panel.get());
-    option().SetConsole(m_console.get());
+    // The options in force start as a first run ends up: the defaults and
+    // today's date as the fixed ticket date.
+    m_settings.TicketFixedDate = platform::DateYyyyMmDd();
+    TakeOptions(m_settings);
+    // What a ticket plug-in asks of the preview, and the options chosen in
+    // the dialog.
+    QObject::connect(&option(), &OptionsDialog::previewSizeChanged, m_console.get(),
+                     [this](int w, int h) { m_console->SetPreviewSize(w, h); });
+    QObject::connect(&option(), &OptionsDialog::companiesChanged, m_console.get(),
+                     [this](const QStringList& names) { m_console->SetCompanies(names); });
+    QObject::connect(m_console.get(), &ConsoleWindow::optionsChosen, m_console.get(),
+                     [this](const settings::Options& o) {
+                         TakeOptions(o);
+                         ApplyOptions();
+                     });
     QObject::connect(m_panel.get(), &FareDisplayWindow::closeRequested, m_panel.get(),
                      [this] { m_console->close(); });
     QAction* rideEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("運行(&T)..."));
@@ -184,8 +212,8 @@ void Kobrela::LoadPanel() {
         panel.SetFareValue(k, 0);
     }
 
-    // The options' record starts with automatic ticket numbers, white with
-    // the backlight off and pale green with it on, which ApplyToPanel shows below.
+    // The options start with automatic ticket numbers, white with the
+    // backlight off and pale green with it on, which ApplyOptions shows below.
     // The built-in picture may still be being drawn: the window and the
     // holders take it when it is first needed, at the latest when the panel
     // paints. Each holder keeps a copy of its own; the pixels are shared
@@ -193,7 +221,7 @@ void Kobrela::LoadPanel() {
     panel.ShowBacklightPicture(0);
     panel.CopyBacklightPicture(0, 1);
     panel.CopyBacklightPicture(0, 2);
-    option().ApplyToPanel();
+    ApplyOptions();
 
     if (!m_consoleLoaded) {
         m_consoleLoaded = true;
@@ -266,4 +294,16 @@ bool Kobrela::ConfirmQuit() {
         Terminate();
     }
     return false;
+}
+
+void Kobrela::TakeOptions(const settings::Options& options) {
+    m_settings = options;
+    m_console->TakeOptions(options);
+    option().setValue(options);
+}
+
+void Kobrela::ApplyOptions() {
+    ConsoleWindow& console = *m_console;
+    ::ApplyOptions(*m_panel, m_settings, console.BacklightIndex(),
+                   [&console](int index) { console.onBacklightChosen(index); });
 }

@@ -2,6 +2,7 @@
 // The program's three windows and the order in which they come up and go down.
 
 #include "display/DisplayModel.h"
+#include "records/Settings.h"
 
 #include <QString>
 #include <functional>
@@ -29,6 +30,11 @@ public:
     FareDisplayWindow& panel() { return *m_panel; }
     // What the panel shows.
     display::DisplayModel& model() { return m_model; }
+    // The options in force: the console and the dialog are given them, and
+    // ApplyOptions shows them on the panel with the backlight chosen now.
+    const settings::Options& Options() const { return m_settings; }
+    void TakeOptions(const settings::Options& options);
+    void ApplyOptions();
     // Created on first use, hidden, as touching the dialog's settings does.
     OptionsDialog& option();
     ConsoleWindow* console() { return m_console.get(); }
@@ -48,6 +54,7 @@ private:
     void afterFirstPaint();
 
     display::DisplayModel m_model;
+    settings::Options m_settings;
     std::unique_ptr<FareDisplayWindow> m_panel;
     std::unique_ptr<OptionsDialog> m_option;
     std::unique_ptr<ConsoleWindow> m_console;

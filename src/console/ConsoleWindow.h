@@ -11,7 +11,6 @@
 #include "platform/CommitScrollBar.h"
 #include "platform/FormLabel.h"
 #include "platform/PictureBox.h"
-#include "settings/OptionConsole.h"
 #include "records/Records.h"
 
 #include <QButtonGroup>
@@ -28,7 +27,7 @@ class ConsoleKeys;
 class FareDisplayWindow;
 class OptionsDialog;
 
-class ConsoleWindow : public QWidget, public OptionConsole {
+class ConsoleWindow : public QWidget {
     Q_OBJECT
 public:
     ConsoleWindow(FareDisplayWindow& panel, OptionsDialog& options, QWidget* parent = nullptr);
@@ -70,10 +69,17 @@ public:
 
     // Switches the panel to backlight state index (0 OFF, 1 ON1, 2 ON2):
     // its picture and the ticket-number labels' colour.
-    void onBacklightChosen(int index) override;
-    int BacklightIndex() const override;
-    void SetPreviewSize(int width, int height) override;
-    void SetCompanies(const QStringList& names) override;
+    void onBacklightChosen(int index);
+    int BacklightIndex() const;
+    // The ticket preview picture's size in pixels, as a ticket plug-in asks.
+    void SetPreviewSize(int width, int height);
+    // The company names the ticket preview offers, none of them chosen.
+    void SetCompanies(const QStringList& names);
+
+    // The options in force, as the application gives them; the console
+    // reads them at the moment of use.
+    const settings::Options& Options() const { return m_settings; }
+    void TakeOptions(const settings::Options& options) { m_settings = options; }
 
     // A committed change of the scroll-speed (0) or scroll-interval (1) bar:
     // its value label, then both values to the strip.
@@ -91,8 +97,10 @@ public:
 
     // The console's state, copied out for saving and applied after loading as
     // if the operator had set each control.
-    void GetConsoleState(ConsoleState& state) const;
-    void ApplyConsoleState(const ConsoleState& state);
+    settings::ConsoleState State() const;
+    // `complete` false: a switch of the file was refused, and the entry
+    // frame in front stays where it is.
+    void ApplyConsoleState(const settings::ConsoleState& state, bool complete = true);
     // The tape frame's caption and state once the tape module knows whether
     // announcements can be spoken; while they cannot, its tool tip says what
     // part of the synthesiser to install or fetch, when that is the cause.
@@ -144,6 +152,8 @@ public:
 signals:
     // The operator stepped or reset by hand, not through a ride.
     void DrivenByHand();
+    // The options dialog was closed with these options.
+    void optionsChosen(const settings::Options& options);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -172,7 +182,7 @@ private:
     // changes alone.
     void applyFares(const fare::PanelUpdate& u);
     // The context of the display update, with the options as they are now.
-    fare::DisplayContext displayContext();
+    fare::DisplayContext displayContext() const;
     // Raises DrivenByHand unless a ride is pressing the control.
     void noteHandPress();
     // Puts the entry field mark under the keypad's target field.
@@ -182,8 +192,7 @@ private:
     OptionsDialog& m_options;
     ConsoleKeys* m_keys = nullptr;
     fare::FareEngine m_fare;
-    // The options the last display update read.
-    settings::Options m_optionsNow;
+    settings::Options m_settings;
     fare::KeypadEntry m_keypad;
     int16_t m_entryMode = 0;
     bool m_tapeAvailable = false;

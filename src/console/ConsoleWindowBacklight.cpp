@@ -7,16 +7,15 @@
 #include "panel/FareDisplayWindow.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "settings/OptionsDialog.h"
 
 void ConsoleWindow::onBacklightChosen(int index) {
-    const Options& opt = m_options.options();
+    const settings::Options& opt = m_settings;
     uint32_t color = 0x000000;
     if (index >= 0 && index <= 2) {
         const auto s = size_t(index);
-        color = opt.TicketNumberColor[s];
-        const PanelImageSetting& image = opt.PanelImage[s];
-        if (opt.PanelAssignIndividual != NotChosen && image.User != NotChosen) {
+        color = opt.TicketNumberColor[s].bgr();
+        const settings::PanelImage& image = opt.Panel[s];
+        if (opt.UsesUserPicture(settings::Backlight(index))) {
             // A user picture that is gone leaves the picture as it is, silently.
             if (platform::FileExists(image.Path)) {
                 const PanelPictureLoad loaded = LoadPanelPicture(image.Path);

@@ -100,7 +100,8 @@ void ConsoleWindow::onCopyPreviewClicked() {
     clipboard->setImage(m_ticketPreview->Image());
 }
 
-void ConsoleWindow::GetConsoleState(ConsoleState& state) const {
+settings::ConsoleState ConsoleWindow::State() const {
+    settings::ConsoleState state;
     // The frame's place, as ApplyConsoleState applies it.
     const QPoint at = platform::StoredPlace(this);
     state.ConsoleLeft = platform::Tw(at.x());
@@ -108,11 +109,12 @@ void ConsoleWindow::GetConsoleState(ConsoleState& state) const {
     state.ScrollSpeed = m_scrollBars[0]->Value();
     state.ScrollInterval = m_scrollBars[1]->Value();
     state.EntryMode = m_entryMode;
-    state.PreviewOpen = m_previewToggle->isChecked() ? 1 : 0;
-    state.LateNightFare = m_lateNightCheck->isChecked() ? 1 : 0;
+    state.PreviewOpen = m_previewToggle->isChecked();
+    state.LateNightFare = m_lateNightCheck->isChecked();
+    return state;
 }
 
-void ConsoleWindow::ApplyConsoleState(const ConsoleState& state) {
+void ConsoleWindow::ApplyConsoleState(const settings::ConsoleState& state, bool complete) {
     platform::PlaceAtStored(this, platform::TwipsPoint(state.ConsoleLeft, state.ConsoleTop));
     // Each control acts only when its value differs, as under the operator's
     // hand, and refuses a value it cannot hold, as under a damaged file.
@@ -124,15 +126,12 @@ void ConsoleWindow::ApplyConsoleState(const ConsoleState& state) {
         }
         m_scrollBars[i]->SetValue(value);
     }
-    m_entryMode = state.EntryMode;
-    const auto check = [](CheckValue v, const char* name) {
-        if (v != 0 && v != 1) {
-            throw RefusedValue::InvalidPropertyValue(QString::fromLatin1(name));
-        }
-        return v == 1;
-    };
-    m_previewToggle->setChecked(check(state.PreviewOpen, "previewToggle"));
-    m_lateNightCheck->setChecked(check(state.LateNightFare, "lateNightCheck"));
-    // Last, so that the recorded frame comes to the front.
-    onEntryFrameDoubleClicked(m_entryMode);
+    m_entryMode = int16_t(state.EntryMode);
+    m_previewToggle->setChecked(state.PreviewOpen);
+    m_lateNightCheck->setChecked(state.LateNightFare);
+    // Last, so that the recorded frame comes to the front; not after a
+    // switch of a damaged file was refused.
+    if (complete) {
+        onEntryFrameDoubleClicked(m_entryMode);
+    }
 }

@@ -58,7 +58,7 @@ void ConsoleWindow::onEntryFrameDoubleClicked(int i) {
 }
 
 void ConsoleWindow::onKeypadKeyClicked(int k) {
-    PlaySound(m_options.options().ResetSound, S1, 0, 0);
+    PlaySound(m_settings.ResetSound, S1, 0, 0);
     m_keypad.Press(k);
     m_keypadFields[0]->setText(m_keypad.Route);
     m_keypadFields[2]->setText(m_keypad.Section);
@@ -76,17 +76,17 @@ void ConsoleWindow::showEntryField() {
 }
 
 void ConsoleWindow::onRouteListClicked(int) {
-    PlaySound(m_options.options().ResetSound, S1, 0, 0);
+    PlaySound(m_settings.ResetSound, S1, 0, 0);
 }
 
 void ConsoleWindow::onSectionListClicked(int) {
-    PlaySound(m_options.options().RouteSetSound, S1, 0, 0);
+    PlaySound(m_settings.RouteSetSound, S1, 0, 0);
 }
 
 void ConsoleWindow::onResetClicked(int i) {
     noteHandPress();
     m_resetDone = false;
-    const Options& opt = m_options.options();
+    const settings::Options& opt = m_settings;
     const QString fareFolder = platform::WithTrailingSeparator(opt.FareDataFolder);
     const QString broadcastFolder = platform::WithTrailingSeparator(opt.BroadcastDataFolder);
 
@@ -150,16 +150,15 @@ void ConsoleWindow::showRouteSelection() {
     m_stepButtons[1]->setEnabled(true);
     m_clearButton->setEnabled(true);
 
-    m_fare.TakeRouteSetDate(m_options.value(), platform::Now());
+    m_fare.TakeRouteSetDate(m_settings, platform::Now());
 
     m_panel.SetStopNamePrefixMode(tsugiwa);
 
     ShowRow(m_fare.ShownRow());
 }
 
-fare::DisplayContext ConsoleWindow::displayContext() {
-    m_optionsNow = m_options.value();
-    fare::DisplayContext ctx{m_optionsNow, m_lateNightCheck->isChecked(),
+fare::DisplayContext ConsoleWindow::displayContext() const {
+    fare::DisplayContext ctx{m_settings, m_lateNightCheck->isChecked(),
                              int16_t(m_companyList->currentIndex()), platform::Now()};
     ctx.View = display_options::TicketMode();
     ctx.Page = m_page;
@@ -170,7 +169,7 @@ void ConsoleWindow::ShowRow(int16_t n) {
     // A plug-in edited while the program runs shows whole at the next stop;
     // the company chosen stays chosen while the new list still has it.
     const int chosen = m_companyList->currentIndex();
-    if (m_options.ReloadChangedPlugin(m_options.options().TicketPluginPath)) {
+    if (m_options.ReloadChangedPlugin(m_settings.TicketPluginPath)) {
         m_companyList->setCurrentIndex(chosen < m_companyList->count() ? chosen : -1);
     }
     // Every stop starts on its first page.
@@ -227,7 +226,7 @@ void ConsoleWindow::onStepClicked(int k) {
     if (!m_fare.Move(k)) {
         return;
     }
-    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.value().Step)) {
+    if (const auto chime = m_fare.StepChimeOfShownRow(m_settings.Step)) {
         PlaySound(chime->File, S2, chime->Sync ? 1 : 0, 0);
     }
     ShowRow(m_fare.ShownRow());

@@ -16,7 +16,10 @@ void ConsoleWindow::onOptionsClicked() {
     if (QWindow* w = m_options.windowHandle()) {
         w->setTransientParent(windowHandle());
     }
+    m_options.setValue(m_settings);
     m_options.exec();
+    // The options chosen are in force from here on.
+    emit optionsChosen(m_options.value());
     m_panel.setEnabled(true);
     setEnabled(true);
     PrepareSounds();
@@ -32,9 +35,9 @@ void ConsoleWindow::onOptionsClicked() {
 }
 
 void ConsoleWindow::PrepareSounds() {
-    const Options& o = m_options.options();
-    const StepSoundSetting& step = o.StepSound;
-    const PreBroadcastSoundSetting& pre = o.PreBroadcastSound;
+    const settings::Options& o = m_settings;
+    const settings::StepSound& step = o.Step;
+    const settings::PreBroadcastSound& pre = o.PreBroadcast;
     SoundChannels::PrepareSoundFiles({o.RouteSetSound, o.ResetSound, step.File, step.File1, step.File2,
                            step.File3, pre.File, pre.File1, pre.File2, pre.File3});
 }

@@ -20,15 +20,16 @@ void ConsoleWindow::connectTapeControls() {
 
 namespace {
 
-Tape::TapeChimes Chimes(const PreBroadcastSoundSetting& p) {
-    return {p.Always != NotChosen, p.Sync != NotChosen, p.File, p.File1, p.File2, p.File3};
+Tape::TapeChimes Chimes(const settings::PreBroadcastSound& p) {
+    return {p.Choice == settings::PreChimeChoice::Always, p.Play == settings::Playing::Sync, p.File,
+            p.File1, p.File2, p.File3};
 }
 
 } // namespace
 
 void ConsoleWindow::onTapeBackClicked() {
     noteHandPress();
-    Tape::TapeBack(Chimes(m_options.options().PreBroadcastSound));
+    Tape::TapeBack(Chimes(m_settings.PreBroadcast));
     // Also at the tape's first entry, whose flag may ask for the step again.
     if (Tape::StepFlag(Tape::TapePosition()) == 1) {
         onStepClicked(0);
@@ -37,7 +38,7 @@ void ConsoleWindow::onTapeBackClicked() {
 
 void ConsoleWindow::onTapeNextClicked() {
     noteHandPress();
-    Tape::TapeForward(Chimes(m_options.options().PreBroadcastSound));
+    Tape::TapeForward(Chimes(m_settings.PreBroadcast));
     if (Tape::StepFlag(Tape::TapePosition()) == 1) {
         onStepClicked(1);
     }

@@ -157,7 +157,7 @@ void RideWindow::startRide() {
         return;
     }
     const QString routeName = QString::number(route.toInt());
-    const QString folder = m_options.options().FareDataFolder;
+    const QString folder = m_console.Options().FareDataFolder;
 
     fare::Timetable timetable;
     QString error;

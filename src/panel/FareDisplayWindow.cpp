@@ -159,15 +159,6 @@ void FareDisplayWindow::showFrame(int k) {
     }
 }
 
-DigitFormat FareDisplayWindow::FareDigitFormat(int k) const {
-    const settings::DigitFormat& f = m_model->format(k);
-    return {f.Shift, f.ZeroMode, f.FillZero};
-}
-
-void FareDisplayWindow::SetFareDigitFormat(int k, const DigitFormat& format) {
-    m_model->setFormat(k, {format.Shift, format.ZeroMode, format.FillZero});
-}
-
 void FareDisplayWindow::showFormat(int k) {
     const settings::DigitFormat& f = m_model->format(k);
     DigitDisplay& d = degit(k);
@@ -289,15 +280,11 @@ void FareDisplayWindow::showKeptPrefixMode() {
     m_strip->setPrefixMode(int16_t(m_model->strip().keptMode));
 }
 
-void FareDisplayWindow::SetStopNameStyle(const StopNameStyleSetting& style) {
+void FareDisplayWindow::SetStopNameStyle(const settings::StopNameStyle& style) {
     // The names' own face and weight are set apart.
-    settings::StopNameStyle s = m_model->stripStyle();
-    s.BackColor = settings::Color::FromBgr(style.BackColor);
-    s.ForeColor = settings::Color::FromBgr(style.ForeColor);
-    s.PrefixMode = style.PrefixMode;
-    s.PrefixColor = settings::Color::FromBgr(style.PrefixColor);
-    s.PrefixBold = style.PrefixBold != 0;
-    s.PrefixFontMode = style.PrefixFontMode;
+    settings::StopNameStyle s = style;
+    s.FontMode = m_model->stripStyle().FontMode;
+    s.FontBold = m_model->stripStyle().FontBold;
     // The strip takes the style's prefix mode for the names after it.
     m_model->setKeptPrefixMode(style.PrefixMode);
     m_model->setStripStyle(s);
@@ -405,13 +392,12 @@ void FareDisplayWindow::CopyBacklightPicture(int from, int to) {
     SetBacklightPicture(to, m_backlightPictures.at(size_t(from)));
 }
 
-void FareDisplayWindow::GetPanelState(PanelState& state) const {
+settings::PanelState FareDisplayWindow::State() const {
     const QPoint at = platform::StoredPlace(this);
-    state.PanelLeft = platform::Tw(at.x());
-    state.PanelTop = platform::Tw(at.y());
+    return {platform::Tw(at.x()), platform::Tw(at.y())};
 }
 
-void FareDisplayWindow::ApplyPanelState(const PanelState& state) {
+void FareDisplayWindow::ApplyPanelState(const settings::PanelState& state) {
     // Applied as stored, also partly off the screen; only a place that would
     // leave the panel mostly out of sight is brought back.
     platform::PlaceAtStored(this, platform::TwipsPoint(state.PanelLeft, state.PanelTop));

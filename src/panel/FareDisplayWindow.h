@@ -8,7 +8,7 @@
 #include "display/DisplayModel.h"
 #include "panel/DigitDisplay.h"
 #include "platform/FormLabel.h"
-#include "records/Records.h"
+#include "records/Settings.h"
 #include "stopname/StopNameStrip.h"
 
 #include <QPixmap>
@@ -30,8 +30,10 @@ public:
     // All segments lit (true) or blank, whatever the digit's format.
     void ResetDigits(int k, bool lit);
     // A digit's own format, as its format dialog edits it.
-    DigitFormat FareDigitFormat(int k) const;
-    void SetFareDigitFormat(int k, const DigitFormat& format);
+    settings::DigitFormat FareDigitFormat(int k) const { return m_model->format(k); }
+    void SetFareDigitFormat(int k, const settings::DigitFormat& format) {
+        m_model->setFormat(k, format);
+    }
     // Background, unlit and lit colours of the 24 fare digits, and of the two
     // clock digits.
     void SetFareDigitColors(uint32_t back, uint32_t unlit, uint32_t lit);
@@ -58,7 +60,7 @@ public:
     void SetStopNamePrefixMode(int16_t mode) { m_model->setKeptPrefixMode(mode); }
     // The strip's colours and its prefix (mode, colour, face, weight), and
     // the face and weight of the names; a new style shows from the next name.
-    void SetStopNameStyle(const StopNameStyleSetting& style);
+    void SetStopNameStyle(const settings::StopNameStyle& style);
     void SetStopNameFont(int16_t fontMode, bool bold);
     // The scroll's speed and the pause before each pass.
     void SetStopNameScroll(int16_t speed, int32_t startWaitMs);
@@ -93,8 +95,8 @@ public:
     uint32_t TicketLabelColor() const { return m_model->labels().color.bgr(); }
 
     // The window's position, copied out for saving and applied after loading.
-    void GetPanelState(PanelState& state) const;
-    void ApplyPanelState(const PanelState& state);
+    settings::PanelState State() const;
+    void ApplyPanelState(const settings::PanelState& state);
 
     // The window that is locked while a digit's format dialog is open.
     void setConsoleWindow(QWidget* console) { m_console = console; }

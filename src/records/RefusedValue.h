@@ -1,9 +1,9 @@
 #pragma once
 // A stored value that a control does not take, such as a list index beyond
-// the end of its list. The apply operations that copy loaded settings into
-// the controls (SetOptionInfo, ApplyConsoleState) throw it from their own body,
-// not from inside a slot; loading the settings catches it, shows its number
-// and description, and stops there.
+// the end of its list. The settings file's reader finds those of the
+// options and the console's switches (settings_file::FromRecords); the
+// console's scroll bars throw it from ApplyConsoleState, not from inside a
+// slot. Loading the settings shows its number and description, and stops.
 
 #include <QString>
 

@@ -184,7 +184,8 @@ private:
 constexpr int Styles = 12, Frames = 24, Columns = 150;
 constexpr int FontModes = 5, PrefixModes = 3, PrefixFontModes = 4;
 
-void TakeOptions(settings::Options& t, const Options& o, Taking& take) {
+void TakeOptions(settings::Options& t, const Options& o, Taking& take,
+                 bool* picturesReached = nullptr) {
     using namespace settings;
     take.text(t.FareDataFolder, o.FareDataFolder);
     take.text(t.BroadcastDataFolder, o.BroadcastDataFolder);
@@ -202,6 +203,9 @@ void TakeOptions(settings::Options& t, const Options& o, Taking& take) {
     }
     for (size_t i = 0; i < 3; ++i) {
         take.text(t.Panel[i].Path, o.PanelImage[i].Path);
+    }
+    if (picturesReached) {
+        *picturesReached = !take.stopped();
     }
     take.color(t.DigitBackColor, o.DigitBackColor);
     take.color(t.DigitBaseForeColor, o.DigitBaseForeColor);
@@ -276,7 +280,7 @@ Loaded FromRecords(const SettingsData& d, const settings::Value& inForce) {
 
     l.options = inForce.options;
     Taking options(l.optionsRefused);
-    TakeOptions(l.options, d.options, options);
+    TakeOptions(l.options, d.options, options, &l.picturesReached);
 
     l.console = l.file.console;
     l.console.LateNightFare = inForce.console.LateNightFare;

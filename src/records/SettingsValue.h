@@ -32,6 +32,8 @@ struct Loaded {
     // The first value refused among the options, then among the console's
     // switches.
     std::optional<RefusedValue> optionsRefused;
+    // Whether the taking got past the panel pictures.
+    bool picturesReached = true;
     std::optional<RefusedValue> consoleRefused;
 };
 Loaded FromRecords(const SettingsData& records, const settings::Value& inForce);

@@ -75,27 +75,22 @@ void OptionsDialog::EnsureBuilt() {
     // The box takes the waiting notes before the page takes the box.
     TakePluginNotes();
     buildPages();
-    resolveBindings();
+    groupChoices();
     m_pageButtons[0]->setChecked(true);
     showPage(0);
     m_soundPageButtons[1]->setChecked(true);
     showSoundPage(1);
     fillPages();
 
-    // From here on the controls are the store the record mirrors.
+    // From here on the controls hold the value.
     m_built = true;
-    for (size_t i = 0; i < Bindings().size(); ++i) {
-        writeControl(i, m_options);
-    }
+    showValue();
     m_digitPreview->setBackColor(m_previewColors[0]);
     m_digitPreview->setBaseForeColor(m_previewColors[1]);
     m_digitPreview->setDigitForeColor(m_previewColors[2]);
     m_pluginPropertyList->addItems(m_pluginLines);
     m_pluginLines.clear();
 
-    // The record already holds what the controls were just given; only
-    // later changes are read back.
-    connectBindings();
     connectHandlers();
     runEnablingRules();
 }
@@ -295,8 +290,8 @@ void OptionsDialog::onDigitColorClicked(int i) {
 
 void OptionsDialog::ShowPreviewColors() {
     if (!m_built) {
-        m_previewColors = {m_options.DigitBackColor, m_options.DigitBaseForeColor,
-                           m_options.DigitForeColor};
+        m_previewColors = {m_options.DigitBackColor.bgr(), m_options.DigitBaseForeColor.bgr(),
+                           m_options.DigitForeColor.bgr()};
         return;
     }
     m_digitPreview->setBackColor(m_digitColorButtons[0]->FaceColor());
@@ -324,12 +319,10 @@ void OptionsDialog::onChooseDateClicked() {
                          .arg(date.Year)
                          .arg(date.Month, 2, 10, QLatin1Char('0'))
                          .arg(date.Day, 2, 10, QLatin1Char('0')));
-    m_options.TicketFixedDate = m_fixedDateLabel->text();
 }
 
 void OptionsDialog::onOkClicked() {
-    ApplyToPanel();
-    hide();
+    accept();
 }
 
 void OptionsDialog::changeEvent(QEvent* e) {

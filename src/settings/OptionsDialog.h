@@ -2,22 +2,19 @@
 // The options dialog: six pages of settings behind a column of page buttons,
 // created hidden at start-up and shown modally from the console.
 //
-// The record options() is the store of the settings during the run, and
-// the only one. Each control mirrors one field: an edit writes its field at
-// once, and SetOptionInfo puts a loaded record into the controls, the record
-// following each control as it takes its value.
+// It edits a copy of the options: setValue shows a value in the controls,
+// value() gives back what they hold; the application applies it when the
+// dialog is closed with OK. The dialog itself reaches no other window.
 //
 // The pages are built when the dialog is first shown, or when EnsureBuilt
-// asks for them. Until then the record stands in for the controls, taking
-// each value as its control would, so that the transfer, its refusals and
-// its side effects run the same either way; the pages show it once built.
+// asks for them. Until then the value stands in for the controls; the pages
+// show it once built.
 
 #include "platform/FaceButton.h"
 #include "platform/EtchedFrame.h"
 #include "platform/FormLabel.h"
 #include "records/Records.h"
-#include "records/SettingsValue.h"
-#include "settings/OptionConsole.h"
+#include "records/Settings.h"
 #include "settings/OptionControls.h"
 
 #include <QButtonGroup>
@@ -30,8 +27,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class FareDisplayWindow;
 
 // The plug-in load error box's text: the fixed words, then the first
 // reasons the file was refused.
@@ -50,19 +45,13 @@ public:
     explicit OptionsDialog(QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
-    // The settings as they stand now; the other windows read them at the
-    // moment of use, and change them only through SetOptionInfo.
-    const Options& options() const { return m_options; }
-    // The same settings as typed fields.
-    settings::Options value() const { return settings_file::TypedOptions(m_options); }
+    // The options the controls show, and what they hold now.
+    void setValue(const settings::Options& value);
+    settings::Options value() const;
 
     // The settings module's custom colours, offered to the colour dialog at
     // every colour choice and kept for the whole run.
     static CustomColors& CustomColorTable();
-
-    // The windows the options are applied to.
-    void SetPanel(FareDisplayWindow* panel) { m_panel = panel; }
-    void SetConsole(OptionConsole* console) { m_console = console; }
 
     // Builds the six pages, if they are not yet, showing what the controls
     // hold: the dialog's load, as though they had been there from the start.
@@ -71,16 +60,6 @@ public:
     // Showing the dialog builds its pages first.
     void setVisible(bool visible) override;
 
-    // Reads every control into the record.
-    void GetOptionInfo();
-    // Writes every field of a loaded record into its control, with the
-    // enabling rules, the console's backlight and the preview digit's colours
-    // on the way and the ticket plug-in at the end. A value a control does
-    // not take throws RefusedValue; the controls written before it keep
-    // their new values, and the record is left as the controls hold it.
-    void SetOptionInfo(Options loaded);
-    // Applies the settings to the panel.
-    void ApplyToPanel();
     // Loads a ticket plug-in and shows what it can do; 0 when the path names
     // none. Until the pages are built, the plug-in's notes wait for
     // TakePluginNotes.
@@ -106,42 +85,23 @@ public:
     // Opens a folder in the desktop's file browser; tests replace it.
     std::function<void(const QUrl&)> OpenInFileBrowser;
 
+signals:
+    // What a ticket plug-in just taken asks of the console's preview: the
+    // picture's size, and the company names it offers (an empty list takes
+    // the names away).
+    void previewSizeChanged(int width, int height);
+    void companiesChanged(const QStringList& names);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
-    enum class After { Nothing, Backlight, PreviewColors };
-    // One control and the field of the record it holds.
-    struct Binding {
-        enum class Kind { Text, Caption, Check, Choice, List, Color };
-        Kind kind;
-        // The control's name, as its page names it.
-        const char* name;
-        QString& (*text)(Options&) = nullptr;   // Text, Caption
-        int16_t& (*value)(Options&) = nullptr;  // Check, Choice, List
-        uint32_t& (*color)(Options&) = nullptr; // Color
-        // A list's number of entries.
-        int entries = 0;
-        // A choice's group of exclusive choices.
-        int group = -1;
-        // What the transfer does right after this control.
-        After after = After::Nothing;
-    };
-    // The bindings in the transfer order.
-    static const std::vector<Binding>& Bindings();
-
-    // The field of `from` into control i, or into the record while the
-    // pages are not built; a value the control does not take throws
-    // RefusedValue.
-    void writeControl(size_t i, Options& from);
-    // Control i into the record.
-    void readControl(size_t i);
-    // Once the pages stand: the controls of the bindings, their groups, and
-    // the signals that keep the record in step with them.
-    void resolveBindings();
-    void connectBindings();
+    // The exclusive groups of the choices, once the pages stand.
+    void groupChoices();
+    // The value into the built controls.
+    void showValue();
 
     void buildPages();
     void buildPage0(platform::EtchedFrame* page);
@@ -190,9 +150,8 @@ private:
     // The box the plug-in's notes go to: the page's, or one held for it.
     QPlainTextEdit* notesBox();
 
-    Options m_options;
-    FareDisplayWindow* m_panel = nullptr;
-    OptionConsole* m_console = nullptr;
+    // The value while the pages are not built.
+    settings::Options m_options;
 
     bool m_built = false;
     // Before the pages are built: the preview digit's three colours, and the
@@ -206,8 +165,6 @@ private:
     QString m_pluginPath;
     qint64 m_pluginSize = -1;
     QDateTime m_pluginModified;
-    // Once built: the control of each binding.
-    std::vector<QWidget*> m_controls;
 
     // Page buttons and pages.
     QButtonGroup m_pages;

@@ -51,12 +51,10 @@ int32_t OptionsDialog::LoadPlugin(const QString& path) {
     m_pluginPath = path;
     m_pluginSize = file.size();
     m_pluginModified = file.lastModified();
-    if (m_console) {
-        m_console->SetPreviewSize(info.PreviewWidth, info.PreviewHeight);
-        // A plug-in without company names leaves the list as it was.
-        if (info.CompanySwitch > 0) {
-            m_console->SetCompanies(reslib::TicketPluginCompanies(path));
-        }
+    emit previewSizeChanged(info.PreviewWidth, info.PreviewHeight);
+    // A plug-in without company names leaves the list as it was.
+    if (info.CompanySwitch > 0) {
+        emit companiesChanged(reslib::TicketPluginCompanies(path));
     }
     return 1;
 }
@@ -77,10 +75,8 @@ bool OptionsDialog::ReloadChangedPlugin(const QString& path) {
         m_pluginModified = file.lastModified();
         return false;
     }
-    if (m_console) {
-        // The names were this plug-in's own; a version without any has none.
-        m_console->SetCompanies({});
-    }
+    // The names were this plug-in's own; a version without any has none.
+    emit companiesChanged({});
     LoadPlugin(path);
     return true;
 }
@@ -113,9 +109,7 @@ void OptionsDialog::onChoosePluginClicked() {
     if (path.isEmpty()) {
         return;
     }
-    if (m_console) {
-        m_console->SetCompanies({});
-    }
+    emit companiesChanged({});
     if (LoadPlugin(path) != 0) {
         m_pluginEdit->setText(path);
         return;

@@ -7,6 +7,7 @@
 #include "records/RefusedValue.h"
 #include "records/SampleSettings.h"
 #include "records/SettingsFile.h"
+#include "records/SettingsValue.h"
 
 #include <QFile>
 
@@ -42,20 +43,33 @@ Failure FileError(QFileDevice::FileError error, const QString& description,
     }
 }
 
-// Pushes the settings into the windows, in the order the file's blocks are applied.
-void Apply(SettingsWindows& windows, const settings_file::SettingsData& d) {
-    g_customColors = d.customColors;
-    const Options& o = d.options;
-    try {
-        windows.SetDigits(d.digitFormats, o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
-        windows.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
-        windows.SetStripStyle(o.StopNameStyle);
-        windows.SetOptionInfo(o);
-        windows.ApplyConsoleState(d.console);
-        windows.ApplyPanelState(d.panel);
-        windows.ApplyToPanel();
-    } catch (const RefusedValue& e) {
+// Applies what the file's records make of the settings in force, in the
+// order of the file's blocks.
+void Apply(SettingsWindows& windows, const settings_file::Loaded& l) {
+    g_customColors = l.file.customColors;
+    const settings::Options& o = l.file.options;
+    const auto refused = [](const std::optional<RefusedValue>& e) {
         // What was applied before the refusal stays.
+        ShowError(e->Number, e->Description);
+    };
+    try {
+        windows.SetDigits(l.file.digitFormats, o.DigitBackColor, o.DigitBaseForeColor,
+                          o.DigitForeColor);
+        windows.SetClockColors(o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor);
+        windows.SetStripStyle(o.StopName);
+        windows.SetOptions(l.options, l.picturesReached, !l.optionsRefused);
+        if (l.optionsRefused) {
+            refused(l.optionsRefused);
+            return;
+        }
+        windows.ApplyConsoleState(l.console, !l.consoleRefused);
+        if (l.consoleRefused) {
+            refused(l.consoleRefused);
+            return;
+        }
+        windows.ApplyPanelState(l.file.panel);
+        windows.ApplyOptions();
+    } catch (const RefusedValue& e) {
         ShowError(e.Number, e.Description);
     }
 }
@@ -88,11 +102,12 @@ void LoadSettings(SettingsWindows& windows) {
         // The first run of an installed program starts with its samples, as
         // ./run starts the build tree's; the windows stay where start-up put them.
         if (const QString samples = platform::InstalledSamplesFolder(); !samples.isEmpty()) {
-            settings_file::SettingsData d =
-                settings_file::SampleSettings(samples, platform::Now().date());
-            windows.GetConsoleState(d.console);
-            windows.GetPanelState(d.panel);
-            Apply(windows, d);
+            const settings::Value inForce = windows.InForce();
+            settings_file::Loaded l = settings_file::FromRecords(
+                settings_file::SampleSettings(samples, platform::Now().date()), inForce);
+            l.console = inForce.console;
+            l.file.panel = inForce.panel;
+            Apply(windows, l);
         }
         return;
     default:
@@ -100,18 +115,13 @@ void LoadSettings(SettingsWindows& windows) {
         return;
     }
 
-    Apply(windows, settings_file::Read(bytes));
+    Apply(windows, settings_file::FromRecords(settings_file::Read(bytes), windows.InForce()));
 }
 
 void SaveSettings(SettingsWindows& windows) {
-    settings_file::SettingsData d;
-    for (int k = 1; k <= 24; ++k) {
-        d.digitFormats[size_t(k - 1)] = windows.FareDigitFormat(k);
-    }
-    windows.GetOptionInfo(d.options);
-    windows.GetConsoleState(d.console);
-    windows.GetPanelState(d.panel);
-    d.customColors = g_customColors;
+    settings::Value v = windows.InForce();
+    v.customColors = g_customColors;
+    const settings_file::SettingsData d = settings_file::ToRecords(v);
 
     QString tooLong;
     const auto bytes = settings_file::Write(d, &tooLong);

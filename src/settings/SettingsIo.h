@@ -4,37 +4,42 @@
 // end of start-up and written once at exit.
 
 #include "records/Records.h"
+#include "records/Settings.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace SettingsIo {
 
-// The windows' collect and apply operations as the settings file uses them.
-// The application forwards them to the panel, the options dialog and the
-// console; an apply operation that refuses a value throws RefusedValue.
+// What the settings file is read from and applied to. The application
+// forwards it to the display model, the options dialog and the console; an
+// apply operation that refuses a value throws RefusedValue.
 class SettingsWindows {
 public:
     virtual ~SettingsWindows() = default;
 
-    // Collecting, for the save.
-    virtual DigitFormat FareDigitFormat(int k) const = 0;
-    virtual void GetOptionInfo(Options& options) = 0;
-    virtual void GetConsoleState(ConsoleState& state) = 0;
-    virtual void GetPanelState(PanelState& state) = 0;
+    // The settings in force: collected for the save, and the base a file
+    // read changes.
+    virtual settings::Value InForce() = 0;
 
     // Applying, after the load, in the order LoadSettings calls them.
     // Each fare digit takes its stored format and the three colours, then goes blank.
-    virtual void SetDigits(const DigitFormats& formats, uint32_t back, uint32_t unlit,
-                           uint32_t lit) = 0;
-    virtual void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) = 0;
-    // The strip's colours and its prefix: BackColor, ForeColor, PrefixMode,
-    // PrefixColor, PrefixBold, PrefixFontMode, in that order.
-    virtual void SetStripStyle(const StopNameStyleSetting& style) = 0;
-    virtual void SetOptionInfo(const Options& options) = 0;
-    virtual void ApplyConsoleState(const ConsoleState& state) = 0;
-    virtual void ApplyPanelState(const PanelState& state) = 0;
-    virtual void ApplyToPanel() = 0;
+    virtual void SetDigits(const settings::DigitFormats& formats, settings::Color back,
+                           settings::Color unlit, settings::Color lit) = 0;
+    virtual void SetClockColors(settings::Color back, settings::Color unlit,
+                                settings::Color lit) = 0;
+    // The strip's colours and its prefix, the names' face apart.
+    virtual void SetStripStyle(const settings::StopNameStyle& style) = 0;
+    // The options as far as the file's were taken: the panel pictures follow
+    // once they were reached; the ticket plug-in is taken when every option was.
+    virtual void SetOptions(const settings::Options& options, bool picturesReached,
+                            bool complete) = 0;
+    // The console's state; `complete` is false when one of its switches was
+    // refused, and the entry frame then stays where it is.
+    virtual void ApplyConsoleState(const settings::ConsoleState& state, bool complete) = 0;
+    virtual void ApplyPanelState(const settings::PanelState& state) = 0;
+    // The options in force to the panel, its labels and strip, and the backlight.
+    virtual void ApplyOptions() = 0;
 };
 
 // The settings folder and the executable's base name with ".in4".

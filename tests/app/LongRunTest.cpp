@@ -121,16 +121,15 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
     app.panel().show();
     app.console()->show();
 
-    Options o = app.option().options();
+    settings::Options o = app.Options();
     o.FareDataFolder = dir.path();
     o.BroadcastDataFolder = dir.path();
     o.RouteSetSound = chime;
-    o.StepSound.File = chime;
-    o.PreBroadcastSound.File = chime;
-    o.PreBroadcastSound.Sync = 0;
-    o.PreBroadcastSound.Async = -1;
-    o.StopNameStyle.PrefixMode = 1;
-    app.option().SetOptionInfo(o);
+    o.Step.File = chime;
+    o.PreBroadcast.File = chime;
+    o.PreBroadcast.Play = settings::Playing::Async;
+    o.StopName.PrefixMode = 1;
+    app.TakeOptions(o);
 
     // Chimes are mixed, not kept: the run is long.
     audio.output.setKeeping(false);

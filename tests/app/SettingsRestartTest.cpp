@@ -90,23 +90,22 @@ TEST_F(RestartTest, FirstRunShowsTheNumbersAndWritesTheFirstRunFile) {
 }
 
 TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
-    const DigitFormat format{2, 3, 1};
+    const settings::DigitFormat format{2, 3, 1};
     const CustomColors custom{0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7,  0x8, 0x9,
                               0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 0x10, 0x11};
-    Options stored;
+    settings::Options stored;
     {
         auto app = start();
-        Options o = app->option().options();
-        o.DigitBackColor = 0x102030;
-        o.DigitBaseForeColor = 0x405060;
-        o.DigitForeColor = 0x708090;
+        settings::Options o = app->Options();
+        o.DigitBackColor = settings::Color::FromBgr(0x102030);
+        o.DigitBaseForeColor = settings::Color::FromBgr(0x405060);
+        o.DigitForeColor = settings::Color::FromBgr(0x708090);
         o.TicketNumberStyle = 3;
-        o.PadTicketNumbers = 1;
-        o.StopNameStyle.ForeColor = 0x00FF00;
+        o.PadTicketNumbers = true;
+        o.StopName.ForeColor = settings::Color::FromBgr(0x00FF00);
         o.FareDataFolder = QStringLiteral("/データ/運賃");
-        // The dialog's controls hold the options; the record reaches them here.
-        app->option().SetOptionInfo(o);
-        stored = app->option().options();
+        app->TakeOptions(o);
+        stored = app->Options();
         for (int k = 1; k <= 24; ++k) {
             app->panel().SetFareDigitFormat(k, format);
         }
@@ -125,7 +124,7 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
 
     auto app = start();
     EXPECT_EQ(messages.shown.size(), 1u); // only the first run's exit question
-    EXPECT_TRUE(app->option().options() == stored);
+    EXPECT_TRUE(app->Options() == stored);
     EXPECT_EQ(SettingsIo::CustomColorTable(), custom);
     EXPECT_EQ(app->panel().pos(), QPoint(120, 45));
     EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
@@ -143,11 +142,10 @@ TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
     EXPECT_EQ(app->panel().TicketLabelText(1), QStringLiteral("な し"));
     EXPECT_EQ(app->panel().TicketLabelText(2), QStringLiteral("０２"));
 
-    ConsoleState console;
-    app->console()->GetConsoleState(console);
+    const settings::ConsoleState console = app->console()->State();
     EXPECT_EQ(console.ScrollSpeed, 250);
     EXPECT_EQ(console.ScrollInterval, 1200);
-    EXPECT_EQ(console.LateNightFare, 1);
+    EXPECT_TRUE(console.LateNightFare);
     EXPECT_EQ(console.EntryMode, 1);
 }
 
@@ -164,7 +162,7 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
     const QString saved = dir.filePath(QStringLiteral("config/kobrela/kobrela.in4"));
     {
         auto app = start();
-        const Options& o = app->option().options();
+        const settings::Options& o = app->Options();
         EXPECT_EQ(QDir::cleanPath(o.FareDataFolder), samples);
         EXPECT_EQ(QDir::cleanPath(o.BroadcastDataFolder), samples);
         EXPECT_EQ(QDir::cleanPath(o.TicketPluginPath),
@@ -186,13 +184,13 @@ TEST_F(RestartTest, InstalledProgramStartsWithItsSamplesAndKeepsItsSettingsInThe
     {
         auto app = start();
         EXPECT_EQ(app->console()->pos(), QPoint(300, 200));
-        Options o = app->option().options();
+        settings::Options o = app->Options();
         o.FareDataFolder = QStringLiteral("/mine");
-        app->option().SetOptionInfo(o);
+        app->TakeOptions(o);
         exit(*app);
     }
     auto app = start();
-    EXPECT_EQ(app->option().options().FareDataFolder, QStringLiteral("/mine"));
+    EXPECT_EQ(app->Options().FareDataFolder, QStringLiteral("/mine"));
 }
 
 // A folder that holds the program, or the program beside share/kobrela
@@ -236,9 +234,9 @@ TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
     const QString plugin = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/barcode.4SP");
     {
         auto app = start();
-        Options o = app->option().options();
+        settings::Options o = app->Options();
         o.TicketPluginPath = plugin;
-        app->option().SetOptionInfo(o);
+        app->TakeOptions(o);
         exit(*app);
     }
     QPlainTextEdit expected;
@@ -309,9 +307,9 @@ TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
     testing_support::VirtualPause pause;
     Kobrela app;
     app.LoadPanel();
-    Options o = app.option().options();
+    settings::Options o = app.Options();
     o.FareDataFolder = path;
-    app.option().SetOptionInfo(o);
+    app.TakeOptions(o);
     FareRow row;
     row.StopName = QStringLiteral("中央公園");
     ASSERT_TRUE(WriteRouteFile(path + QStringLiteral("/1.hy3"), {row, row}));

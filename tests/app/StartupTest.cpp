@@ -51,9 +51,12 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowsAndSetsTheDefaults) {
     for (int k = 1; k <= 24; ++k) {
         EXPECT_EQ(app.panel().FareValue(k), QVariant(0));
     }
-    const Options& opt = app.option().options();
-    EXPECT_EQ(opt.AutoTicketNumbers, 1);
-    EXPECT_EQ(opt.TicketNumberColor, (std::array<uint32_t, 3>{0xFFFFFF, 0xC0FFC0, 0xC0FFC0}));
+    const settings::Options& opt = app.Options();
+    EXPECT_TRUE(opt.AutoTicketNumbers);
+    EXPECT_EQ(opt.TicketNumberColor,
+              (std::array<settings::Color, 3>{settings::Color::FromBgr(0xFFFFFF),
+                                              settings::Color::FromBgr(0xC0FFC0),
+                                              settings::Color::FromBgr(0xC0FFC0)}));
     EXPECT_FALSE(app.option().isVisible());
 
     for (QLatin1StringView name : {console_names::stepBackButton, console_names::stepForwardButton,

@@ -3,6 +3,7 @@
 #include "console/PanelPicture.h"
 #include "panel/BuiltInPanel.h"
 #include "records/SampleSettings.h"
+#include "records/SettingsValue.h"
 #include "support/SoundFiles.h"
 
 #include <QDir>
@@ -54,14 +55,15 @@ protected:
         for (int s = 0; s < 3; ++s)
             panel.SetBacklightPicture(s, QPixmap::fromImage(Plain(544, 282, builtIn[s])));
         panel.setPicture(panel.BacklightPicture(0));
-        setOptions([](Options& o) { o.TicketNumberColor = {0xFFFFFF, 0x0000FF, 0x00FF00}; });
+        setOptions([](settings::Options& o) { o.TicketNumberColor = {settings::White, settings::Color::Rgb(0xFF, 0, 0),
+                                                                settings::Color::Rgb(0, 0xFF, 0)};
+        });
     }
     void press(int s) { QTest::mouseClick(ctl<QPushButton>(BacklightButtons[size_t(s)]), Qt::LeftButton); }
     void userPicture(int s, const QString& path) {
-        setOptions([&](Options& o) {
-            o.PanelAssignAuto = NotChosen;
-            o.PanelAssignIndividual = Chosen;
-            o.PanelImage[size_t(s)] = {NotChosen, Chosen, path};
+        setOptions([&](settings::Options& o) {
+            o.PanelAssign = settings::PanelAssignment::Individual;
+            o.Panel[size_t(s)] = {settings::PictureSource::User, path};
         });
     }
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -76,12 +78,12 @@ TEST_F(BacklightTest, AutomaticAssignmentShowsEachStatesBuiltInPicture) {
     for (int s : {1, 2, 0}) {
         press(s);
         EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(s))) << s;
-        EXPECT_EQ(panel.TicketLabelColor(), opt().TicketNumberColor[size_t(s)]) << s;
+        EXPECT_EQ(panel.TicketLabelColor(), opt().TicketNumberColor[size_t(s)].bgr()) << s;
     }
     // An individual choice of the built-in picture takes it as well.
-    setOptions([&](Options& o) {
-        o.PanelAssignIndividual = Chosen;
-        o.PanelImage[2].Path = file(QStringLiteral("unused.png"));
+    setOptions([&](settings::Options& o) {
+        o.PanelAssign = settings::PanelAssignment::Individual;
+        o.Panel[2].Path = file(QStringLiteral("unused.png"));
     });
     press(2);
     EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(2)));
@@ -218,8 +220,8 @@ TEST_F(BacklightTest, StateOutsideTheSwitchTouchesNoPictureAndBlackensTheLabels)
 TEST_F(BacklightTest, SampleBackLitPicturesShowOnTheirStates) {
     const QDir samples(QStringLiteral(KOBRELA_SOURCE_DIR "/samples/panels"));
     userPicture(1, samples.filePath(QStringLiteral("on1.png")));
-    setOptions([&](Options& o) {
-        o.PanelImage[2] = {NotChosen, Chosen, samples.filePath(QStringLiteral("on2.png"))};
+    setOptions([&](settings::Options& o) {
+        o.Panel[2] = {settings::PictureSource::User, samples.filePath(QStringLiteral("on2.png"))};
     });
     QImage seen[3];
     for (int s : {1, 2}) {
@@ -242,10 +244,11 @@ TEST_F(BacklightTest, SampleBackLitPicturesShowOnTheirStates) {
 }
 
 TEST_F(BacklightTest, TheSampleSettingsLightOn1AndOn2Differently) {
-    setOptions([](Options& o) {
-        o = settings_file::SampleSettings(QStringLiteral(KOBRELA_SOURCE_DIR "/samples"),
+    setOptions([](settings::Options& o) {
+        o = settings_file::TypedOptions(
+            settings_file::SampleSettings(QStringLiteral(KOBRELA_SOURCE_DIR "/samples"),
                                           QDate(2026, 12, 20))
-                .options;
+                .options);
     });
     std::array<QImage, 3> shown;
     std::array<uint32_t, 3> labels{};

@@ -16,7 +16,7 @@ constexpr double ResetLevel = 0.5;
 class ChimeTest : public ConsoleFixture {
 protected:
     ChimeTest() {
-        setOptions([&](Options& o) {
+        setOptions([&](settings::Options& o) {
             o.RouteSetSound = dir.filePath(QStringLiteral("route_set.wav"));
             o.ResetSound = dir.filePath(QStringLiteral("reset.wav"));
         });
@@ -72,10 +72,10 @@ constexpr int DataColumn = 30;
 class StepChimeTest : public ChimeTest {
 protected:
     StepChimeTest() {
-        setOptions([&](Options& o) {
+        setOptions([&](settings::Options& o) {
             o.RouteSetSound.clear();
             o.ResetSound.clear();
-            StepSoundSetting& s = o.StepSound;
+            settings::StepSound& s = o.Step;
             s.File = dir.filePath(QStringLiteral("step.wav"));
             testing_support::WriteFile(s.File, LevelWav(FixedStepLevel, 50));
             QString* files[3] = {&s.File1, &s.File2, &s.File3};
@@ -116,9 +116,8 @@ TEST_F(StepChimeTest, FixedChimeOnEveryStepButNoneAtTheEnds) {
 }
 
 TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
-    setOptions([](Options& o) {
-        o.StepSound.Always = 0;
-        o.StepSound.ByColumn = -1;
+    setOptions([](settings::Options& o) {
+        o.Step.Choice = settings::StepChimeChoice::ByColumn;
     });
     // Rows 2 to 6 hold 1, 2, 3, 4 and 1.
     const double expected[] = {StepLevels[0], StepLevels[1], StepLevels[2], 0.0, StepLevels[0]};
@@ -135,11 +134,10 @@ TEST_F(StepChimeTest, ColumnValueChoosesTheChime) {
 }
 
 TEST_F(StepChimeTest, SynchronousChimeChangesTheStopAfterItHasPlayed) {
-    setOptions([](Options& o) {
-        o.StepSound.Sync = -1;
-        o.StepSound.Async = 0;
+    setOptions([](settings::Options& o) {
+        o.Step.Play = settings::Playing::Sync;
     });
-    testing_support::WriteFile(opt().StepSound.File, LevelWav(FixedStepLevel, 500));
+    testing_support::WriteFile(opt().Step.File, LevelWav(FixedStepLevel, 500));
     platform::Sleep(100);
     QStringList shownDuringChime;
     pause.onSleep = [&](int) { shownDuringChime << panel.StopName(); };

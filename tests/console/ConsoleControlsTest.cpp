@@ -136,7 +136,7 @@ TEST_F(ConsoleControlsTest, ArrowsAndTroughStepOneUnitTheWayTheyPointAndResendBo
 }
 
 TEST_F(ConsoleControlsTest, RestoredValuesReachTheStripOnlyWhenTheyDiffer) {
-    ConsoleState state;
+    settings::ConsoleState state;
     console.ApplyConsoleState(state);
     EXPECT_EQ(valueLabel(0), QStringLiteral("1"));
     EXPECT_EQ(valueLabel(1), QStringLiteral("0"));
@@ -153,23 +153,21 @@ TEST_F(ConsoleControlsTest, RestoredValuesReachTheStripOnlyWhenTheyDiffer) {
 TEST_F(ConsoleControlsTest, ValuesTheControlsCannotHoldAreRefused) {
     struct Case {
         const char* name;
-        void (*damage)(ConsoleState&);
+        void (*damage)(settings::ConsoleState&);
     };
     const Case cases[] = {
-        {"speed 0", [](ConsoleState& s) { s.ScrollSpeed = 0; }},
-        {"speed 2001", [](ConsoleState& s) { s.ScrollSpeed = 2001; }},
-        {"interval -1", [](ConsoleState& s) { s.ScrollInterval = -1; }},
-        {"interval 3001", [](ConsoleState& s) { s.ScrollInterval = 3001; }},
-        {"late night 2", [](ConsoleState& s) { s.LateNightFare = 2; }},
-        {"preview -1", [](ConsoleState& s) { s.PreviewOpen = -1; }},
+        {"speed 0", [](settings::ConsoleState& s) { s.ScrollSpeed = 0; }},
+        {"speed 2001", [](settings::ConsoleState& s) { s.ScrollSpeed = 2001; }},
+        {"interval -1", [](settings::ConsoleState& s) { s.ScrollInterval = -1; }},
+        {"interval 3001", [](settings::ConsoleState& s) { s.ScrollInterval = 3001; }},
     };
     for (const Case& c : cases) {
-        ConsoleState state;
+        settings::ConsoleState state;
         c.damage(state);
         EXPECT_THROW(console.ApplyConsoleState(state), RefusedValue) << c.name;
     }
     // The ends themselves are values the bars hold.
-    ConsoleState ends;
+    settings::ConsoleState ends;
     ends.ScrollSpeed = 2000;
     ends.ScrollInterval = 3000;
     EXPECT_NO_THROW(console.ApplyConsoleState(ends));
@@ -218,10 +216,9 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     console.onEntryFrameDoubleClicked(1);
     bar(0)->SetValue(40);
     bar(1)->SetValue(2500);
-    ConsoleState saved;
-    console.GetConsoleState(saved);
-    EXPECT_EQ(saved.PreviewOpen, 1);
-    EXPECT_EQ(saved.LateNightFare, 1);
+    const settings::ConsoleState saved = console.State();
+    EXPECT_TRUE(saved.PreviewOpen);
+    EXPECT_TRUE(saved.LateNightFare);
     EXPECT_EQ(saved.EntryMode, 1);
     EXPECT_EQ(saved.ScrollSpeed, 40);
     EXPECT_EQ(saved.ScrollInterval, 2500);
@@ -241,9 +238,8 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     const auto* strip2 = testing_support::Ctl<StopNameStrip>(panel2, panel_names::stopNameStrip);
     EXPECT_EQ(strip2->Speed(), 40);
     EXPECT_EQ(strip2->ScrollStartWait(), 2500);
-    ConsoleState again;
-    next.GetConsoleState(again);
-    const auto fields = [](const ConsoleState& s) {
+    const settings::ConsoleState again = next.State();
+    const auto fields = [](const settings::ConsoleState& s) {
         return std::tuple(s.EntryMode, s.ScrollSpeed, s.ScrollInterval, s.LateNightFare,
                           s.PreviewOpen, s.ConsoleLeft, s.ConsoleTop);
     };
@@ -252,7 +248,7 @@ TEST_F(ConsoleControlsTest, StateSurvivesASaveAndALoad) {
     // A closed pane restored on a fresh console sets no width at all.
     FareDisplayWindow panel3;
     ConsoleWindow fresh(panel3, options);
-    fresh.ApplyConsoleState(ConsoleState{});
+    fresh.ApplyConsoleState(settings::ConsoleState{});
     EXPECT_EQ(fresh.width() * 15, 5295);
 }
 

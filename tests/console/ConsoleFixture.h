@@ -23,7 +23,7 @@
 class ConsoleFixture : public ::testing::Test {
 protected:
     ConsoleFixture() : console(panel, options) {
-        setOptions([&](Options& o) { o.FareDataFolder = dir.path(); });
+        setOptions([&](settings::Options& o) { o.FareDataFolder = dir.path(); });
         // The side settings the console saves stay in the test's folder.
         platform::SetExecutablePath(dir.filePath(QStringLiteral("kobrela")));
         platform::ReloadSideSettings();
@@ -39,12 +39,22 @@ protected:
     template <class T = QWidget> T* ctl(QLatin1StringView name, int index) const {
         return ctl<T>(platform::ControlName(name, index));
     }
-    const Options& opt() const { return options.options(); }
-    // The options changed as a load of the settings changes them.
-    void setOptions(const std::function<void(Options&)>& change) {
-        Options o = options.options();
+    const settings::Options& opt() const { return console.Options(); }
+    // The options in force, changed.
+    void setOptions(const std::function<void(settings::Options&)>& change) {
+        settings::Options o = console.Options();
         change(o);
-        options.SetOptionInfo(o);
+        console.TakeOptions(o);
+        options.setValue(o);
+    }
+
+    // What a plug-in the dialog takes asks of the console's preview reaches
+    // it, as the application connects them.
+    void connectDialog() {
+        QObject::connect(&options, &OptionsDialog::previewSizeChanged, &console,
+                         &ConsoleWindow::SetPreviewSize);
+        QObject::connect(&options, &OptionsDialog::companiesChanged, &console,
+                         &ConsoleWindow::SetCompanies);
     }
 
     // Keypad keys, pressed where a key's rounded face shows.

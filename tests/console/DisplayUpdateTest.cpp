@@ -94,15 +94,15 @@ TEST_F(DisplayUpdateTest, TheRowsFaresReachTheDigitsFromTheSectionOn) {
 
 TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     RecordingHost host;
-    setOptions([](Options& o) { o.UseTicketPreview = 0; });
+    setOptions([](settings::Options& o) { o.UseTicketPreview = false; });
     resetRoute(5, 2, Coded, QStringLiteral("0042"));
     EXPECT_TRUE(host.requests.empty());
     QPainter(&preview()->Image()).fillRect(0, 0, 5, 5, Qt::red);
     forward();
     EXPECT_TRUE(IsBlank(preview()->Image()));
 
-    setOptions([](Options& o) {
-        o.UseTicketPreview = 1;
+    setOptions([](settings::Options& o) {
+        o.UseTicketPreview = true;
         o.TicketPluginPath = QStringLiteral("/plug/ticket.4SP");
     });
     auto* companies = ctl<QComboBox>(console_names::companyList);
@@ -131,9 +131,9 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
 }
 
 TEST_F(DisplayUpdateTest, ASamplePluginDrawsTheTicketOfEveryStop) {
-    options.SetConsole(&console);
-    setOptions([](Options& o) {
-        o.UseTicketPreview = 1;
+    connectDialog();
+    setOptions([](settings::Options& o) {
+        o.UseTicketPreview = true;
         o.TicketPluginPath = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/plugins/plain.4SP");
     });
     ASSERT_NE(options.LoadPlugin(opt().TicketPluginPath), 0);
@@ -179,9 +179,9 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
     };
     write(100, 0, R"("東社", "西社")", "初版", -60);
     options.EnsureBuilt();
-    options.SetConsole(&console);
-    setOptions([&](Options& o) {
-        o.UseTicketPreview = 1;
+    connectDialog();
+    setOptions([&](settings::Options& o) {
+        o.UseTicketPreview = true;
         o.TicketPluginPath = path;
     });
     ASSERT_NE(options.LoadPlugin(path), 0);
@@ -284,7 +284,7 @@ bool ShowsPrefix(const StopNameStrip& strip) {
 } // namespace
 
 TEST_F(DisplayUpdateTest, FirstRowIsDrawnWithoutThePrefixWhichComesBackAfterIt) {
-    setOptions([](Options& o) { o.StopNameStyle.PrefixMode = 1; });
+    setOptions([](settings::Options& o) { o.StopName.PrefixMode = 1; });
     StopNameStrip& strip = *testing_support::Ctl<StopNameStrip>(panel, panel_names::stopNameStrip);
     strip.setPrefixColor(0x0000FF);
     strip.setForeColor(0x00FF00);

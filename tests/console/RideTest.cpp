@@ -32,7 +32,7 @@ QString Said(const QString& text) {
 class RideTest : public ConsoleFixture {
 protected:
     RideTest() {
-        setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
+        setOptions([&](settings::Options& o) { o.BroadcastDataFolder = dir.path(); });
         console.SetTapeAvailable(Tape::TapeInit(QString()));
         std::vector<FareRow> rows(4);
         const char* names[] = {"駅前", "中町", "本町", "北町"};

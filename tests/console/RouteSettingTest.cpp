@@ -122,7 +122,7 @@ TEST_F(RouteSettingTest, ListClickSelectsTheDigitShownAndTheWheelTurnsIt) {
 TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
     panel.SetStopNamePrefixMode(1);
-    setOptions([](Options& o) { o.StopNameStyle.PrefixMode = 1; });
+    setOptions([](settings::Options& o) { o.StopName.PrefixMode = 1; });
     bool checked = false;
     pause.onSleep = [&](int ms) {
         EXPECT_EQ(ms, 3000);
@@ -281,6 +281,9 @@ TEST_F(RouteSettingTest, DeferredListsComeWhenFirstNeeded) {
     ConsoleWindow later(panel, options);
     ConsoleWindow unshown(panel, options);
     ConsoleWindow::SetDeferredLists(false);
+    // The application gives every console the options in force.
+    later.TakeOptions(console.Options());
+    unshown.TakeOptions(console.Options());
     for (const ConsoleWindow* c : {&later, &unshown}) {
         EXPECT_EQ(c->findChild<platform::DigitList*>(), nullptr);
     }

@@ -18,7 +18,7 @@ namespace {
 class TapeButtonsTest : public ConsoleFixture {
 protected:
     TapeButtonsTest() {
-        setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
+        setOptions([&](settings::Options& o) { o.BroadcastDataFolder = dir.path(); });
         console.SetTapeAvailable(Tape::TapeInit(QString()));
         std::vector<FareRow> rows(3);
         for (size_t r = 0; r < rows.size(); ++r)
@@ -134,7 +134,7 @@ TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
     QDir(dir.path()).mkdir(QStringLiteral("tapes"));
     QFile::rename(dir.filePath(QStringLiteral("4tp.csv")),
                   dir.filePath(QStringLiteral("tapes/4tp.csv")));
-    setOptions([&](Options& o) { o.BroadcastDataFolder = dir.filePath(QStringLiteral("tapes")); });
+    setOptions([&](settings::Options& o) { o.BroadcastDataFolder = dir.filePath(QStringLiteral("tapes")); });
     ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
                                            "停留所2,ていりゅうじょに\n"));
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));

@@ -127,8 +127,7 @@ TEST_F(PanelWindowTest, ClockShowsHoursAndMinutes) {
 TEST_F(PanelWindowTest, PositionRoundTripsAlsoPartlyOffScreen) {
     for (QPoint at : {QPoint(120, 45), QPoint(-100, -50)}) {
         panel.move(at);
-        PanelState state;
-        panel.GetPanelState(state);
+        const settings::PanelState state = panel.State();
         EXPECT_EQ(state.PanelLeft, at.x() * 15);
         EXPECT_EQ(state.PanelTop, at.y() * 15);
         panel.move(0, 0);
@@ -140,7 +139,7 @@ TEST_F(PanelWindowTest, PositionRoundTripsAlsoPartlyOffScreen) {
 TEST_F(PanelWindowTest, APlaceMostlyOffEveryScreenIsBroughtBackOntoOne) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (QPoint at : {QPoint(-3000, 9000), QPoint(screen.right() - 100, 20)}) {
-        panel.ApplyPanelState(PanelState{at.x() * 15, at.y() * 15});
+        panel.ApplyPanelState(settings::PanelState{at.x() * 15, at.y() * 15});
         EXPECT_TRUE(screen.contains(panel.frameGeometry())) << at.x() << "," << at.y();
     }
     // Brought back only as far as the screen's edge.

@@ -119,6 +119,31 @@ TEST(SettingsValue, RefusedValueStopsTheTakingAtItsField) {
     }
 }
 
+TEST(SettingsValue, ValuesTheControlsCannotHoldAreRefused) {
+    struct Case {
+        const char* control;
+        void (*spoil)(Options&);
+    };
+    const Case cases[] = {
+        {"ticketStyleList", [](Options& o) { o.TicketNumberStyle = 12; }},
+        {"infoDigitList(4)", [](Options& o) { o.InfoDigits.DataColumn = -2; }},
+        {"fareColumnList", [](Options& o) { o.StepSound.Column = 150; }},
+        {"prefixFontList", [](Options& o) { o.StopNameStyle.PrefixFontMode = 4; }},
+        {"nameBoldCheck", [](Options& o) { o.StopNameStyle.FontBold = 2; }},
+    };
+    for (const Case& c : cases) {
+        SettingsData d = testing_support::DistinctSettings();
+        c.spoil(d.options);
+        const auto loaded = FromRecords(d, {});
+        ASSERT_TRUE(loaded.optionsRefused) << c.control;
+        EXPECT_TRUE(loaded.optionsRefused->Description.contains(QLatin1String(c.control)))
+            << c.control;
+        // What came before it is in; the fixed date, last of all, is not.
+        EXPECT_EQ(loaded.options.FareDataFolder, d.options.FareDataFolder);
+        EXPECT_TRUE(loaded.options.TicketFixedDate.isEmpty()) << c.control;
+    }
+}
+
 TEST(SettingsValue, FileValuesReachTheEarlyStepsUnchecked) {
     SettingsData d = testing_support::DistinctSettings();
     d.options.StopNameStyle.PrefixMode = 7;
@@ -132,13 +157,32 @@ TEST(SettingsValue, FileValuesReachTheEarlyStepsUnchecked) {
 TEST(SettingsValue, ConsoleSwitchesAreCheckedInTheirOrder) {
     SettingsData d = testing_support::DistinctSettings();
     d.console.LateNightFare = 3;
-    const auto loaded = FromRecords(d, {});
+    auto loaded = FromRecords(d, {});
     EXPECT_FALSE(loaded.optionsRefused);
     ASSERT_TRUE(loaded.consoleRefused);
     EXPECT_TRUE(loaded.consoleRefused->Description.contains(QStringLiteral("lateNightCheck")));
     EXPECT_TRUE(loaded.console.PreviewOpen);
     EXPECT_FALSE(loaded.console.LateNightFare);
     EXPECT_EQ(loaded.console.ScrollSpeed, 250);
+
+    // The preview's switch comes first: refused, neither is taken.
+    d.console.PreviewOpen = -1;
+    loaded = FromRecords(d, {});
+    ASSERT_TRUE(loaded.consoleRefused);
+    EXPECT_TRUE(loaded.consoleRefused->Description.contains(QStringLiteral("previewToggle")));
+    EXPECT_FALSE(loaded.console.PreviewOpen);
+    EXPECT_FALSE(loaded.console.LateNightFare);
+}
+
+TEST(SettingsValue, RefusalBeforeThePanelPicturesLeavesThemUnreached) {
+    SettingsData d = testing_support::DistinctSettings();
+    d.options.PadTicketNumbers = 5;
+    EXPECT_FALSE(FromRecords(d, {}).picturesReached);
+    d = testing_support::DistinctSettings();
+    d.options.InfoDigits.ShowStopOrder = 5;
+    const auto loaded = FromRecords(d, {});
+    EXPECT_TRUE(loaded.optionsRefused);
+    EXPECT_TRUE(loaded.picturesReached);
 }
 
 TEST(SettingsValue, BoxTextsAreCutAsTheDialogHoldsThemButNotTheFixedDate) {

@@ -1,6 +1,7 @@
 #include "platform/AppInfo.h"
 #include "records/DistinctSettings.h"
 #include "records/RefusedValue.h"
+#include "records/SettingsValue.h"
 #include "settings/SettingsIo.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
@@ -19,51 +20,50 @@ using settings_file::SettingsData;
 
 namespace {
 
-// The windows as plain records; every apply call is logged by name.
+// The windows as a plain value; every apply call is logged by name.
 class FakeWindows : public SettingsIo::SettingsWindows {
 public:
-    DigitFormat FareDigitFormat(int k) const override { return data.digitFormats[size_t(k - 1)]; }
-    void GetOptionInfo(Options& o) override { o = data.options; }
-    void GetConsoleState(ConsoleState& s) override { s = data.console; }
-    void GetPanelState(PanelState& s) override { s = data.panel; }
+    settings::Value InForce() override { return data; }
 
-    void SetDigits(const DigitFormats& f, uint32_t back, uint32_t unlit, uint32_t lit) override {
+    void SetDigits(const settings::DigitFormats& f, settings::Color back, settings::Color unlit,
+                   settings::Color lit) override {
         calls.push_back("SetDigits");
         data.digitFormats = f;
         digitColors = {back, unlit, lit};
     }
-    void SetClockColors(uint32_t back, uint32_t unlit, uint32_t lit) override {
+    void SetClockColors(settings::Color back, settings::Color unlit, settings::Color lit) override {
         calls.push_back("SetClockColors");
         clockColors = {back, unlit, lit};
     }
-    void SetStripStyle(const StopNameStyleSetting& s) override {
+    void SetStripStyle(const settings::StopNameStyle& s) override {
         calls.push_back("SetStripStyle");
         strip = s;
     }
-    void SetOptionInfo(const Options& o) override {
-        calls.push_back("SetOptionInfo");
+    void SetOptions(const settings::Options& o, bool, bool) override {
+        calls.push_back("SetOptions");
         data.options = o;
-        if (refuseOptions) {
-            throw RefusedValue::InvalidPropertyValue(QStringLiteral("ticketStyleList"));
-        }
     }
-    void ApplyConsoleState(const ConsoleState& s) override {
+    void ApplyConsoleState(const settings::ConsoleState& s, bool) override {
         calls.push_back("ApplyConsoleState");
         data.console = s;
     }
-    void ApplyPanelState(const PanelState& s) override {
+    void ApplyPanelState(const settings::PanelState& s) override {
         calls.push_back("ApplyPanelState");
         data.panel = s;
     }
-    void ApplyToPanel() override { calls.push_back("ApplyToPanel"); }
+    void ApplyOptions() override { calls.push_back("ApplyOptions"); }
 
-    SettingsData data;
+    settings::Value data;
     std::vector<std::string> calls;
-    std::array<uint32_t, 3> digitColors{};
-    std::array<uint32_t, 3> clockColors{};
-    StopNameStyleSetting strip;
-    bool refuseOptions = false;
+    std::array<settings::Color, 3> digitColors{};
+    std::array<settings::Color, 3> clockColors{};
+    settings::StopNameStyle strip;
 };
+
+// The distinct settings as the program holds them.
+settings::Value Distinct() {
+    return settings_file::FromRecords(testing_support::DistinctSettings(), {}).file;
+}
 
 class LoadSaveTest : public ::testing::Test {
 protected:
@@ -94,8 +94,8 @@ protected:
 };
 
 const std::vector<std::string> AllApplySteps = {"SetDigits",     "SetClockColors",  "SetStripStyle",
-                                                "SetOptionInfo", "ApplyConsoleState", "ApplyPanelState",
-                                                "ApplyToPanel"};
+                                                "SetOptions", "ApplyConsoleState", "ApplyPanelState",
+                                                "ApplyOptions"};
 
 } // namespace
 
@@ -107,11 +107,11 @@ TEST_F(LoadSaveTest, FileIsNamedAfterTheExecutable) {
 
 TEST_F(LoadSaveTest, SaveThenLoadAppliesEverythingInOrder) {
     FakeWindows saved;
-    saved.data = testing_support::DistinctSettings();
+    saved.data = Distinct();
     SettingsIo::CustomColorTable() = saved.data.customColors;
     SettingsIo::SaveSettings(saved);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(fileBytes(), settings_file::Write(saved.data));
+    EXPECT_EQ(fileBytes(), settings_file::Write(testing_support::DistinctSettings()));
 
     SettingsIo::CustomColorTable() = {};
     FakeWindows loaded;
@@ -123,11 +123,12 @@ TEST_F(LoadSaveTest, SaveThenLoadAppliesEverythingInOrder) {
     EXPECT_EQ(loaded.data.panel, saved.data.panel);
     EXPECT_TRUE(loaded.data.digitFormats == saved.data.digitFormats);
     EXPECT_EQ(SettingsIo::CustomColorTable(), saved.data.customColors);
-    const Options& o = saved.data.options;
-    EXPECT_EQ(loaded.digitColors,
-              (std::array<uint32_t, 3>{o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor}));
+    const settings::Options& o = saved.data.options;
+    EXPECT_EQ(loaded.digitColors, (std::array<settings::Color, 3>{o.DigitBackColor,
+                                                                  o.DigitBaseForeColor,
+                                                                  o.DigitForeColor}));
     EXPECT_EQ(loaded.clockColors, loaded.digitColors);
-    EXPECT_EQ(loaded.strip, o.StopNameStyle);
+    EXPECT_EQ(loaded.strip, o.StopName);
 }
 
 TEST_F(LoadSaveTest, MissingFileChangesNothingAndSaysNothing) {
@@ -172,20 +173,26 @@ TEST_F(LoadSaveTest, ShortFileAppliesZerosAfterItsEnd) {
     EXPECT_EQ(w.calls, AllApplySteps);
     EXPECT_EQ(w.data.options.FareDataFolder,
               testing_support::DistinctSettings().options.FareDataFolder);
-    EXPECT_EQ(w.data.options.AutoTicketNumbers, 0);
-    EXPECT_EQ(w.data.options.DigitForeColor, 0u);
-    EXPECT_EQ(w.data.panel, PanelState{});
+    EXPECT_FALSE(w.data.options.AutoTicketNumbers);
+    EXPECT_EQ(w.data.options.DigitForeColor, settings::Black);
+    EXPECT_EQ(w.data.panel, settings::PanelState{});
 }
 
 TEST_F(LoadSaveTest, RefusedValueShowsTheBoxAndStopsTheLoading) {
-    writeFile(*settings_file::Write(testing_support::DistinctSettings()));
+    // A numbering style beyond the list's twelve.
+    SettingsData damaged = testing_support::DistinctSettings();
+    damaged.options.TicketNumberStyle = 12;
+    writeFile(*settings_file::Write(damaged));
     FakeWindows w;
-    w.refuseOptions = true;
     SettingsIo::LoadSettings(w);
     expectErrorBox(380);
     // What came before the refusal stays applied; nothing after it runs.
     EXPECT_EQ(w.calls, (std::vector<std::string>{"SetDigits", "SetClockColors", "SetStripStyle",
-                                                 "SetOptionInfo"}));
+                                                 "SetOptions"}));
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("ticketStyleList")));
+    // The fields before the refused one are the file's, it and the rest keep theirs.
+    EXPECT_FALSE(w.data.options.AutoTicketNumbers);
+    EXPECT_EQ(w.data.options.TicketNumberStyle, 0);
 }
 
 namespace {

@@ -84,7 +84,7 @@ TEST_F(OptionDialogTest, StartsWithTheFirstPagesInFrontAndTheFirstRunDefaults) {
     EXPECT_FALSE(ctl("infoDigitCheck", 4)->isEnabled());
     EXPECT_TRUE(ctl(QStringLiteral("ticketNumberFrame"))->isEnabled());
 
-    Options firstRun;
+    settings::Options firstRun;
     firstRun.TicketFixedDate = QStringLiteral("2026/12/20");
     EXPECT_TRUE(opt() == firstRun);
     EXPECT_EQ(ctl<ColorButton>("ticketColorButton", 0)->FaceColor(), 0xFFFFFFu);
@@ -137,8 +137,8 @@ TEST_F(OptionDialogTest, CheckBoxesEnableTheirControlsAndLeaveTheirValues) {
     click(ctl("infoDigitCheck", 3));
     EXPECT_FALSE(ctl("infoDigitList", 4)->isEnabled());
     EXPECT_EQ(ctl<QComboBox>("infoDigitList", 4)->currentIndex(), 149);
-    EXPECT_EQ(opt().InfoDigits.DataColumn, 149);
-    EXPECT_EQ(opt().InfoDigits.ShowDataColumn, 0);
+    EXPECT_EQ(opt().Info.DataColumn, 149);
+    EXPECT_FALSE(opt().Info.ShowDataColumn);
 }
 
 TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
@@ -148,13 +148,11 @@ TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
         EXPECT_FALSE(ctl("pictureFrame", i)->isHidden()) << i;
         EXPECT_TRUE(ctl("pictureFrame", i)->isEnabled()) << i;
     }
-    EXPECT_EQ(opt().PanelAssignAuto, NotChosen);
-    EXPECT_EQ(opt().PanelAssignIndividual, Chosen);
+    EXPECT_EQ(opt().PanelAssign, settings::PanelAssignment::Individual);
 
     click(ctl("panelPictureChoice", 6));
-    EXPECT_EQ(opt().PanelImage[BacklightOff].User, Chosen);
-    EXPECT_EQ(opt().PanelImage[BacklightOff].BuiltIn, NotChosen);
-    EXPECT_EQ(opt().PanelImage[BacklightOn1].BuiltIn, Chosen);
+    EXPECT_EQ(opt().Panel[0].Source, settings::PictureSource::User);
+    EXPECT_EQ(opt().Panel[1].Source, settings::PictureSource::BuiltIn);
 
     click(ctl("panelPictureChoice", 0));
     for (int i = 0; i < 3; ++i)
@@ -165,7 +163,7 @@ TEST_F(OptionDialogTest, PictureFramesShowOnlyForIndividualPictures) {
     click(ctl(QStringLiteral("ticketPreviewCheck")));
     EXPECT_FALSE(ctl(QStringLiteral("pluginFrame"))->isHidden());
     EXPECT_TRUE(ctl(QStringLiteral("dateFrame"))->isEnabled());
-    EXPECT_EQ(opt().UseTicketPreview, 1);
+    EXPECT_TRUE(opt().UseTicketPreview);
 }
 
 TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) {
@@ -186,7 +184,7 @@ TEST_F(OptionDialogTest, ALitColourShowsOnThePreviewAtOnceAndOnThePanelAfterOk) 
     EXPECT_EQ(offered[3], 0x123456u);
     EXPECT_EQ(dialog.CustomColorTable()[16], 0x00ABCDEFu);
     EXPECT_EQ(ctl<ColorButton>("digitColorButton", 2)->FaceColor(), 0x0000FF00u);
-    EXPECT_EQ(opt().DigitForeColor, 0x0000FF00u);
+    EXPECT_EQ(opt().DigitForeColor.bgr(), 0x0000FF00u);
     EXPECT_EQ(preview->DigitForeColor(), 0x0000FF00u);
     EXPECT_EQ(preview->BaseForeColor(), 0x969696u);
     EXPECT_EQ(preview->BackColor(), 0x808080u);
@@ -201,17 +199,17 @@ TEST_F(OptionDialogTest, ACancelledColourChangesNothing) {
     click(ctl("stripColorButton", 1));
     EXPECT_EQ(dialogs.seenColor, 0x00FFFFu);
     EXPECT_EQ(ctl<ColorButton>("stripColorButton", 1)->FaceColor(), 0x00FFFFu);
-    EXPECT_EQ(opt().StopNameStyle.ForeColor, 0x00FFFFu);
+    EXPECT_EQ(opt().StopName.ForeColor.bgr(), 0x00FFFFu);
 
     dialogs.color = 0x00112233;
     click(ctl("ticketColorButton", 1));
-    EXPECT_EQ(opt().TicketNumberColor[1], 0x00112233u);
+    EXPECT_EQ(opt().TicketNumberColor[1].bgr(), 0x00112233u);
 }
 
 TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
     struct Picker {
         QString button, text;
-        QString Options::*field;
+        QString settings::Options::*field;
         QString filter, title;
     };
     const QString sounds = QStringLiteral("Waveサウンド(*.wav);;MIDIサウンド(*.mid)");
@@ -220,9 +218,9 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
                        "GIF画像(*.gif);;JPEG画像(*.jpg);;PNG画像(*.png)");
     const Picker pickers[] = {
         {QStringLiteral("browseSoundButton(0)"), QStringLiteral("soundEdit(0)"),
-         &Options::RouteSetSound, sounds, QStringLiteral("サウンドの選択")},
+         &settings::Options::RouteSetSound, sounds, QStringLiteral("サウンドの選択")},
         {QStringLiteral("browseSoundButton(1)"), QStringLiteral("soundEdit(1)"),
-         &Options::ResetSound, sounds, QStringLiteral("サウンドの選択")},
+         &settings::Options::ResetSound, sounds, QStringLiteral("サウンドの選択")},
     };
     for (const Picker& p : pickers) {
         SCOPED_TRACE(p.button.toStdString());
@@ -236,11 +234,11 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
 
     dialogs.file = QStringLiteral("/snd/two.mid");
     click(ctl("browseSoundButton", 9));
-    EXPECT_EQ(opt().StepSound.File2, QStringLiteral("/snd/two.mid"));
+    EXPECT_EQ(opt().Step.File2, QStringLiteral("/snd/two.mid"));
     click(ctl("soundPageButton", 0));
     dialogs.file = QStringLiteral("/snd/pre3.wav");
     click(ctl("browseSoundButton", 6));
-    EXPECT_EQ(opt().PreBroadcastSound.File3, QStringLiteral("/snd/pre3.wav"));
+    EXPECT_EQ(opt().PreBroadcast.File3, QStringLiteral("/snd/pre3.wav"));
 
     click(ctl("pageButton", 1));
     click(ctl("panelPictureChoice", 1));
@@ -248,7 +246,7 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
     click(ctl("browsePictureButton", 2));
     EXPECT_EQ(dialogs.seenFilter, pictures);
     EXPECT_EQ(dialogs.seenTitle, QStringLiteral("パネル画像の選択"));
-    EXPECT_EQ(opt().PanelImage[BacklightOn2].Path, QStringLiteral("/pic/on2.png"));
+    EXPECT_EQ(opt().Panel[2].Path, QStringLiteral("/pic/on2.png"));
 
     dialogs.folder = QStringLiteral("/data/tp");
     click(ctl("browseFolderButton", 1));
@@ -261,9 +259,9 @@ TEST_F(OptionDialogTest, PickersFillTheirTextBoxesAndTheRecord) {
     click(ctl("browsePictureButton", 2));
     click(ctl("browseFolderButton", 1));
     click(ctl("browseSoundButton", 9));
-    EXPECT_EQ(opt().PanelImage[BacklightOn2].Path, QStringLiteral("/pic/on2.png"));
+    EXPECT_EQ(opt().Panel[2].Path, QStringLiteral("/pic/on2.png"));
     EXPECT_EQ(ctl<QLineEdit>("folderEdit", 1)->text(), QStringLiteral("/data/tp"));
-    EXPECT_EQ(opt().StepSound.File2, QStringLiteral("/snd/two.mid"));
+    EXPECT_EQ(opt().Step.File2, QStringLiteral("/snd/two.mid"));
 }
 
 TEST_F(OptionDialogTest, TheDatePickerFixesTheDateItReturns) {

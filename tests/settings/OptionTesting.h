@@ -5,6 +5,7 @@
 // a test does before that runs on the dialog as start-up leaves it.
 
 #include "panel/FareDisplayWindow.h"
+#include "panel/PanelOptions.h"
 #include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
@@ -24,12 +25,19 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace options_test {
 
-class FakeConsole : public OptionConsole {
+// What the dialog asks of the console, as the application passes it on.
+class FakeConsole {
 public:
-    int BacklightIndex() const override { return backlight; }
-    void onBacklightChosen(int index) override { switches.push_back(index); }
-    void SetPreviewSize(int width, int height) override { previewSize = QSize(width, height); }
-    void SetCompanies(const QStringList& names) override { companies = names; }
+    int BacklightIndex() const { return backlight; }
+    void onBacklightChosen(int index) { switches.push_back(index); }
+    void SetPreviewSize(int width, int height) { previewSize = QSize(width, height); }
+    void SetCompanies(const QStringList& names) { companies = names; }
+    void listenTo(OptionsDialog& dialog) {
+        QObject::connect(&dialog, &OptionsDialog::previewSizeChanged, &dialog,
+                         [this](int w, int h) { SetPreviewSize(w, h); });
+        QObject::connect(&dialog, &OptionsDialog::companiesChanged, &dialog,
+                         [this](const QStringList& names) { SetCompanies(names); });
+    }
 
     int backlight = 0;
     std::vector<int> switches;
@@ -49,8 +57,12 @@ public:
 class OptionFixture : public ::testing::Test {
 protected:
     OptionFixture() {
-        dialog.SetPanel(&panel);
-        dialog.SetConsole(&console);
+        console.listenTo(dialog);
+        // The options chosen go to the panel, as the application applies them.
+        QObject::connect(&dialog, &QDialog::accepted, &dialog, [this] {
+            ApplyOptions(panel, dialog.value(), console.BacklightIndex(),
+                         [this](int i) { console.onBacklightChosen(i); });
+        });
     }
 
     template <class T = QWidget> T* ctl(const QString& name) const {
@@ -61,12 +73,14 @@ protected:
         return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-    const Options& opt() const { return dialog.options(); }
-    // The record as it stands, changed, loaded into the dialog.
-    void load(const std::function<void(Options&)>& change) {
-        Options o = dialog.options();
+    settings::Options opt() const { return dialog.value(); }
+    // The value as it stands, changed, given to the dialog with its plug-in,
+    // as a load of the settings gives it.
+    void load(const std::function<void(settings::Options&)>& change) {
+        settings::Options o = dialog.value();
         change(o);
-        dialog.SetOptionInfo(o);
+        dialog.setValue(o);
+        dialog.LoadPlugin(o.TicketPluginPath);
     }
 
     testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};

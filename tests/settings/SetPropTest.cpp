@@ -10,15 +10,11 @@ namespace {
 
 class SetPropTest : public ::testing::Test {
 protected:
-    SetPropTest() {
-        dialog.SetPanel(&panel);
-        dialog.SetConsole(&console);
-    }
-    // The record loaded into the dialog, then applied.
+    // The options applied to the panel, with the backlight the console has.
     void apply() {
-        dialog.SetOptionInfo(o);
         console.switches.clear();
-        dialog.ApplyToPanel();
+        ApplyOptions(panel, o, console.BacklightIndex(),
+                     [this](int i) { console.onBacklightChosen(i); });
     }
     DigitDisplay* digit(const QString& name) const { return testing_support::Ctl<DigitDisplay>(panel, name); }
     bool labelShown(int k) const {
@@ -28,15 +24,14 @@ protected:
 
     testing_support::RecordingMessages messages;
     FareDisplayWindow panel;
-    OptionsDialog dialog;
     FakeConsole console;
-    Options o = dialog.options();
+    settings::Options o;
 };
 
 } // namespace
 
 TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
-    dialog.ApplyToPanel();
+    apply();
     for (int k = 1; k <= 24; ++k) {
         EXPECT_TRUE(labelShown(k)) << k;
     }
@@ -67,14 +62,17 @@ TEST_F(SetPropTest, DefaultsShowNumberedLabelsAndTheDefaultColours) {
 }
 
 TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
-    o.AutoTicketNumbers = 0;
+    using settings::Color;
+    o.AutoTicketNumbers = false;
     o.TicketNumberStyle = 5;
-    o.PadTicketNumbers = 1;
-    o.TicketNumberColor = {0x111111, 0x222222, 0x333333};
-    o.DigitBackColor = 0x010101;
-    o.DigitBaseForeColor = 0x020202;
-    o.DigitForeColor = 0x030303;
-    o.StopNameStyle = {0x0A0A0A, 0x0B0B0B, 3, 1, 2, 0x0C0C0C, 1, 1};
+    o.PadTicketNumbers = true;
+    o.TicketNumberColor = {Color::FromBgr(0x111111), Color::FromBgr(0x222222),
+                           Color::FromBgr(0x333333)};
+    o.DigitBackColor = Color::FromBgr(0x010101);
+    o.DigitBaseForeColor = Color::FromBgr(0x020202);
+    o.DigitForeColor = Color::FromBgr(0x030303);
+    o.StopName = {Color::FromBgr(0x0A0A0A), Color::FromBgr(0x0B0B0B), 3, true, 2,
+                  Color::FromBgr(0x0C0C0C), 1, true};
     console.backlight = 2;
     apply();
 
@@ -99,7 +97,7 @@ TEST_F(SetPropTest, AppliesTheOptionsAndTheBacklightNowChosen) {
     EXPECT_TRUE(strip.PrefixBold());
     EXPECT_EQ(console.switches, std::vector<int>{2});
 
-    o.AutoTicketNumbers = 1;
+    o.AutoTicketNumbers = true;
     console.backlight = 1;
     apply();
     EXPECT_TRUE(labelShown(1));
