@@ -50,7 +50,7 @@ constexpr Binding Bindings[] = {
     {Qt::Key_Plus, console_names::stepForwardButton, -1, "+"},
     {Qt::Key_Left, console_names::stepBackButton, -1, "←"},
     {Qt::Key_Minus, console_names::stepBackButton, -1, "-"},
-    {Qt::Key_PageDown, console_names::tapeNextButton, -1, "PageDown"},
+    {Qt::Key_PageDown, console_names::tapeForwardButton, -1, "PageDown"},
     {Qt::Key_PageUp, console_names::tapeBackButton, -1, "PageUp"},
     {Qt::Key_Escape, console_names::tapeStopButton, -1, "Esc"},
     {Qt::Key_Period, console_names::tapeStopButton, -1, "."},

@@ -130,7 +130,7 @@ void ConsoleWindow::nameControls() {
     SetControlName(m_stepButtons[1], console_names::stepForwardButton);
     SetControlName(m_tapeFrame, console_names::tapeFrame);
     SetControlName(m_tapeBackButton, console_names::tapeBackButton);
-    SetControlName(m_tapeNextButton, console_names::tapeNextButton);
+    SetControlName(m_tapeForwardButton, console_names::tapeForwardButton);
     SetControlName(m_tapeStopButton, console_names::tapeStopButton);
     SetControlName(m_tapeAdjustButton, console_names::tapeAdjustButton);
     SetControlName(m_backlightFrame, console_names::backlightFrame);
@@ -286,14 +286,15 @@ void ConsoleWindow::buildTape() {
     m_tapeBackButton = new FaceButton(QStringLiteral("戻し"), m_tapeFrame);
     m_tapeBackButton->setGeometry(TwipsRect(75, 225, 585, 690));
     m_tapeBackButton->setFaceColor(green);
-    m_tapeNextButton = new FaceButton(QStringLiteral("送り"), m_tapeFrame);
-    m_tapeNextButton->setGeometry(TwipsRect(660, 225, 570, 690));
-    m_tapeNextButton->setFaceColor(green);
+    m_tapeForwardButton = new FaceButton(QStringLiteral("送り"), m_tapeFrame);
+    m_tapeForwardButton->setGeometry(TwipsRect(660, 225, 570, 690));
+    m_tapeForwardButton->setFaceColor(green);
     m_tapeStopButton = new FaceButton(QStringLiteral("■"), m_tapeFrame);
     m_tapeStopButton->setGeometry(TwipsRect(75, 930, 585, 300));
     m_tapeAdjustButton = new FaceButton(QStringLiteral("調整"), m_tapeFrame);
     m_tapeAdjustButton->setGeometry(TwipsRect(660, 930, 570, 300));
-    for (FaceButton* b : {m_tapeBackButton, m_tapeNextButton, m_tapeStopButton, m_tapeAdjustButton}) {
+    for (FaceButton* b :
+         {m_tapeBackButton, m_tapeForwardButton, m_tapeStopButton, m_tapeAdjustButton}) {
         b->setEnabled(false);
     }
 }

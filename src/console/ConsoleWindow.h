@@ -59,7 +59,7 @@ public:
     // The tape's "戻し" and "送り": the tape moves, then the fare display steps
     // when the entry reached asks for it.
     void onTapeBackClicked();
-    void onTapeNextClicked();
+    void onTapeForwardClicked();
 
     // "設定...": the options dialog, shown modally while the panel and the
     // console are disabled; the strip is redrawn after it closes.
@@ -146,7 +146,7 @@ public:
     // Whether the tape's "送り" can be pressed now.
     bool RideTapeUsable() const;
     // The tape's "送り"; "データ送り".
-    void RidePressTapeNext();
+    void RidePressTapeForward();
     void RidePressDataNext();
 
 signals:
@@ -219,7 +219,7 @@ private:
     // Announcement tape.
     platform::EtchedFrame* m_tapeFrame = nullptr;
     platform::FaceButton* m_tapeBackButton = nullptr;
-    platform::FaceButton* m_tapeNextButton = nullptr;
+    platform::FaceButton* m_tapeForwardButton = nullptr;
     platform::FaceButton* m_tapeStopButton = nullptr;
     platform::FaceButton* m_tapeAdjustButton = nullptr;
     // Backlight.

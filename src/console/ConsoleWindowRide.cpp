@@ -31,12 +31,12 @@ bool ConsoleWindow::RideReset(const QString& route) {
 }
 
 bool ConsoleWindow::RideTapeUsable() const {
-    return m_tapeNextButton->isEnabled();
+    return m_tapeForwardButton->isEnabled();
 }
 
-void ConsoleWindow::RidePressTapeNext() {
+void ConsoleWindow::RidePressTapeForward() {
     const QScopedValueRollback pressing(m_ridePress, true);
-    m_tapeNextButton->click();
+    m_tapeForwardButton->click();
 }
 
 void ConsoleWindow::RidePressDataNext() {

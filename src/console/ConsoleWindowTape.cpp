@@ -9,7 +9,7 @@
 
 void ConsoleWindow::connectTapeControls() {
     connect(m_tapeBackButton, &QPushButton::clicked, this, [this] { onTapeBackClicked(); });
-    connect(m_tapeNextButton, &QPushButton::clicked, this, [this] { onTapeNextClicked(); });
+    connect(m_tapeForwardButton, &QPushButton::clicked, this, [this] { onTapeForwardClicked(); });
     connect(m_tapeStopButton, &QPushButton::clicked, this, [] { Tape::TapeStop(); });
     connect(m_tapeAdjustButton, &QPushButton::clicked, this, [this] {
         if (speech::Announcer* announcer = Tape::TapeAnnouncer()) {
@@ -36,7 +36,7 @@ void ConsoleWindow::onTapeBackClicked() {
     }
 }
 
-void ConsoleWindow::onTapeNextClicked() {
+void ConsoleWindow::onTapeForwardClicked() {
     noteHandPress();
     Tape::TapeForward(Chimes(m_settings.PreBroadcast));
     if (Tape::StepFlag(Tape::TapePosition()) == 1) {
@@ -47,7 +47,8 @@ void ConsoleWindow::onTapeNextClicked() {
 void ConsoleWindow::applyTapeLoad(bool loaded) {
     m_tapeFrame->setEnabled(loaded);
     if (loaded) {
-        for (QWidget* b : {m_tapeBackButton, m_tapeNextButton, m_tapeStopButton, m_tapeAdjustButton}) {
+        for (QWidget* b :
+             {m_tapeBackButton, m_tapeForwardButton, m_tapeStopButton, m_tapeAdjustButton}) {
             b->setEnabled(true);
         }
     }

@@ -22,7 +22,7 @@ inline constexpr QLatin1StringView stepBackButton{"stepBackButton"};
 inline constexpr QLatin1StringView stepForwardButton{"stepForwardButton"};
 inline constexpr QLatin1StringView tapeFrame{"tapeFrame"};
 inline constexpr QLatin1StringView tapeBackButton{"tapeBackButton"};
-inline constexpr QLatin1StringView tapeNextButton{"tapeNextButton"};
+inline constexpr QLatin1StringView tapeForwardButton{"tapeForwardButton"};
 inline constexpr QLatin1StringView tapeStopButton{"tapeStopButton"};
 inline constexpr QLatin1StringView tapeAdjustButton{"tapeAdjustButton"};
 inline constexpr QLatin1StringView backlightFrame{"backlightFrame"};

@@ -275,12 +275,12 @@ void RideWindow::act() {
         const int32_t next = Tape::TapePosition() + 1;
         const bool tapeLeft = tape && next <= Tape::TapeEntryCount();
         if (tapeLeft && Tape::StepFlag(next) != 1 && m_clockMs >= lineMs(row)) {
-            m_console.RidePressTapeNext();
+            m_console.RidePressTapeForward();
             continue;
         }
         if (row < n && m_clockMs >= departMs(row)) {
             if (tapeLeft) {
-                m_console.RidePressTapeNext();
+                m_console.RidePressTapeForward();
             } else {
                 m_console.RidePressDataNext();
                 if (m_console.Fare().ShownRow() == row) {

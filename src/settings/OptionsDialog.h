@@ -225,9 +225,9 @@ private:
     std::array<platform::FaceButton*, 2> m_soundPageButtons{};
     std::array<platform::EtchedFrame*, 2> m_soundPageFrames{};
     platform::EtchedFrame* m_stepPlayFrame = nullptr;
-    platform::EtchedFrame* m_announcePlayFrame = nullptr;
+    platform::EtchedFrame* m_preBroadcastPlayFrame = nullptr;
     std::array<QRadioButton*, 2> m_stepPlayChoices{};
-    std::array<QRadioButton*, 2> m_announcePlayChoices{};
+    std::array<QRadioButton*, 2> m_preBroadcastPlayChoices{};
     std::array<QRadioButton*, 4> m_soundSourceChoices{};
     QComboBox* m_fareColumnList = nullptr;
 

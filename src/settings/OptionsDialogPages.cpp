@@ -475,15 +475,17 @@ void OptionsDialog::buildSoundSubPage1(EtchedFrame* sub) {
 
 void OptionsDialog::buildSoundSubPage0(EtchedFrame* sub) {
     const Place p{sub};
-    m_announcePlayFrame = p.frame("announcePlayFrame", -1, QStringLiteral("再生方法"), TwipsRect(255, 240, 7290, 720));
-    const Place f9{m_announcePlayFrame};
-    m_announcePlayChoices[0] =
-        f9.choice("announcePlayChoice", 0, QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
+    m_preBroadcastPlayFrame = p.frame("preBroadcastPlayFrame", -1, QStringLiteral("再生方法"),
+                                      TwipsRect(255, 240, 7290, 720));
+    const Place f9{m_preBroadcastPlayFrame};
+    m_preBroadcastPlayChoices[0] =
+        f9.choice("preBroadcastPlayChoice", 0,
+                  QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
                   TwipsRect(195, 225, 3600, 405));
-    m_announcePlayChoices[1] =
-        f9.choice("announcePlayChoice", 1, QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
-                  TwipsRect(4005, 225, 3135, 420));
-    m_announcePlayChoices[0]->setChecked(true);
+    m_preBroadcastPlayChoices[1] = f9.choice(
+        "preBroadcastPlayChoice", 1, QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
+        TwipsRect(4005, 225, 3135, 420));
+    m_preBroadcastPlayChoices[0]->setChecked(true);
 
     m_soundSourceChoices[2] = p.choice("soundSourceChoice", 2, QStringLiteral("常に右記のサウンドを鳴らす"),
                           TwipsRect(120, 1095, 2520, 210));

@@ -72,7 +72,7 @@ void OptionsDialog::groupChoices() {
     group({pictures[4], pictures[5]});
     group({m_stepPlayChoices[0], m_stepPlayChoices[1]});
     group({m_soundSourceChoices[0], m_soundSourceChoices[1]});
-    group({m_announcePlayChoices[0], m_announcePlayChoices[1]});
+    group({m_preBroadcastPlayChoices[0], m_preBroadcastPlayChoices[1]});
     group({m_soundSourceChoices[2], m_soundSourceChoices[3]});
     group({m_dateChoices[0], m_dateChoices[1], m_dateChoices[2]});
 }
@@ -136,7 +136,7 @@ void OptionsDialog::showValue() {
     m_soundEdits[8]->setText(o.Step.File1);
     m_soundEdits[9]->setText(o.Step.File2);
     m_soundEdits[10]->setText(o.Step.File3);
-    ShowChoice({m_announcePlayChoices[0], m_announcePlayChoices[1]}, o.PreBroadcast.Play);
+    ShowChoice({m_preBroadcastPlayChoices[0], m_preBroadcastPlayChoices[1]}, o.PreBroadcast.Play);
     ShowChoice({m_soundSourceChoices[2], m_soundSourceChoices[3]}, o.PreBroadcast.Choice);
     m_soundEdits[3]->setText(o.PreBroadcast.File);
     m_soundEdits[4]->setText(o.PreBroadcast.File1);
@@ -202,7 +202,8 @@ settings::Options OptionsDialog::value() const {
     o.Step.File1 = m_soundEdits[8]->text();
     o.Step.File2 = m_soundEdits[9]->text();
     o.Step.File3 = m_soundEdits[10]->text();
-    o.PreBroadcast.Play = ChoiceOf<Playing>({m_announcePlayChoices[0], m_announcePlayChoices[1]});
+    o.PreBroadcast.Play =
+        ChoiceOf<Playing>({m_preBroadcastPlayChoices[0], m_preBroadcastPlayChoices[1]});
     o.PreBroadcast.Choice =
         ChoiceOf<PreChimeChoice>({m_soundSourceChoices[2], m_soundSourceChoices[3]});
     o.PreBroadcast.File = m_soundEdits[3]->text();

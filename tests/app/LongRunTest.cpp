@@ -151,7 +151,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         const bool byTape = step % 2 == 0;
         if (byTape) {
             click(console,
-                  direction > 0 ? console_names::tapeNextButton : console_names::tapeBackButton);
+                  direction > 0 ? console_names::tapeForwardButton : console_names::tapeBackButton);
         } else {
             click(console,
                   direction > 0 ? console_names::stepForwardButton : console_names::stepBackButton);

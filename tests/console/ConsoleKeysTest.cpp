@@ -57,7 +57,7 @@ const KeyCase Cases[] = {
     {Qt::Key_Plus, Qt::KeypadModifier, console_names::stepForwardButton},
     {Qt::Key_Left, {}, console_names::stepBackButton},
     {Qt::Key_Minus, {}, console_names::stepBackButton},
-    {Qt::Key_PageDown, {}, console_names::tapeNextButton},
+    {Qt::Key_PageDown, {}, console_names::tapeForwardButton},
     {Qt::Key_PageUp, {}, console_names::tapeBackButton},
     {Qt::Key_Escape, {}, console_names::tapeStopButton},
     {Qt::Key_Period, {}, console_names::tapeStopButton},

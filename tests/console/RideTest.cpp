@@ -177,7 +177,7 @@ TEST_F(RideTest, APauseStopsTheTripClock) {
 TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
     writeTape();
     for (QLatin1StringView button :
-         {console_names::stepForwardButton, console_names::tapeNextButton,
+         {console_names::stepForwardButton, console_names::tapeForwardButton,
           console_names::stepBackButton, console_names::keypadResetButton}) {
         click(ride_names::startButton);
         ASSERT_EQ(ride.RideState(), RideWindow::State::Running) << button.data();

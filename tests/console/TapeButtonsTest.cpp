@@ -42,26 +42,26 @@ protected:
 } // namespace
 
 TEST_F(TapeButtonsTest, TheRouteEnablesTheButtonsThatDriveTheJourney) {
-    for (QLatin1StringView name : {console_names::tapeBackButton, console_names::tapeNextButton,
+    for (QLatin1StringView name : {console_names::tapeBackButton, console_names::tapeForwardButton,
                                    console_names::tapeStopButton, console_names::tapeAdjustButton})
         EXPECT_FALSE(ctl(name)->isEnabled()) << name.data();
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_TRUE(ctl(console_names::tapeFrame)->isEnabled());
-    for (QLatin1StringView name : {console_names::tapeBackButton, console_names::tapeNextButton,
+    for (QLatin1StringView name : {console_names::tapeBackButton, console_names::tapeForwardButton,
                                    console_names::tapeStopButton, console_names::tapeAdjustButton})
         EXPECT_TRUE(ctl(name)->isEnabled()) << name.data();
 
-    press(console_names::tapeNextButton);
+    press(console_names::tapeForwardButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、停留所2です。"));
     EXPECT_EQ(row(), 2);
-    press(console_names::tapeNextButton);
+    press(console_names::tapeForwardButton);
     EXPECT_EQ(row(), 3);
-    press(console_names::tapeNextButton);
+    press(console_names::tapeForwardButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("終点です。"));
     EXPECT_EQ(row(), 3);
     // At the tape's end nothing more is said and the display stays.
-    press(console_names::tapeNextButton);
+    press(console_names::tapeForwardButton);
     EXPECT_EQ(speech.spoken().size(), 3);
     EXPECT_EQ(row(), 3);
 
@@ -138,6 +138,6 @@ TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
     ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
                                            "停留所2,ていりゅうじょに\n"));
     resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
-    press(console_names::tapeNextButton);
+    press(console_names::tapeForwardButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、テイリュウジョニです。"));
 }

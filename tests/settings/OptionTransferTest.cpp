@@ -97,13 +97,16 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
     };
     for (const auto& [name, value] : faces)
         EXPECT_EQ(face(QLatin1String(name)), value) << name;
-    for (const char* name : {"ticketZeroCheck", "infoDigitCheck(2)", "infoDigitCheck(4)", "nameBoldCheck", "prefixBoldCheck",
-                             "ticketPreviewCheck", "panelPictureChoice(1)", "panelPictureChoice(7)", "panelPictureChoice(2)",
-                             "panelPictureChoice(5)", "stepPlayChoice(0)", "soundSourceChoice(1)", "announcePlayChoice(1)", "soundSourceChoice(3)",
-                             "dateChoice(2)"})
+    for (const char* name :
+         {"ticketZeroCheck", "infoDigitCheck(2)", "infoDigitCheck(4)", "nameBoldCheck",
+          "prefixBoldCheck", "ticketPreviewCheck", "panelPictureChoice(1)", "panelPictureChoice(7)",
+          "panelPictureChoice(2)", "panelPictureChoice(5)", "stepPlayChoice(0)",
+          "soundSourceChoice(1)", "preBroadcastPlayChoice(1)", "soundSourceChoice(3)",
+          "dateChoice(2)"})
         EXPECT_TRUE(on(QLatin1String(name))) << name;
-    for (const char* name : {"ticketNumbersCheck", "panelPictureChoice(0)", "panelPictureChoice(6)", "panelPictureChoice(3)", "stepPlayChoice(1)",
-                             "soundSourceChoice(0)", "announcePlayChoice(0)", "dateChoice(0)"})
+    for (const char* name : {"ticketNumbersCheck", "panelPictureChoice(0)", "panelPictureChoice(6)",
+                             "panelPictureChoice(3)", "stepPlayChoice(1)", "soundSourceChoice(0)",
+                             "preBroadcastPlayChoice(0)", "dateChoice(0)"})
         EXPECT_FALSE(on(QLatin1String(name))) << name;
 
     // The controls give back the value they were given.
@@ -188,7 +191,7 @@ TEST_F(OptionTransferTest, OperatorEditsShowInTheValue) {
     EXPECT_EQ(opt().Step.Choice, settings::StepChimeChoice::ByColumn);
     EXPECT_EQ(opt().Step.Play, settings::Playing::Sync);
     click(ctl("soundPageButton", 0));
-    click(ctl("announcePlayChoice", 1));
+    click(ctl("preBroadcastPlayChoice", 1));
     EXPECT_EQ(opt().PreBroadcast.Play, settings::Playing::Async);
     click(ctl("pageButton", 1));
     click(ctl(QStringLiteral("ticketZeroCheck")));
