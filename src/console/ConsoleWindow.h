@@ -11,7 +11,7 @@
 #include "platform/CommitScrollBar.h"
 #include "platform/FormLabel.h"
 #include "platform/PictureBox.h"
-#include "records/Records.h"
+
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,14 @@
 #pragma once
-// The operator's settings as the program keeps them between runs.
+// The settings file's records: the operator's settings spelt as the file
+// spells them. Only the file's reader and writer and the conversion to the
+// typed value (records/SettingsValue.h) use them; the program holds
+// settings::Value.
 
 #include <QString>
 #include <array>
 #include <cstdint>
+
+namespace settings_file {
 
 // Value kinds: a check value is 0 or 1; a flag is -1 (chosen) or 0; a list
 // index is 0-based with -1 for none; colours are 0x00BBGGRR.
@@ -150,3 +155,5 @@ struct DigitFormat {
 
 using CustomColors = std::array<BgrColor, 17>;
 using DigitFormats = std::array<DigitFormat, 24>;
+
+} // namespace settings_file

@@ -231,7 +231,7 @@ void OptionsDialog::ticketPreviewRule() {
     }
 }
 
-CustomColors& OptionsDialog::CustomColorTable() {
+settings::CustomColors& OptionsDialog::CustomColorTable() {
     return SettingsIo::CustomColorTable();
 }
 

@@ -13,7 +13,7 @@
 #include "platform/FaceButton.h"
 #include "platform/EtchedFrame.h"
 #include "platform/FormLabel.h"
-#include "records/Records.h"
+
 #include "records/Settings.h"
 #include "settings/OptionControls.h"
 
@@ -51,7 +51,7 @@ public:
 
     // The settings module's custom colours, offered to the colour dialog at
     // every colour choice and kept for the whole run.
-    static CustomColors& CustomColorTable();
+    static settings::CustomColors& CustomColorTable();
 
     // Builds the six pages, if they are not yet, showing what the controls
     // hold: the dialog's load, as though they had been there from the start.

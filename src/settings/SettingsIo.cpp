@@ -14,7 +14,7 @@
 namespace SettingsIo {
 namespace {
 
-CustomColors g_customColors{};
+settings::CustomColors g_customColors{};
 
 struct Failure {
     int number;
@@ -80,7 +80,7 @@ QString SettingsFileName() {
     return platform::SettingsFile(QStringLiteral(".in4"));
 }
 
-CustomColors& CustomColorTable() {
+settings::CustomColors& CustomColorTable() {
     return g_customColors;
 }
 

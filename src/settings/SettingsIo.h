@@ -3,7 +3,7 @@
 // user's configuration folder for an installed program), read once at the
 // end of start-up and written once at exit.
 
-#include "records/Records.h"
+
 #include "records/Settings.h"
 
 #include <QString>
@@ -47,7 +47,7 @@ QString SettingsFileName();
 
 // The colour dialog's custom colours, kept by this module for the whole run
 // and stored with the settings.
-CustomColors& CustomColorTable();
+settings::CustomColors& CustomColorTable();
 
 // Reads the file and applies it; a missing file says nothing and changes
 // nothing, except that an installed program's first run takes the settings

@@ -91,7 +91,7 @@ TEST_F(RestartTest, FirstRunShowsTheNumbersAndWritesTheFirstRunFile) {
 
 TEST_F(RestartTest, WindowsDigitsColoursAndConsoleSurviveARestart) {
     const settings::DigitFormat format{2, 3, 1};
-    const CustomColors custom{0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7,  0x8, 0x9,
+    const settings::CustomColors custom{0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7,  0x8, 0x9,
                               0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 0x10, 0x11};
     settings::Options stored;
     {
@@ -276,7 +276,7 @@ TEST_F(RestartTest, AnyFileOfRandomBytesLoadsOrIsRefused) {
         auto app = start();
         if (messages.shown.empty()) {
             // Loaded to the end: the panel stands where the file says.
-            const PanelState at = settings_file::Read(junk).panel;
+            const settings_file::PanelState at = settings_file::Read(junk).panel;
             EXPECT_EQ(app->panel().pos(),
                       QPoint(platform::Px(at.PanelLeft), platform::Px(at.PanelTop)));
         } else {

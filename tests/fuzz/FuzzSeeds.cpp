@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+using namespace settings_file;
+
 namespace {
 
 using testing_support::SmfFile;

@@ -6,6 +6,8 @@
 
 #include "records/SettingsFile.h"
 
+using namespace settings_file;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }

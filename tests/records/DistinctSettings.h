@@ -12,6 +12,9 @@
 
 namespace testing_support {
 
+// The file's records, as the file spells them.
+using namespace settings_file;
+
 inline settings_file::SettingsData DistinctSettings(const QString& folder = QStringLiteral("/データ")) {
     const QDir at(folder);
     const auto file = [&](const char* name) {

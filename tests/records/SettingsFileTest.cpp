@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+using namespace settings_file;
+
 using settings_file::Read;
 using settings_file::SettingsData;
 using settings_file::Write;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace settings_file;
+
 using settings_file::FromRecords;
 using settings_file::SettingsData;
 using settings_file::ToRecords;

@@ -35,7 +35,7 @@ TEST(SampleSettingsTest, ChoosesTheSampleFilesThatExistAndLeavesAFileAlone) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const settings_file::SettingsData data = settings_file::Read(f.readAll());
     f.close();
-    const Options& o = data.options;
+    const settings_file::Options& o = data.options;
     for (const QString& path : {o.RouteSetSound, o.ResetSound, o.StepSound.File, o.StepSound.File3,
                                 o.PreBroadcastSound.File, o.TicketPluginPath})
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
