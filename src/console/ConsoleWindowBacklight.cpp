@@ -33,6 +33,9 @@ void ConsoleWindow::onBacklightChosen(int index) {
     }
     // The labels follow the state even when its picture failed.
     m_panel.SetTicketLabelColor(color);
+    if (index >= 0 && index < settings::BacklightStates) {
+        m_panel.model().setBacklight(settings::Backlight(index));
+    }
 }
 
 int ConsoleWindow::BacklightIndex() const {

@@ -239,6 +239,7 @@ void ConsoleWindow::onClearToggled() {
             m_panel.ResetDigits(i, false);
         }
         m_panel.ClearClock();
+        m_panel.model().setCleared(true);
         m_pageTimer->stop();
         for (QWidget* w : std::initializer_list<QWidget*>{m_entryFrames[0], m_entryFrames[1], m_stepButtons[0],
                                                           m_stepButtons[1], m_tapeFrame, m_scrollFrame}) {
@@ -250,6 +251,7 @@ void ConsoleWindow::onClearToggled() {
             w->setEnabled(true);
         }
         m_panel.ResumeClock();
+        m_panel.model().setCleared(false);
         m_tapeFrame->setEnabled(m_tapeAvailable);
         ShowRow(m_fare.ShownRow());
     }

@@ -79,6 +79,7 @@ TEST_F(BacklightTest, AutomaticAssignmentShowsEachStatesBuiltInPicture) {
         press(s);
         EXPECT_EQ(Shown(panel.Picture()), Shown(panel.BacklightPicture(s))) << s;
         EXPECT_EQ(panel.TicketLabelColor(), opt().TicketNumberColor[size_t(s)].bgr()) << s;
+        EXPECT_EQ(panel.model().backlight(), settings::Backlight(s)) << s;
     }
     // An individual choice of the built-in picture takes it as well.
     setOptions([&](settings::Options& o) {

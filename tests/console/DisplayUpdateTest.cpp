@@ -232,6 +232,8 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     for (int k = 1; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(QString())) << k;
     EXPECT_FALSE(panel.ClockRunning());
+    EXPECT_TRUE(panel.model().cleared());
+    EXPECT_EQ(panel.model().frame(7).kind, display::Frame::Kind::Blank);
     const QStringList locked = {console_names::listEntryFrame, console_names::keypadEntryFrame,
                                 console_names::stepBackButton, console_names::stepForwardButton,
                                 console_names::tapeFrame,      console_names::scrollFrame};
@@ -253,6 +255,7 @@ TEST_F(DisplayUpdateTest, ClearBlanksAndLocksThenReleaseShowsTheSameStop) {
     EXPECT_FALSE(ctl(console_names::tapeFrame)->isEnabled());
     EXPECT_FALSE(panel.ClockRunning());
     EXPECT_EQ(row(), 4);
+    EXPECT_FALSE(panel.model().cleared());
     EXPECT_EQ(panel.StopName(), QStringLiteral("停留所4"));
     for (int k = 3; k <= 24; ++k)
         EXPECT_EQ(value(k), QVariant(400 + k)) << k;
