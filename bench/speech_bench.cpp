@@ -1,5 +1,6 @@
 // Announcements: the time from "送り" to the first sample of speech reaching
-// the output, how fast speech is made, and how soon "■" silences it.
+// the output, how fast speech is made, how soon "■" silences it, and how soon
+// the English line follows the Japanese.
 //
 // The output is a capture rendered on its own thread in real time, one
 // 512-frame period at a time, as a sound card would pull it.
@@ -10,6 +11,7 @@
 #include "audio/CaptureOutput.h"
 #include "platform/Cp932.h"
 #include "sound/Tape.h"
+#include "speech/Flite.h"
 #include "speech/OpenJTalk.h"
 #include "speech/VoiceSettings.h"
 
@@ -39,6 +41,9 @@ const char* const LongText =
     "両替は、停車中にお願いします。次は、終点、森林公園です。お忘れ物のないよう、"
     "ご注意ください。";
 
+// One clause, so that the only pause is the one before the English line.
+const char* const EnglishAfter = "次は中央公園前です。";
+
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -56,11 +61,12 @@ public:
     // Waits until a period with sound (or, quiet, one without) starts after
     // `after`; nothing after the time limit.
     std::optional<Clock::time_point> waitFor(bool loud, Clock::time_point after,
-                                             std::chrono::milliseconds limit) {
+                                             std::chrono::milliseconds limit,
+                                             float level = 1e-4f) {
         while (Clock::now() - after < limit) {
             {
                 std::lock_guard lock(m_mutex);
-                if (m_last && *m_last >= after && m_lastLoud == loud) {
+                if (m_last && *m_last >= after && (m_lastPeak > level) == loud) {
                     return m_last;
                 }
             }
@@ -78,11 +84,11 @@ private:
             const auto start = Clock::now();
             m_out.clear();
             m_out.renderFrames(period);
-            const bool loud = m_out.peak() > 1e-4f;
+            const float peak = m_out.peak();
             {
                 std::lock_guard lock(m_mutex);
                 m_last = start;
-                m_lastLoud = loud;
+                m_lastPeak = peak;
             }
             next += step;
             std::this_thread::sleep_until(next);
@@ -94,7 +100,7 @@ private:
     std::atomic<bool> m_quit{false};
     std::mutex m_mutex;
     std::optional<Clock::time_point> m_last;
-    bool m_lastLoud = false;
+    float m_lastPeak = 0;
 };
 
 void Print(const char* what, std::vector<double> v, const char* unit) {
@@ -192,6 +198,50 @@ int main(int argc, char** argv) {
     std::printf("synthesis speed median: %.1f s/s\n# synthesis speed: %zu runs\n",
                 speed[speed.size() / 2], speed.size());
     std::printf("# long text: %.1f s of speech\n", announcer->queuedSeconds());
+
+    // The English line after a Japanese one: the longest silence from the
+    // first sound of the Japanese to the end of the English, in real time.
+    if (speech::CheckFlite(speech::FindFlite()).isEmpty()) {
+        QFile en(dir.filePath(QStringLiteral("2tp.csv")));
+        const QByteArray one =
+            "\"" + platform::cp932::encode(QString::fromUtf8(EnglishAfter)) + "\",0,0\r\n";
+        QFile names(dir.filePath(QStringLiteral("names.csv")));
+        const QByteArray name = QByteArrayLiteral("中央公園前,en,Central Park\n");
+        if (!en.open(QIODevice::WriteOnly) || en.write(one) != one.size() ||
+            !names.open(QIODevice::WriteOnly) || names.write(name) != name.size()) {
+            return 1;
+        }
+        en.close();
+        names.close();
+        std::vector<double> gaps;
+        for (int i = 0; i < runs; ++i) {
+            Tape::TapeLoad(dir.path() + QLatin1Char('/'), QStringLiteral("2"), dir.path());
+            const auto pressed = Clock::now();
+            Tape::TapeForward(noChime);
+            // Speech, as against the quiet the voices leave around it: 40 dB
+            // below full scale.
+            constexpr float speech = 0.01f;
+            auto loud = output.waitFor(true, pressed, limit, speech);
+            double longest = -1;
+            while (loud) {
+                const auto quiet = output.waitFor(false, *loud, limit, speech);
+                if (!quiet) {
+                    break;
+                }
+                loud = output.waitFor(true, *quiet, std::chrono::milliseconds(1500), speech);
+                if (loud) {
+                    longest = std::max(longest, Ms(*loud - *quiet));
+                }
+            }
+            if (longest >= 0) {
+                gaps.push_back(longest);
+            }
+        }
+        std::printf("# \"%s\", then \"The next stop is Central Park.\"\n", EnglishAfter);
+        Print("English line after the Japanese", gaps, "ms");
+    } else {
+        std::printf("# no English voice: install flite\n");
+    }
 
     Tape::TapeRelease();
     audio::InstallAudioEngine(nullptr);

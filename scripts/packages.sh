@@ -6,7 +6,8 @@ KOBRELA_PACKAGES=(
   libicu-dev libfontconfig-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   open-jtalk open-jtalk-mecab-naist-jdic
-  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho
+  flite pocketsphinx pocketsphinx-en-us
+  fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   libzint-dev
   libzip-dev
   libgtest-dev libzbar-dev

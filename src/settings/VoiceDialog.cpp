@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 
 #include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,11 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
     form->addRow(QStringLiteral("速さ"), spinSpeed);
     form->addRow(QStringLiteral("高さ"), spinPitch);
     form->addRow(QStringLiteral("音量"), spinVolume);
+    // Both voices take the speed, pitch and volume; the English line can go.
+    checkEnglish = new QCheckBox(QStringLiteral("英語の放送"), this);
+    checkEnglish->setObjectName(QStringLiteral("checkEnglish"));
+    checkEnglish->setChecked(start.english);
+    form->addRow(QString(), checkEnglish);
 
     sampleButton = new QPushButton(QStringLiteral("試聴"), this);
     sampleButton->setObjectName(QStringLiteral("sampleButton"));
@@ -70,6 +76,7 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
         spinSpeed->setValue(d.speed);
         spinPitch->setValue(d.pitch);
         spinVolume->setValue(d.volume);
+        checkEnglish->setChecked(d.english);
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -80,6 +87,7 @@ VoiceSettings VoiceDialog::values() const {
     v.speed = spinSpeed->value();
     v.pitch = spinPitch->value();
     v.volume = spinVolume->value();
+    v.english = checkEnglish->isChecked();
     return v;
 }
 

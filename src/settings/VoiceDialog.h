@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
 class QDoubleSpinBox;
 class QPushButton;
 class QDialogButtonBox;
@@ -27,6 +28,7 @@ public:
     QDoubleSpinBox* spinSpeed = nullptr;
     QDoubleSpinBox* spinPitch = nullptr;
     QDoubleSpinBox* spinVolume = nullptr;
+    QCheckBox* checkEnglish = nullptr;
     QPushButton* sampleButton = nullptr;
     QPushButton* defaultButton = nullptr;
     QDialogButtonBox* buttons = nullptr;

@@ -4,11 +4,16 @@
 
 #include "reslib/ResourceText.h"
 #include "sound/SoundChannels.h"
+#include "fare/StopNames.h"
 #include "speech/Announcer.h"
+#include "speech/English.h"
 #include "speech/OpenJTalk.h"
 #include "speech/Readings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +33,10 @@ int32_t g_position = 0;
 // The readings in force: the built-in ones and the user's files found at
 // the last route setting.
 speech::ReadingTable g_readings;
+// The names in other languages in force, read with the readings.
+fare::StopNameTable g_names;
+// The English lines of the tape's sibling file, by entry; empty where none.
+QStringList g_englishLines;
 
 const BroadcastEntry* Entry(int32_t n) {
     if (n < 1 || n > TapeEntryCount()) {
@@ -97,8 +106,14 @@ bool TapeLoad(const QString& folder, const QString& route, const QString& fareFo
     for (const QString& problem : problems) {
         std::fprintf(stderr, "readings: %s\n", qUtf8Printable(problem));
     }
+    problems.clear();
+    g_names = fare::LoadStopNames(fare::NamesFileCandidates(fareFolder), &problems);
+    for (const QString& problem : problems) {
+        std::fprintf(stderr, "names: %s\n", qUtf8Printable(problem));
+    }
     g_position = 0;
     g_tape.clear();
+    g_englishLines.clear();
     // Only an ordinary file is read, so that a pipe in its place cannot hold
     // the reset.
     QByteArray bytes;
@@ -107,6 +122,13 @@ bool TapeLoad(const QString& folder, const QString& route, const QString& fareFo
         !ParseBroadcastFile(bytes, g_tape)) {
         g_tape.clear();
         return false;
+    }
+    const QString tapePath = BroadcastFilePath(folder, route);
+    QByteArray english;
+    if (platform::ReadOrdinaryFile(
+            QFileInfo(tapePath).dir().filePath(EnglishFileName(route)), MaxBroadcastFileBytes,
+            english) == platform::ReadFailure::None) {
+        g_englishLines = ParseEnglishFile(english);
     }
     return g_available;
 }
@@ -139,7 +161,7 @@ void TapeSpeak(int32_t position) {
         return;
     }
     g_announcer->stop();
-    g_announcer->speak(SpeechText(e->AnnounceText));
+    g_announcer->speakInTurn(SpeechText(e->AnnounceText), EnglishLineOf(position));
     if (g_announcer->state() == speech::Announcer::StopAgain) {
         g_announcer->stop();
     }
@@ -185,6 +207,49 @@ QString AnnounceText(int32_t n) {
 
 QString SpeechText(const QString& announceText) {
     return g_readings.apply(announceText);
+}
+
+QString EnglishFileName(const QString& route) {
+    return route + QStringLiteral("tp-en.txt");
+}
+
+QStringList ParseEnglishFile(const QByteArray& bytes) {
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text = text.sliced(3);
+    }
+    QStringList lines;
+    for (const QByteArray& raw : text.toByteArray().split('\n')) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = QString(utf8.decode(raw)).trimmed();
+        // A line that is not text gives way to the line made from the Japanese.
+        lines << (utf8.hasError() ? QString() : line);
+    }
+    return lines;
+}
+
+QString EnglishNameOf(const QString& written) {
+    const QString name = g_names.nameIn(written, QStringLiteral("en"));
+    if (!name.isEmpty()) {
+        return name;
+    }
+    const QString reading = g_readings.readingOf(written);
+    return speech::RomanisedReading(reading.isEmpty() ? written : reading);
+}
+
+speech::EnglishLine EnglishLineOf(int32_t n) {
+    const BroadcastEntry* e = Entry(n);
+    if (!e) {
+        return {};
+    }
+    const QString given = g_englishLines.value(n - 1);
+    if (given == u"-") {
+        return {};
+    }
+    if (!given.isEmpty()) {
+        return {{{given, {}}}};
+    }
+    return speech::EnglishLineFor(e->AnnounceText, EnglishNameOf);
 }
 
 } // namespace Tape

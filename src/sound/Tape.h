@@ -11,7 +11,8 @@
 
 namespace speech {
 class Announcer;
-}
+struct EnglishLine;
+} // namespace speech
 
 namespace Tape {
 
@@ -67,5 +68,19 @@ QString AnnounceText(int32_t n);
 // What the announcer is told for an entry's text: the written forms of the
 // readings in force replaced by their kana.
 QString SpeechText(const QString& announceText);
+
+// The English lines of a tape stand in a file of their own beside it,
+// "<route>tp-en.txt", so that the tape keeps the layout every reader of it
+// knows: UTF-8, line n for entry n; an empty line (or none) takes the line
+// made from the Japanese text, "-" says no English after that entry.
+QString EnglishFileName(const QString& route);
+QStringList ParseEnglishFile(const QByteArray& bytes);
+// A stop's English name: from the names files in force, else its reading
+// (the readings in force, or the name itself when it is kana) in Latin
+// letters; empty when it has neither.
+QString EnglishNameOf(const QString& written);
+// The English line said after entry n (1 to TapeEntryCount()): its line in
+// the English file, else the one made from its text; empty for none.
+speech::EnglishLine EnglishLineOf(int32_t n);
 
 } // namespace Tape

@@ -6,6 +6,7 @@
 // The program creates the real one (Open JTalk, OpenJTalk.h); tests install a
 // factory that makes a recording stand-in.
 
+#include "speech/English.h"
 #include "speech/VoiceSettings.h"
 
 #include <QString>
@@ -31,6 +32,13 @@ public:
     // Starts saying the text, in place of anything still being said, and
     // returns at once.
     virtual void speak(const QString& text) = 0;
+    // Says the Japanese text and then, where the announcer has an English
+    // voice and the voice settings keep the English line on, the English
+    // line; by default the Japanese alone.
+    virtual void speakInTurn(const QString& japanese, const EnglishLine& english) {
+        (void)english;
+        speak(japanese);
+    }
     // Ends any speech at once.
     virtual void stop() = 0;
     virtual int32_t state() const = 0;

@@ -394,15 +394,19 @@ struct Job {
     uint64_t generation = 0;
     QStringList clauses;
     VoiceSettings voice;
+    EnglishLine english;
 };
+
+// The silence between the Japanese announcement and the English line after it.
+constexpr int EnglishGapMs = 200;
 
 } // namespace
 
 // Lives on the announcer's thread and runs one child at a time.
 class OpenJTalkAnnouncer::Worker : public QObject {
 public:
-    Worker(std::shared_ptr<Shared> shared, OpenJTalkPaths paths)
-        : m_shared(std::move(shared)), m_paths(std::move(paths)) {}
+    Worker(std::shared_ptr<Shared> shared, OpenJTalkPaths paths, FlitePaths english)
+        : m_shared(std::move(shared)), m_paths(std::move(paths)), m_english(std::move(english)) {}
     ~Worker() override { endChild(); }
 
     void begin(const Job& job) {
@@ -418,6 +422,7 @@ public:
         m_attempt = 0;
         m_made = 0;
         m_wordsUnsaid = false;
+        m_englishStarted = false;
         startClause();
     }
 
@@ -429,8 +434,24 @@ public:
 private:
     bool current() const { return m_job.generation == m_shared->generation; }
 
+    bool englishFollows() const {
+        return !m_job.english.isEmpty() && m_job.voice.english && CheckFlite(m_english).isEmpty();
+    }
+
     void startClause() {
+        if (m_next >= m_job.clauses.size() && englishFollows() && !m_englishStarted) {
+            startEnglish();
+            return;
+        }
         if (m_next >= m_job.clauses.size()) {
+            finish();
+            return;
+        }
+        startJapaneseClause();
+    }
+
+    void finish() {
+        {
             std::lock_guard lock(m_shared->mutex);
             if (current()) {
                 m_shared->synthesising = false;
@@ -439,8 +460,80 @@ private:
                 // silence.
                 m_shared->failed = m_made == 0 && m_wordsUnsaid;
             }
+        }
+    }
+
+    // Each stop without an English name is said as the Japanese voice reads
+    // it, in Latin letters.
+    QString englishText() {
+        bool named = true;
+        const QString text = m_job.english.text([&](const QString& written) {
+            QString kana;
+            for (const ClauseReading& c : ReadAloud(m_paths, m_job.voice, written)) {
+                kana += c.reading;
+            }
+            const QString latin = RomanisedReading(kana);
+            named = named && !latin.isEmpty();
+            return latin;
+        });
+        return named ? text : QString();
+    }
+
+    void startEnglish() {
+        m_englishStarted = true;
+        const QString text = englishText();
+        if (text.isEmpty() || !m_dir.isValid() || !current()) {
+            finish();
             return;
         }
+        m_wav = m_dir.filePath(QStringLiteral("english.wav"));
+        QFile::remove(m_wav);
+        auto* child = new QProcess(this);
+        m_child = child;
+        connect(child, &QProcess::finished, this,
+                [this, child](int code, QProcess::ExitStatus how) {
+                    if (child == m_child) {
+                        englishMade(code == 0 && how == QProcess::NormalExit);
+                    }
+                });
+        connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError e) {
+            if (child == m_child && e == QProcess::FailedToStart) {
+                endChild();
+                finish();
+            }
+        });
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->child = true;
+        }
+        child->setProgram(m_english.program);
+        child->setArguments(FliteArguments(m_english, m_job.voice, text, m_wav));
+        child->setStandardInputFile(QProcess::nullDevice());
+        child->setStandardOutputFile(QProcess::nullDevice());
+        child->setStandardErrorFile(QProcess::nullDevice());
+        child->start();
+    }
+
+    void englishMade(bool ok) {
+        endChild();
+        Pcm pcm;
+        QFile f(m_wav);
+        if (ok && f.open(QIODevice::ReadOnly) && f.size() <= MaxClauseWavBytes &&
+            ReadPcm16Wav(f.readAll(), pcm)) {
+            // The voice's own level moved by the volume, never past the ceiling.
+            Amplify(pcm, m_job.voice.volume);
+            TrimSilence(pcm, LeadMs, 0);
+            std::lock_guard lock(m_shared->mutex);
+            if (current() && !pcm.samples.empty()) {
+                m_shared->engine.queueSpeech(pcm.samples.data(), pcm.frames(), pcm.channels,
+                                             pcm.rate);
+                m_shared->queuedSeconds += double(pcm.frames()) / pcm.rate;
+            }
+        }
+        finish();
+    }
+
+    void startJapaneseClause() {
         if (!m_dir.isValid()) {
             fail();
             return;
@@ -492,7 +585,11 @@ private:
         ++m_made;
         const QString& clause = m_job.clauses[m_next];
         const double speed = std::max(m_job.voice.speed, SpeedRange.min);
-        TrimSilence(pcm, LeadMs, int(PauseAfterMs(clause) / speed));
+        int tail = int(PauseAfterMs(clause) / speed);
+        if (m_next + 1 == m_job.clauses.size() && englishFollows()) {
+            tail = std::min(tail, EnglishGapMs - LeadMs);
+        }
+        TrimSilence(pcm, LeadMs, tail);
         {
             std::lock_guard lock(m_shared->mutex);
             if (!current()) {
@@ -539,6 +636,8 @@ private:
 
     std::shared_ptr<Shared> m_shared;
     OpenJTalkPaths m_paths;
+    FlitePaths m_english;
+    bool m_englishStarted = false;
     QTemporaryDir m_dir;
     QString m_wav;
     Job m_job;
@@ -550,11 +649,11 @@ private:
 };
 
 OpenJTalkAnnouncer::OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPaths paths,
-                                       VoiceSettings settings)
+                                       VoiceSettings settings, FlitePaths english)
     : m_shared(std::make_shared<Shared>(engine)), m_thread(std::make_unique<QThread>()),
-      m_paths(std::move(paths)), m_settings(std::move(settings)) {
+      m_paths(std::move(paths)), m_settings(std::move(settings)), m_english(std::move(english)) {
     m_thread->setObjectName(QStringLiteral("speech"));
-    m_worker = new Worker(m_shared, m_paths);
+    m_worker = new Worker(m_shared, m_paths, m_english);
 }
 
 OpenJTalkAnnouncer::~OpenJTalkAnnouncer() {
@@ -585,10 +684,20 @@ void OpenJTalkAnnouncer::speak(const QString& text) {
     speakWith(text, m_settings);
 }
 
+void OpenJTalkAnnouncer::speakInTurn(const QString& japanese, const EnglishLine& english) {
+    speakJob(japanese, m_settings, english);
+}
+
 void OpenJTalkAnnouncer::speakWith(const QString& text, const VoiceSettings& voice) {
+    speakJob(text, voice, {});
+}
+
+void OpenJTalkAnnouncer::speakJob(const QString& text, const VoiceSettings& voice,
+                                  const EnglishLine& english) {
     Job job;
     job.clauses = SplitClauses(text);
     job.voice = voice;
+    job.english = english;
     // The files can go while the program runs; then the speech fails at once.
     const bool usable = CheckOpenJTalk(m_paths).isEmpty();
     {
@@ -653,7 +762,7 @@ std::unique_ptr<Announcer> CreateOpenJTalkAnnouncer(audio::AudioEngine& engine,
     if (!problem.isEmpty()) {
         return nullptr;
     }
-    return std::make_unique<OpenJTalkAnnouncer>(engine, std::move(paths), settings);
+    return std::make_unique<OpenJTalkAnnouncer>(engine, std::move(paths), settings, FindFlite());
 }
 
 } // namespace speech

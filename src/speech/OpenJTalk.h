@@ -5,6 +5,7 @@
 // made. A new text or a stop clears the voice and ends the child at once.
 
 #include "speech/Announcer.h"
+#include "speech/Flite.h"
 #include "speech/VoiceSettings.h"
 
 #include <QStringList>
@@ -62,10 +63,13 @@ QStringList ReadAloudMany(const OpenJTalkPaths& paths, const QStringList& clause
 
 class OpenJTalkAnnouncer final : public Announcer {
 public:
-    OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPaths paths, VoiceSettings settings);
+    // english: the English voice; one without a program says no English.
+    OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPaths paths, VoiceSettings settings,
+                       FlitePaths english = {});
     ~OpenJTalkAnnouncer() override;
 
     void speak(const QString& text) override;
+    void speakInTurn(const QString& japanese, const EnglishLine& english) override;
     void stop() override;
     int32_t state() const override;
     VoiceSettings voice() const override { return m_settings; }
@@ -87,6 +91,7 @@ public:
 private:
     // The worker, on its thread, which starts with the first thing asked of it.
     Worker* worker();
+    void speakJob(const QString& text, const VoiceSettings& voice, const EnglishLine& english);
 
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<QThread> m_thread;
@@ -94,10 +99,11 @@ private:
     bool m_started = false;
     OpenJTalkPaths m_paths;
     VoiceSettings m_settings;
+    FlitePaths m_english;
 };
 
 // Nothing, with the reason, when the synthesiser, its dictionary or the voice
-// is missing.
+// is missing. The English voice is flite where it is installed.
 std::unique_ptr<Announcer> CreateOpenJTalkAnnouncer(audio::AudioEngine& engine,
                                                     const VoiceSettings& settings,
                                                     QString& problem);

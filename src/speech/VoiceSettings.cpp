@@ -42,6 +42,10 @@ VoiceSettings ParseVoiceSettings(const QByteArray& text) {
     number("volume", VolumeRange, s.volume);
     ReadPath(lines.Stored(QStringLiteral("voice"), s.voice), s.voice);
     ReadPath(lines.Stored(QStringLiteral("dictionary"), s.dictionary), s.dictionary);
+    const QString english = lines.Stored(QStringLiteral("english")).trimmed();
+    if (english == u"0" || english == u"1") {
+        s.english = english == u"1";
+    }
     return s;
 }
 
@@ -56,6 +60,7 @@ QByteArray FormatVoiceSettings(const VoiceSettings& s) {
     number("volume", s.volume);
     lines.SetStored(QStringLiteral("voice"), s.voice);
     lines.SetStored(QStringLiteral("dictionary"), s.dictionary);
+    lines.SetStored(QStringLiteral("english"), s.english ? QStringLiteral("1") : QStringLiteral("0"));
     return lines.Format(QStringLiteral("Announcer voice: speed (rate), pitch (half-tones), volume (dB)"));
 }
 

@@ -30,6 +30,9 @@ struct VoiceSettings {
     // the places the announcer searches.
     QString voice;
     QString dictionary;
+    // An English line follows each announcement that names a stop, in the
+    // English voice, where one is installed.
+    bool english = true;
 
     bool operator==(const VoiceSettings&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "support/SoundFiles.h"
 
 #include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
@@ -31,12 +32,14 @@ TEST(VoiceDialog, TheSampleSaysTheValuesAsTheyStand) {
     dialog.spinSpeed->setValue(1.5);
     dialog.spinPitch->setValue(-2);
     dialog.spinVolume->setValue(30); // beyond the range
+    QTest::mouseClick(dialog.checkEnglish, Qt::LeftButton);
     QTest::mouseClick(dialog.sampleButton, Qt::LeftButton);
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0].speed, 1.5);
     EXPECT_EQ(samples[0].pitch, -2);
     EXPECT_EQ(samples[0].volume, speech::VolumeRange.max);
     EXPECT_EQ(samples[0].voice, start.voice);
+    EXPECT_FALSE(samples[0].english);
 
     QTest::mouseClick(dialog.defaultButton, Qt::LeftButton);
     VoiceSettings defaults;

@@ -399,6 +399,53 @@ TEST_F(TapeTest, AReadingsFileInTheFareFolderCorrectsAName) {
     EXPECT_EQ(speech.spoken().back(), QString::fromUtf8("次は、母恋です。"));
 }
 
+// --- the English lines ---
+
+TEST_F(TapeTest, EachStopIsNamedInEnglishFromTheNamesFileOrItsReading) {
+    QDir(dir.path()).mkdir(QStringLiteral("fares"));
+    const QString fares = dir.filePath(QStringLiteral("fares/"));
+    write(QStringLiteral("fares/names.csv"), "北団地,en,Kita Danchi\n北団地,ko,기타 단지\n");
+    write(QStringLiteral("fares/readings.csv"), "母恋,ぼこい\n");
+    write(QStringLiteral("7tp.csv"),
+          Cp932("\"ご乗車ありがとうございます。このバスは、北団地行きです。次は、母恋です。\",1,1\r\n"
+                "\"次は、さくらです。\",1,1\r\n"
+                "\"次は、本町です。\",1,1\r\n"
+                "\"この先、カーブが続きます。\",0,2\r\n"
+                "\"次は、終点、北団地です。\",1,1\r\n"
+                "\"終点、北団地です。\",0,3\r\n"));
+    ASSERT_TRUE(TapeLoad(folder(), QStringLiteral("7"), fares));
+    for (int32_t n = 1; n <= TapeEntryCount(); ++n) {
+        TapeForward(chimes);
+    }
+    // A stop with neither an English name nor a reading is left to the voice.
+    const QStringList expected = {
+        "This bus is bound for Kita Danchi. The next stop is Bokoi.",
+        "The next stop is Sakura.",
+        "The next stop is [本町].",
+        "",
+        "The next stop is Kita Danchi, the last stop.",
+        "This is the last stop, Kita Danchi.",
+    };
+    EXPECT_EQ(speech.english, expected);
+    // The Japanese is said as before.
+    EXPECT_EQ(speech.spoken().front(),
+              QString::fromUtf8("ご乗車ありがとうございます。このバスは、北団地ユキデス。次は、ボコイ"
+                                "です。"));
+}
+
+TEST_F(TapeTest, TheEnglishFileBesideTheTapeGivesItsOwnLines) {
+    write(QStringLiteral("7tp-en.txt"), "\xEF\xBB\xBFWelcome aboard.\n\n-\n");
+    ASSERT_TRUE(load("次は、母恋です。,1,1\r\n次は、東町です。,1,1\r\n次は、御崎です。,1,1\r\n"
+                     "次は、輪西です。,1,1\r\n"));
+    EXPECT_EQ(TapeEntryCount(), 4);
+    for (int32_t n = 1; n <= TapeEntryCount(); ++n) {
+        TapeForward(chimes);
+    }
+    EXPECT_EQ(speech.english, QStringList({"Welcome aboard.", "The next stop is [東町].", "",
+                                           "The next stop is [輪西]."}));
+    EXPECT_EQ(EnglishFileName(QStringLiteral("30")), QStringLiteral("30tp-en.txt"));
+}
+
 // --- the sample routes ---
 
 QStringList StopNames(const QString& csv) {

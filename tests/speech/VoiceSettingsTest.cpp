@@ -42,6 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
               "# mine\r\nspeed = 1.25\r\npitch=-3\r\nvolume=2.5\r\nvoice=/v/m.htsvoice\r\n",
               With(1.25, -3, 2.5, "/v/m.htsvoice")},
         Parse{"Clamped", "speed=9\npitch=-40\nvolume=1e300\n", With(2.0, -12, 10)},
+        Parse{"EnglishOff", "english=0\n", [] {
+                  VoiceSettings off;
+                  off.english = false;
+                  return off;
+              }()},
+        Parse{"EnglishOnlyAsZeroOrOne", "english=no\n", VoiceSettings{}},
         Parse{"Junk", "speed=fast\npitch=nan\nvolume=inf\n=1\ncolour=red\n\x01\xff\xfe",
               VoiceSettings{}}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -12,6 +12,11 @@ public:
         m_state = m_log.stateAfterSpeak;
         m_log.record(QStringLiteral("speak ") + text);
     }
+    void speakInTurn(const QString& japanese, const speech::EnglishLine& english) override {
+        speak(japanese);
+        // A stop the voice would still have to read shows as [its written form].
+        m_log.english << english.text([](const QString& w) { return '[' + w + ']'; });
+    }
     void stop() override {
         m_state = Silent;
         m_log.record(QStringLiteral("stop"));

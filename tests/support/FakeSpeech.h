@@ -24,6 +24,9 @@ public:
     QStringList calls;
     // Only the texts spoken.
     QStringList spoken() const;
+    // The English line given with each announcement of the tape, empty for
+    // none; a stop the voice would read shows as [its written form].
+    QStringList english;
 
     // false: the factory makes nothing, as on a machine without speech.
     bool creatable = true;
