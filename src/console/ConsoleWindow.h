@@ -22,6 +22,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ConsoleKeys;
 class FareDisplayWindow;
@@ -48,6 +50,12 @@ public:
     // 0: keypad frame in front, 1: digit-list frame in front.
     int16_t EntryMode() const { return m_entryMode; }
 
+    // Shows row n (1-based) of a route that is not set, as the stop would
+    // show were that route set at section 1: a look at a route being edited.
+    // The route set stays in force, and the next step, reset or change of
+    // the display options shows it again. False, showing nothing, while the
+    // display is cleared.
+    bool ShowUnsetRoute(const QString& route, const std::vector<FareRow>& rows, int16_t n);
     // Puts row n of the fare table on the panel.
     void ShowRow(int16_t n);
     // "データ戻し" (0) and "データ送り" (1): one row back or forward.
@@ -183,6 +191,7 @@ private:
     void applyFares(const fare::PanelUpdate& u);
     // The context of the display update, with the options as they are now.
     fare::DisplayContext displayContext() const;
+    void showFrom(const fare::FareEngine& engine, int16_t n);
     // Raises DrivenByHand unless a ride is pressing the control.
     void noteHandPress();
     // Puts the entry field mark under the keypad's target field.
@@ -193,6 +202,8 @@ private:
     ConsoleKeys* m_keys = nullptr;
     fare::FareEngine m_fare;
     settings::Options m_settings;
+    // A route shown by ShowUnsetRoute, until the set route is shown again.
+    std::unique_ptr<fare::FareEngine> m_unsetRoute;
     fare::KeypadEntry m_keypad;
     int16_t m_entryMode = 0;
     bool m_tapeAvailable = false;

@@ -166,6 +166,30 @@ fare::DisplayContext ConsoleWindow::displayContext() const {
 }
 
 void ConsoleWindow::ShowRow(int16_t n) {
+    m_unsetRoute.reset();
+    showFrom(m_fare, n);
+}
+
+bool ConsoleWindow::ShowUnsetRoute(const QString& route, const std::vector<FareRow>& rows,
+                                   int16_t n) {
+    if (m_clearButton->isChecked() || n < 1 || n > int(rows.size()) ||
+        rows.size() > size_t(FareTableRows)) {
+        return false;
+    }
+    auto engine = std::make_unique<fare::FareEngine>();
+    engine->TakeEntry(route, QStringLiteral("1"));
+    engine->RouteSetDate = m_fare.RouteSetDate;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        engine->Data.FareTable[r + 1] = rows[r];
+    }
+    engine->Data.RowCount = int16_t(rows.size());
+    engine->Data.RowCursor = int16_t(n - 1);
+    m_unsetRoute = std::move(engine);
+    showFrom(*m_unsetRoute, n);
+    return true;
+}
+
+void ConsoleWindow::showFrom(const fare::FareEngine& engine, int16_t n) {
     // A plug-in edited while the program runs shows whole at the next stop;
     // the company chosen stays chosen while the new list still has it.
     const int chosen = m_companyList->currentIndex();
@@ -175,7 +199,7 @@ void ConsoleWindow::ShowRow(int16_t n) {
     // Every stop starts on its first page.
     m_page = 0;
     m_pageTimer->stop();
-    if (const auto update = m_fare.Display(n, displayContext())) {
+    if (const auto update = engine.Display(n, displayContext())) {
         applyPanelUpdate(*update);
         if (update->PageCount > 1) {
             m_pageTimer->start(display_options::PageSeconds() * 1000);
@@ -189,7 +213,8 @@ void ConsoleWindow::NextFarePage() {
         return;
     }
     ++m_page;
-    const auto u = m_fare.Display(m_fare.ShownRow(), displayContext());
+    const fare::FareEngine& shown = m_unsetRoute ? *m_unsetRoute : m_fare;
+    const auto u = shown.Display(shown.ShownRow(), displayContext());
     if (!u || u->PageCount <= 1) {
         m_pageTimer->stop();
         return;

@@ -167,6 +167,17 @@ void TapeSpeak(int32_t position) {
     }
 }
 
+void Say(const QString& announceText) {
+    if (!g_announcer) {
+        return;
+    }
+    g_announcer->stop();
+    g_announcer->speak(SpeechText(announceText));
+    if (g_announcer->state() == speech::Announcer::StopAgain) {
+        g_announcer->stop();
+    }
+}
+
 void TapeStop() {
     if (g_announcer) {
         g_announcer->stop();

@@ -54,6 +54,9 @@ void TapeSpeak(int32_t position);
 void TapeStop();
 // The announcer, for "調整" to adjust its voice; nullptr while there is none.
 speech::Announcer* TapeAnnouncer();
+// Says a text as an entry's text is said, in place of anything being said;
+// nothing when the tape is unavailable.
+void Say(const QString& announceText);
 // Releases the announcer; the tape is unavailable afterwards.
 void TapeRelease();
 
