@@ -97,6 +97,9 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     if (created) {
         created(kobrela);
     }
+    if (!options.editRoute.isEmpty()) {
+        kobrela.EditAtStart(options.editRoute);
+    }
     if (!options.rideRoute.isEmpty()) {
         kobrela.RideAtStart(options.rideRoute, int(options.rideSpeed.value_or(1)));
     }

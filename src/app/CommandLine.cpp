@@ -10,7 +10,7 @@ namespace {
 
 struct ValueOption {
     const char* name;
-    // The side-setting key it sets, or null for a ride option.
+    // The side-setting key it sets, or null for a ride or editor option.
     const char* key;
 };
 
@@ -20,6 +20,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--tickets", display_options::TicketsKey},
     {"--ride", nullptr},
     {"--speed", nullptr},
+    {"--edit", nullptr},
 };
 
 // The ride window's speeds as a sentence names them: "1, 2, ... or 60".
@@ -91,14 +92,14 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
                 return options;
             }
             options.runValues.append({QLatin1String(match->key), value});
-        } else if (name == QLatin1String("--ride")) {
+        } else if (name == QLatin1String("--ride") || name == QLatin1String("--edit")) {
             // A route as the console takes it: one to five digits.
             static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
             if (!digits.match(value).hasMatch()) {
-                options.error = QStringLiteral("--ride needs a route of 1 to 5 digits, not ") + value;
+                options.error = name + QStringLiteral(" needs a route of 1 to 5 digits, not ") + value;
                 return options;
             }
-            options.rideRoute = value;
+            (name == QLatin1String("--ride") ? options.rideRoute : options.editRoute) = value;
         } else {
             // Only the speeds the ride window offers.
             bool ok = false;
@@ -123,6 +124,7 @@ QString CommandLineUsage() {
         "                        how ticket numbers above 24 are shown\n"
         "  --ride ROUTE          run a ride of ROUTE by its timetable\n"
         "  --speed N             the ride's speed (%1)\n"
+        "  --edit ROUTE          open ROUTE in the route editor (a new route if there is none)\n"
         "  -h, --help            show this text\n")
         .arg(SpeedList());
 }

@@ -13,6 +13,8 @@ struct RunOptions {
     // A ride by the timetable of this route, at this speed.
     QString rideRoute;
     std::optional<double> rideSpeed;
+    // The route editor with this route, at start.
+    QString editRoute;
     // --help: print `usage` and end with 0.
     bool help = false;
     // A word that could not be used: print it with `usage` and end with 2.

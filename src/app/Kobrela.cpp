@@ -4,6 +4,7 @@
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
+#include "console/DisplayOptions.h"
 #include "console/RideWindow.h"
 #include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
@@ -11,13 +12,19 @@
 #include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/SideSettings.h"
 #include "platform/WindowPlace.h"
+#include "routeedit/RouteFiles.h"
+#include "routeeditor/EditorHost.h"
+#include "routeeditor/RouteEditorWindow.h"
 #include "settings/OptionsDialog.h"
 #include "settings/SettingsIo.h"
 #include "sound/SoundChannels.h"
 #include "sound/Tape.h"
+#include "speech/Readings.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -82,6 +89,52 @@ public:
 
 private:
     Kobrela& m_app;
+};
+
+// What the route editor asks of the program: the options' folders, the
+// display options, the console's look at a stop and the tape's voice.
+class AppEditorHost final : public routeeditor::EditorHost {
+public:
+    AppEditorHost(ConsoleWindow& console, OptionsDialog& options)
+        : m_console(console), m_options(options) {}
+
+    QString FareFolder() const override { return m_options.options().FareDataFolder; }
+    QString TapeFolder() const override { return m_options.options().BroadcastDataFolder; }
+    QStringList ReadingsFiles() const override {
+        return speech::ReadingsFileCandidates(FareFolder());
+    }
+    routeedit::PanelShape Shape() const override {
+        return {display_options::FareDigits(), display_options::TicketMode()};
+    }
+    void ApplyFix(routeedit::Fix fix) override {
+        const auto choose = [](const char* key, const QString& value) {
+            platform::SideSettings& side = platform::RunSideSettings();
+            side.SetStored(QLatin1String(key), value);
+            side.SetRunValue(QLatin1String(key), value);
+        };
+        if (fix == routeedit::Fix::FourDigitFares) {
+            choose(display_options::FaresKey, QStringLiteral("4"));
+        } else if (fix == routeedit::Fix::TicketPages) {
+            choose(display_options::TicketsKey, QStringLiteral("pages"));
+        } else {
+            return;
+        }
+        QString problem;
+        if (!platform::SaveSideSettings(&problem)) {
+            platform::MsgBox(QStringLiteral("表示オプションを保存できませんでした。\n") + problem,
+                             platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        }
+        m_console.ApplyDisplayOptions();
+    }
+    bool ShowOnPanel(const QString& route, const std::vector<FareRow>& rows, int row) override {
+        return m_console.ShowUnsetRoute(route, rows, int16_t(row + 1));
+    }
+    bool CanSay() const override { return Tape::TapeAvailable(); }
+    void Say(const QString& text) override { Tape::Say(text); }
+
+private:
+    ConsoleWindow& m_console;
+    OptionsDialog& m_options;
 };
 
 // Calls `then` once, soon after every watched window has had its first
@@ -151,6 +204,10 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     rideEntry->setObjectName(console_names::rideMenuEntry);
     QObject::connect(rideEntry, &QAction::triggered, m_console.get(), [this] { ShowRide(); });
     m_console->Keys().AddKey(Qt::Key_T, [this] { ShowRide(); });
+    QAction* editorEntry = m_console->ConsoleMenu()->addAction(QStringLiteral("路線エディタ(&E)..."));
+    editorEntry->setObjectName(console_names::editorMenuEntry);
+    QObject::connect(editorEntry, &QAction::triggered, m_console.get(), [this] { ShowEditor(); });
+    m_console->Keys().AddKey(Qt::Key_E, [this] { ShowEditor(); });
     m_firstPaint = std::make_unique<FirstPaintWatch>(
         std::initializer_list<QWidget*>{m_panel.get(), m_console.get()},
         [this] { afterFirstPaint(); });
@@ -196,6 +253,41 @@ void Kobrela::ShowRide() {
     r.show();
     r.raise();
     r.activateWindow();
+}
+
+routeeditor::RouteEditorWindow& Kobrela::editor() {
+    if (!m_editor) {
+        m_editorHost = std::make_unique<AppEditorHost>(*m_console, option());
+        m_editor = std::make_unique<routeeditor::RouteEditorWindow>(*m_editorHost);
+    }
+    return *m_editor;
+}
+
+void Kobrela::ShowEditor(const QString& route) {
+    const bool first = !m_editor;
+    routeeditor::RouteEditorWindow& e = editor();
+    if (!route.isEmpty()) {
+        QString name;
+        const bool exists = routeedit::RouteName(route, name) &&
+                            QFileInfo(routeedit::RoutePlace{option().options().FareDataFolder, {}, name}
+                                          .RoutePath())
+                                .isFile();
+        if (!exists) {
+            e.NewRoute(route);
+        } else {
+            e.OpenRoute(route);
+        }
+    } else if (first && !m_console->Fare().CurrentRoute.isEmpty()) {
+        // The route set on the console is the one most likely to be edited.
+        e.OpenRoute(m_console->Fare().RouteName());
+    }
+    e.show();
+    e.raise();
+    e.activateWindow();
+}
+
+void Kobrela::EditAtStart(const QString& route) {
+    m_editAtStart = route;
 }
 
 void Kobrela::RideAtStart(const QString& route, int speed) {
@@ -258,6 +350,11 @@ void Kobrela::afterFirstPaint() {
     m_console->EnsureLists();
     audio::ReleaseLibraryLoading();
     option().TakePluginNotes();
+    if (m_editAtStart) {
+        const QString route = *m_editAtStart;
+        m_editAtStart.reset();
+        ShowEditor(route);
+    }
     if (m_rideAtStart) {
         const QString route = *m_rideAtStart;
         m_rideAtStart.reset();

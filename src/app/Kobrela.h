@@ -14,6 +14,10 @@ class QObject;
 class ConsoleWindow;
 class OptionsDialog;
 class RideWindow;
+namespace routeeditor {
+class EditorHost;
+class RouteEditorWindow;
+}
 
 class Kobrela {
 public:
@@ -45,6 +49,14 @@ public:
     // A ride that starts once both windows have painted.
     void RideAtStart(const QString& route, int speed);
 
+    // "路線エディタ", made on first use.
+    routeeditor::RouteEditorWindow& editor();
+    // Brings the editor up; with a route number, with that route opened (a
+    // new one of that number where the fare folder has none).
+    void ShowEditor(const QString& route = {});
+    // The editor with this route, once both windows have painted.
+    void EditAtStart(const QString& route);
+
     // Ends the process at once, once everything is saved; tests replace it.
     std::function<void()> Terminate;
 
@@ -62,5 +74,8 @@ private:
     std::unique_ptr<QObject> m_firstPaint;
     std::unique_ptr<RideWindow> m_ride;
     std::optional<QString> m_rideAtStart;
+    std::unique_ptr<routeeditor::EditorHost> m_editorHost;
+    std::unique_ptr<routeeditor::RouteEditorWindow> m_editor;
+    std::optional<QString> m_editAtStart;
     int m_rideSpeed = 1;
 };

@@ -45,6 +45,7 @@ inline constexpr QLatin1StringView consoleMenu{"consoleMenu"};
 inline constexpr QLatin1StringView displayOptionsEntry{"displayOptionsEntry"};
 inline constexpr QLatin1StringView pageTimer{"pageTimer"};
 inline constexpr QLatin1StringView rideMenuEntry{"rideMenuEntry"};
+inline constexpr QLatin1StringView editorMenuEntry{"editorMenuEntry"};
 // Arrays: element i is named "name(i)".
 inline constexpr QLatin1StringView keypadField{"keypadField"};
 inline constexpr QLatin1StringView keypadKey{"keypadKey"};

@@ -405,6 +405,13 @@ SaveResult SaveRoute(OpenedRoute& opened, const std::vector<Stop>& stops, bool o
     if (!changed.isEmpty() && !overwrite) {
         return SaveResult::ChangedOnDisk;
     }
+    // A part is written where it differs from what its file held when the
+    // route was opened: nothing for a file that was not there, and a part
+    // that was there but not read (a tape the reader refused) only once edited.
+    const QByteArray tapeThen = opened.TapeBytes ? TapeBytes(opened.Stops) : QByteArray();
+    const QByteArray timesThen = opened.TimetableBytes
+                                     ? TimetableBytes(opened.Stops, opened.TimetableHeader)
+                                     : QByteArray();
     // What stands there now is what the parts are written over.
     opened.TapeBytes = Snapshot(tapePath, Tape::MaxBroadcastFileBytes);
     opened.TimetableBytes = Snapshot(timetablePath, fare::TimetableMaxBytes);
@@ -413,16 +420,9 @@ SaveResult SaveRoute(OpenedRoute& opened, const std::vector<Stop>& stops, bool o
         return SaveResult::Failed;
     }
     opened.RouteBytes = routeBytes;
-    // A part that was there but not read (a tape the reader refused) is
-    // written only once it is edited.
-    const QByteArray tapeThen =
-        opened.TapeBytes ? TapeBytes(opened.Stops) : QByteArray();
     if (!WritePart(tapePath, tapeThen, TapeBytes(stops), opened.TapeBytes, error)) {
         return SaveResult::Failed;
     }
-    const QByteArray timesThen = opened.TimetableBytes
-                                     ? TimetableBytes(opened.Stops, opened.TimetableHeader)
-                                     : QByteArray();
     if (!WritePart(timetablePath, timesThen, TimetableBytes(stops, opened.TimetableHeader),
                    opened.TimetableBytes, error)) {
         return SaveResult::Failed;

@@ -15,7 +15,7 @@ QStringList Args(std::initializer_list<const char*> words) {
 TEST(CommandLine, SettingsForOneRunAndTheRide) {
     const RunOptions o = ParseCommandLine(
         Args({"--scale", "1.5", "--fares=4", "-platform", "xcb", "--tickets", "pages", "--ride",
-              "12", "--speed", "60"}));
+              "12", "--speed", "60", "--edit", "007"}));
     ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
     const QList<QPair<QString, QString>> expected{{QStringLiteral("scale"), QStringLiteral("1.5")},
                                                   {QStringLiteral("fares"), QStringLiteral("4")},
@@ -23,6 +23,7 @@ TEST(CommandLine, SettingsForOneRunAndTheRide) {
     EXPECT_EQ(o.runValues, expected);
     EXPECT_EQ(o.rideRoute, QStringLiteral("12"));
     EXPECT_EQ(o.rideSpeed, 60.0);
+    EXPECT_EQ(o.editRoute, QStringLiteral("007"));
 }
 
 TEST(CommandLine, AMissingOrBadValueIsAnError) {
@@ -36,5 +37,6 @@ TEST(CommandLine, AMissingOrBadValueIsAnError) {
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "3"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--ride", "123456"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--ride", "1a"})).error.isEmpty());
+    EXPECT_FALSE(ParseCommandLine(Args({"--edit", "123456"})).error.isEmpty());
     EXPECT_TRUE(ParseCommandLine(Args({"--help"})).help);
 }
