@@ -58,7 +58,32 @@ void CheckTimes(const std::vector<Stop>& stops, std::vector<Issue>& out) {
     }
 }
 
+// Ticket numbers as runs: "1～12、15".
+QString TicketList(const std::vector<int>& columns) {
+    QStringList parts;
+    for (size_t i = 0; i < columns.size();) {
+        size_t j = i;
+        while (j + 1 < columns.size() && columns[j + 1] == columns[j] + 1) {
+            ++j;
+        }
+        parts.append(j == i ? QString::number(columns[i])
+                            : QString::number(columns[i]) + u'～' + QString::number(columns[j]));
+        i = j + 1;
+    }
+    return parts.join(u'、');
+}
+
 } // namespace
+
+QString FareDigitsProblem(int yen, const PanelShape& shape) {
+    if (yen > 9999) {
+        return QStringLiteral("運賃 %1 円は4桁の表示にも収まりません。").arg(yen);
+    }
+    if (yen > 999 && shape.FareDigits < 4) {
+        return QStringLiteral("運賃 %1 円は3桁の表示に収まりません。").arg(yen);
+    }
+    return {};
+}
 
 QString UnwritableCharacter(const QString& text) {
     const QStringView view(text);
@@ -156,6 +181,9 @@ std::vector<Issue> CheckRoute(const std::vector<Stop>& stops, const PanelShape& 
             highestField = TicketField;
         }
 
+        // Fares too long for the digits, one check a stop, as the tools warn.
+        std::vector<int> longFares;
+        std::vector<int> tooLong;
         for (int k = 1; k <= FareColumnCount; ++k) {
             const int yen = row.Fares[size_t(k)];
             if (yen == 0) {
@@ -167,16 +195,9 @@ std::vector<Issue> CheckRoute(const std::vector<Stop>& stops, const PanelShape& 
                 highestField = ColumnField(k);
             }
             if (yen > 9999) {
-                out.push_back({r, ColumnField(k),
-                               RowText(r) + QStringLiteral("整理券 %1 の運賃 %2 円は4桁の表示にも収まりません。")
-                                                .arg(k)
-                                                .arg(yen)});
+                tooLong.push_back(k);
             } else if (yen > 999 && shape.FareDigits < 4) {
-                out.push_back({r, ColumnField(k),
-                               RowText(r) + QStringLiteral("整理券 %1 の運賃 %2 円は3桁の表示に収まりません。")
-                                                .arg(k)
-                                                .arg(yen),
-                               Fix::FourDigitFares});
+                longFares.push_back(k);
             }
             // Further is dearer: a fare below the one to the stop before is
             // most often a slip of the column.
@@ -191,6 +212,27 @@ std::vector<Issue> CheckRoute(const std::vector<Stop>& stops, const PanelShape& 
                 }
             }
         }
+        const auto fareIssue = [&](const std::vector<int>& columns, const QString& why, Fix fix) {
+            if (columns.empty()) {
+                return;
+            }
+            int highestYen = 0;
+            for (int k : columns) {
+                highestYen = std::max<int>(highestYen, row.Fares[size_t(k)]);
+            }
+            Issue i{r, ColumnField(columns.front()),
+                    RowText(r) + QStringLiteral("整理券 %1 の運賃（最大 %2 円）は%3")
+                                     .arg(TicketList(columns))
+                                     .arg(highestYen)
+                                     .arg(why),
+                    fix};
+            for (int k : columns) {
+                i.Fields.push_back(ColumnField(k));
+            }
+            out.push_back(std::move(i));
+        };
+        fareIssue(tooLong, QStringLiteral("4桁の表示にも収まりません。"), Fix::None);
+        fareIssue(longFares, QStringLiteral("3桁の表示に収まりません。"), Fix::FourDigitFares);
     }
     if (highest > fare::FrameCount && shape.View == fare::TicketView::First24) {
         out.push_back({highestRow, highestField,

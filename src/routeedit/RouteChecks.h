@@ -19,21 +19,28 @@ enum class Fix {
     TicketPages,
 };
 
-struct Issue {
-    // -1 when the route as a whole is at fault.
-    int Row = -1;
-    int Field = -1;
-    QString Message;
-    Fix Offered = Fix::None;
-    // The route cannot be written as it stands.
-    bool Blocking = false;
-};
-
 // How the panel is set to show a route.
 struct PanelShape {
     int FareDigits = 3;
     fare::TicketView View = fare::TicketView::First24;
 };
+
+struct Issue {
+    // -1 when the route as a whole is at fault.
+    int Row = -1;
+    // The first cell at fault; Fields lists every one of the row where there
+    // are several (fares too long for the digits).
+    int Field = -1;
+    QString Message;
+    Fix Offered = Fix::None;
+    // The route cannot be written as it stands.
+    bool Blocking = false;
+    std::vector<int> Fields = {};
+};
+
+// Why a fare does not fit the panel's digits, or empty.
+QString FareDigitsProblem(int yen, const PanelShape& shape);
+
 
 std::vector<Issue> CheckRoute(const std::vector<Stop>& stops, const PanelShape& shape);
 

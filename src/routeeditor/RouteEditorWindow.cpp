@@ -22,7 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -185,8 +185,12 @@ RouteEditorWindow::RouteEditorWindow(EditorHost& host, QWidget* parent)
     m_fix->setVisible(false);
     checksTop->addWidget(m_fix);
     checksLayout->addLayout(checksTop);
-    m_checks = new QListWidget(checksPane);
+    m_issuesModel = new IssuesModel(this);
+    m_checks = new QListView(checksPane);
     m_checks->setObjectName(QStringLiteral("checksList"));
+    m_checks->setModel(m_issuesModel);
+    m_checks->setUniformItemSizes(true);
+    m_checks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     checksLayout->addWidget(m_checks);
 
     auto* panes = new QSplitter(Qt::Vertical, central);
@@ -209,14 +213,18 @@ RouteEditorWindow::RouteEditorWindow(EditorHost& host, QWidget* parent)
     connect(m_show, &QPushButton::clicked, this, &RouteEditorWindow::ShowSelectedOnPanel);
     connect(m_listen, &QPushButton::clicked, this, &RouteEditorWindow::SaySelected);
     connect(m_fix, &QPushButton::clicked, this, &RouteEditorWindow::ApplySelectedFix);
-    connect(m_checks, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        GoToIssue(item->data(RowRole).toInt(), item->data(FieldRole).toInt());
+    connect(m_checks, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const Issue* issue = m_issuesModel->IssueAt(index.row())) {
+            GoToIssue(issue->Row, issue->Field);
+        }
     });
-    connect(m_checks, &QListWidget::currentRowChanged, this, [this](int i) {
-        const Fix fix = i >= 0 && i < int(m_issues.size()) ? m_issues[size_t(i)].Offered : Fix::None;
-        m_fix->setVisible(fix != Fix::None);
-        m_fix->setText(FixCaption(fix));
-    });
+    connect(m_checks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const Issue* issue = m_issuesModel->IssueAt(current.row());
+                const Fix fix = issue ? issue->Offered : Fix::None;
+                m_fix->setVisible(fix != Fix::None);
+                m_fix->setText(FixCaption(fix));
+            });
     for (RouteTableModel* model : {static_cast<RouteTableModel*>(m_stopsModel),
                                    static_cast<RouteTableModel*>(m_faresModel)}) {
         connect(model, &RouteTableModel::Refused, this, &RouteEditorWindow::showStatus);
@@ -652,11 +660,11 @@ void RouteEditorWindow::ExportCsv() {
 }
 
 void RouteEditorWindow::ApplySelectedFix() {
-    const int i = m_checks->currentRow();
-    if (i < 0 || i >= int(m_issues.size()) || m_issues[size_t(i)].Offered == Fix::None) {
+    const Issue* issue = m_issuesModel->IssueAt(m_checks->currentIndex().row());
+    if (!issue || issue->Offered == Fix::None) {
         return;
     }
-    m_host.ApplyFix(m_issues[size_t(i)].Offered);
+    m_host.ApplyFix(issue->Offered);
     runChecks();
 }
 
@@ -674,22 +682,16 @@ void RouteEditorWindow::GoToIssue(int row, int field) {
 }
 
 void RouteEditorWindow::runChecks() {
-    m_issues = CheckRoute(m_doc.Stops(), m_host.Shape());
+    const PanelShape shape = m_host.Shape();
+    m_issues = CheckRoute(m_doc.Stops(), shape);
+    m_faresModel->SetShape(shape);
     // The notes on the files as they were opened come after the checks.
     for (const QString& note : m_opened.Notes) {
         m_issues.push_back({-1, -1, note});
     }
     m_stopsModel->SetIssues(m_issues);
     m_faresModel->SetIssues(m_issues);
-    m_checks->clear();
-    for (const Issue& issue : m_issues) {
-        auto* item = new QListWidgetItem(issue.Message, m_checks);
-        item->setData(RowRole, issue.Row);
-        item->setData(FieldRole, issue.Field);
-        if (issue.Offered != Fix::None) {
-            item->setToolTip(FixCaption(issue.Offered));
-        }
-    }
+    m_issuesModel->SetIssues(m_issues);
     m_fix->setVisible(false);
 }
 

@@ -15,8 +15,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QTableView;
 
@@ -24,6 +23,7 @@ namespace routeeditor {
 
 class EditorHost;
 class FaresModel;
+class IssuesModel;
 class StopsModel;
 
 class RouteEditorWindow : public QMainWindow {
@@ -99,7 +99,8 @@ private:
     QTableView* m_stops = nullptr;
     QTableView* m_fares = nullptr;
     QTableView* m_lastTable = nullptr;
-    QListWidget* m_checks = nullptr;
+    QListView* m_checks = nullptr;
+    IssuesModel* m_issuesModel = nullptr;
     QPushButton* m_fix = nullptr;
     QLineEdit* m_route = nullptr;
     QPushButton* m_show = nullptr;

@@ -30,6 +30,9 @@ const QColor OutsideColour(232, 232, 232);
 RouteTableModel::RouteTableModel(RouteDocument& doc, QUndoStack& stack, std::vector<int> fields,
                                  QObject* parent)
     : QAbstractTableModel(parent), m_doc(doc), m_stack(stack), m_fields(std::move(fields)) {
+    for (size_t c = 0; c < m_fields.size(); ++c) {
+        m_fieldColumns.insert(m_fields[c], int(c));
+    }
     connect(&doc, &RouteDocument::CellsChanged, this, &RouteTableModel::onCellsChanged);
     connect(&doc, &RouteDocument::AboutToReset, this, [this] { beginResetModel(); });
     connect(&doc, &RouteDocument::Reset, this, [this] { endResetModel(); });
@@ -44,16 +47,15 @@ int RouteTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 int RouteTableModel::ColumnOf(int field) const {
-    for (size_t c = 0; c < m_fields.size(); ++c) {
-        if (m_fields[c] == field) {
-            return int(c);
-        }
-    }
-    return -1;
+    return m_fieldColumns.value(field, -1);
 }
 
 QVariant RouteTableModel::cellBackground(int, int) const {
     return {};
+}
+
+QString RouteTableModel::cellProblem(int row, int field) const {
+    return m_issues.value(Key(row, field));
 }
 
 QVariant RouteTableModel::data(const QModelIndex& index, int role) const {
@@ -73,9 +75,9 @@ QVariant RouteTableModel::data(const QModelIndex& index, int role) const {
         // Typed as text, so that a fare may be given as a spreadsheet shows it.
         return m_doc.Value(row, field).toString();
     case Qt::ToolTipRole:
-        return m_issues.value(Key(row, field));
+        return cellProblem(row, field);
     case Qt::BackgroundRole:
-        if (m_issues.contains(Key(row, field))) {
+        if (!cellProblem(row, field).isEmpty()) {
             return QBrush(ProblemColour);
         }
         return cellBackground(row, field);
@@ -120,8 +122,10 @@ QVariant RouteTableModel::headerData(int section, Qt::Orientation orientation, i
 
 void RouteTableModel::SetIssues(const std::vector<Issue>& issues) {
     m_issues.clear();
+    m_issues.reserve(qsizetype(issues.size()));
     for (const Issue& i : issues) {
-        if (i.Row >= 0 && i.Field >= 0) {
+        if (i.Row >= 0 && i.Field >= 0 && i.Fields.empty() &&
+            m_fieldColumns.value(i.Field, -1) >= 0) {
             QString& text = m_issues[Key(i.Row, i.Field)];
             text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + i.Message;
         }
@@ -188,6 +192,13 @@ void FaresModel::findIssuers() {
     }
 }
 
+QString FaresModel::cellProblem(int row, int field) const {
+    const QString digits =
+        FareDigitsProblem(m_doc.Value(row, field).toInt(), m_shape);
+    const QString others = RouteTableModel::cellProblem(row, field);
+    return digits.isEmpty() || others.isEmpty() ? digits + others : digits + u'\n' + others;
+}
+
 QVariant FaresModel::cellBackground(int row, int field) const {
     // Fares lie below the stop that issues the ticket.
     const int column = FieldColumn(field);
@@ -212,6 +223,34 @@ QVariant FaresModel::headerData(int section, Qt::Orientation orientation, int ro
         return QStringLiteral("%1 %2").arg(section + 1).arg(m_doc.Value(section, NameField).toString());
     }
     return RouteTableModel::headerData(section, orientation, role);
+}
+
+int IssuesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_issues.size());
+}
+
+QVariant IssuesModel::data(const QModelIndex& index, int role) const {
+    const Issue* issue = IssueAt(index.row());
+    if (!issue) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return issue->Message;
+    }
+    if (role == Qt::ToolTipRole && issue->Offered != Fix::None) {
+        return FixCaption(issue->Offered);
+    }
+    return {};
+}
+
+void IssuesModel::SetIssues(const std::vector<Issue>& issues) {
+    beginResetModel();
+    m_issues = issues;
+    endResetModel();
+}
+
+const Issue* IssuesModel::IssueAt(int row) const {
+    return row >= 0 && row < int(m_issues.size()) ? &m_issues[size_t(row)] : nullptr;
 }
 
 } // namespace routeeditor

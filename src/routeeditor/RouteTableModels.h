@@ -7,6 +7,7 @@
 #include "routeedit/RouteChecks.h"
 #include "routeedit/RouteDocument.h"
 
+#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <vector>
@@ -40,6 +41,8 @@ signals:
 
 protected:
     virtual QVariant cellBackground(int row, int field) const;
+    // What is wrong with the cell, or empty.
+    virtual QString cellProblem(int row, int field) const;
     routeedit::RouteDocument& m_doc;
 
 private:
@@ -47,6 +50,7 @@ private:
 
     QUndoStack& m_stack;
     std::vector<int> m_fields;
+    QHash<int, int> m_fieldColumns;
     QHash<qint64, QString> m_issues;
 };
 
@@ -66,14 +70,34 @@ class FaresModel : public RouteTableModel {
 public:
     FaresModel(routeedit::RouteDocument& doc, QUndoStack& stack, QObject* parent = nullptr);
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // How the panel shows fares, for the cells whose fare it cannot show.
+    void SetShape(const routeedit::PanelShape& shape) { m_shape = shape; }
 
 protected:
     QVariant cellBackground(int row, int field) const override;
+    // A fare too long for the digits is told by its cell alone: a long
+    // route has thousands of them.
+    QString cellProblem(int row, int field) const override;
 
 private:
     void findIssuers();
     // The first row that issues each ticket number (element k), or the row count.
     std::vector<int> m_issuedAt;
+    routeedit::PanelShape m_shape;
+};
+
+// The checks, one a line, for the list beside the tables.
+class IssuesModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void SetIssues(const std::vector<routeedit::Issue>& issues);
+    const routeedit::Issue* IssueAt(int row) const;
+
+private:
+    std::vector<routeedit::Issue> m_issues;
 };
 
 } // namespace routeeditor

@@ -163,6 +163,10 @@ TEST(RouteModel, ChecksNameTheProblemAndItsCell) {
     const std::vector<Case> cases = {
         {"four digits", [](auto& s) { s[4].Row.Fares[1] = 1050; }, {}, 4, ColumnField(1),
          u"3桁の表示に収まりません", Fix::FourDigitFares},
+        {"four digits at two tickets", [](auto& s) {
+             s[4].Row.Fares[1] = 1050;
+             s[4].Row.Fares[2] = 1020;
+         }, {}, 4, ColumnField(1), u"整理券 1～2 の運賃（最大 1050 円）は3桁", Fix::FourDigitFares},
         {"five digits", [](auto& s) { s[4].Row.Fares[1] = 12000; }, {4, {}}, 4, ColumnField(1),
          u"4桁の表示にも収まりません", Fix::None},
         {"more than 24 tickets", [](auto& s) { s[4].Row.TicketNumber = 30; }, {}, 4, TicketField,
@@ -228,8 +232,8 @@ TEST(RouteModel, ChecksCoverTheToolsWarnings) {
         for (int k = 1; k <= FareColumnCount; ++k) {
             if (rows[r].Fares[size_t(k)] > 999) {
                 EXPECT_TRUE(std::any_of(issues.begin(), issues.end(), [&](const Issue& i) {
-                    return i.Row == int(r) && i.Field == ColumnField(k) &&
-                           i.Offered == Fix::FourDigitFares;
+                    return i.Row == int(r) && i.Offered == Fix::FourDigitFares &&
+                           std::count(i.Fields.begin(), i.Fields.end(), ColumnField(k)) == 1;
                 })) << "row " << r << " ticket " << k;
             }
         }

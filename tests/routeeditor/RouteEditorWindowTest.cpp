@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QListWidget>
+#include <QListView>
 #include <QTableView>
 
 using namespace routeedit;
@@ -99,23 +99,24 @@ TEST_F(RouteEditorWindowTest, TypedFareIsCheckedAndUndone) {
     QApplication::processEvents();
     EXPECT_EQ(fare(3, 1), 1050);
 
-    auto* checks = testing_support::Ctl<QListWidget>(editor, QStringLiteral("checksList"));
-    ASSERT_EQ(checks->count(), 2) << "a long fare, and a cheaper one beyond it";
-    EXPECT_TRUE(checks->item(0)->text().contains(QStringLiteral("3桁の表示に収まりません")));
+    auto* checks = testing_support::Ctl<QListView>(editor, QStringLiteral("checksList"));
+    ASSERT_EQ(checks->model()->rowCount(), 2) << "a long fare, and a cheaper one beyond it";
+    EXPECT_TRUE(checks->model()->index(0, 0).data().toString().contains(
+        QStringLiteral("3桁の表示に収まりません")));
     EXPECT_TRUE(fares->model()->index(3, 0).data(Qt::ToolTipRole).toString().contains(
         QStringLiteral("1050 円")));
 
     // The check's fix switches the panel to four digits, and the check goes.
-    checks->setCurrentRow(0);
+    checks->setCurrentIndex(checks->model()->index(0, 0));
     auto* fix = testing_support::Ctl<QPushButton>(editor, QStringLiteral("fixButton"));
     EXPECT_EQ(fix->text(), QStringLiteral("運賃を4桁で表示する"));
     QTest::mouseClick(fix, Qt::LeftButton);
     EXPECT_EQ(host.shape.FareDigits, 4);
-    EXPECT_EQ(checks->count(), 1);
+    EXPECT_EQ(checks->model()->rowCount(), 1);
 
     // A double-click on a check goes to its cell.
     pick(table("stopsTable"), 0, 0);
-    const QRect item = checks->visualItemRect(checks->item(0));
+    const QRect item = checks->visualRect(checks->model()->index(0, 0));
     // A real double-click starts with a click.
     QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, item.center());
     QTest::mouseDClick(checks->viewport(), Qt::LeftButton, {}, item.center());
@@ -124,7 +125,7 @@ TEST_F(RouteEditorWindowTest, TypedFareIsCheckedAndUndone) {
 
     QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(fare(3, 1), 220);
-    EXPECT_EQ(checks->count(), 0);
+    EXPECT_EQ(checks->model()->rowCount(), 0);
 }
 
 // A block copied from a spreadsheet lands from the current cell, as one edit.
