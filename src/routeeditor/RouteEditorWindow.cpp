@@ -3,7 +3,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "reslib/ResourceDialogs.h"
+#include "dialogs/Dialogs.h"
 #include "routeedit/EditCommands.h"
 #include "routeedit/RouteChecks.h"
 #include "routeeditor/EditorHost.h"
@@ -615,7 +615,7 @@ void RouteEditorWindow::WriteUsualTape() {
 }
 
 void RouteEditorWindow::ImportCsv() {
-    const QString path = ResourceDialogs::Dialogs().openFile(this, QStringLiteral("CSV (*.csv)"), QString(),
+    const QString path = dialogs::Dialogs().openFile(this, QStringLiteral("CSV (*.csv)"), QString(),
                                                      QStringLiteral("CSV読み込み"));
     if (path.isEmpty()) {
         return;
