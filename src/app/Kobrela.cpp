@@ -98,8 +98,8 @@ public:
     AppEditorHost(ConsoleWindow& console, OptionsDialog& options)
         : m_console(console), m_options(options) {}
 
-    QString FareFolder() const override { return m_options.options().FareDataFolder; }
-    QString TapeFolder() const override { return m_options.options().BroadcastDataFolder; }
+    QString FareFolder() const override { return m_options.value().FareDataFolder; }
+    QString TapeFolder() const override { return m_options.value().BroadcastDataFolder; }
     QStringList ReadingsFiles() const override {
         return speech::ReadingsFileCandidates(FareFolder());
     }
@@ -269,7 +269,7 @@ void Kobrela::ShowEditor(const QString& route) {
     if (!route.isEmpty()) {
         QString name;
         const bool exists = routeedit::RouteName(route, name) &&
-                            QFileInfo(routeedit::RoutePlace{option().options().FareDataFolder, {}, name}
+                            QFileInfo(routeedit::RoutePlace{option().value().FareDataFolder, {}, name}
                                           .RoutePath())
                                 .isFile();
         if (!exists) {

@@ -60,7 +60,7 @@ std::vector<FareRow> Rows(int n, int ticketOffset) {
 class RouteEditorWindowTest : public ConsoleFixture {
 protected:
     RouteEditorWindowTest() {
-        setOptions([&](Options& o) { o.BroadcastDataFolder = dir.path(); });
+        setOptions([&](settings::Options& o) { o.BroadcastDataFolder = dir.path(); });
         EXPECT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("5.hy3")), Rows(5, 200)));
         EXPECT_TRUE(WriteRouteFile(dir.filePath(QStringLiteral("8.hy3")), Rows(6, 500)));
         editor.show();
