@@ -117,6 +117,31 @@ Child run(const QStringList& args, qint64 limitMiB = 0) {
     return c;
 }
 
+// Zips the tables, imports route R1 from them and lists its patterns,
+// printing each one's peak; commands names which. Counts a failed run.
+bool measureZip(const QString& zip, Tables tables, const char* measure,
+                std::initializer_list<const char*> commands, const QString& out, int& failed) {
+    if (!writeZip(zip, tables)) {
+        std::printf("# %s: the zip cannot be written\n", measure);
+        return false;
+    }
+    tables.clear();
+    for (const char* command : commands) {
+        const QStringList args = QByteArrayView(command) == "import"
+                                     ? QStringList{"gtfs", "import", zip, "R1", "1", out, "--force"}
+                                     : QStringList{"gtfs", "patterns", zip, "R1"};
+        const Child child = run(args);
+        std::printf("%s peak memory, %s (%lld KiB zip): %.1f MiB\n", command, measure,
+                    QFile(zip).size() / 1024, child.peakMiB);
+        if (child.code != 0) {
+            std::printf("# %s exited with %d\n", command, child.code);
+            ++failed;
+        }
+    }
+    QFile::remove(zip);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,26 +185,10 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         Tables tables = routeFeed();
         grow(tables[QString::fromLatin1(c.table)], c.rows, c.bytes, c.row);
-        const QString zip = QDir(root).filePath("feed.zip");
-        if (!writeZip(zip, tables)) {
-            std::printf("# %s: the zip cannot be written\n", c.measure);
+        if (!measureZip(QDir(root).filePath("feed.zip"), std::move(tables), c.measure,
+                        {"import", "patterns"}, out, failed)) {
             return 1;
         }
-        tables.clear();
-        for (const char* command : {"import", "patterns"}) {
-            const QStringList args =
-                QByteArrayView(command) == "import"
-                    ? QStringList{"gtfs", "import", zip, "R1", "1", out, "--force"}
-                    : QStringList{"gtfs", "patterns", zip, "R1"};
-            const Child child = run(args);
-            std::printf("%s peak memory, %s (%lld KiB zip): %.1f MiB\n", command, c.measure,
-                        QFile(zip).size() / 1024, child.peakMiB);
-            if (child.code != 0) {
-                std::printf("# %s exited with %d\n", command, child.code);
-                ++failed;
-            }
-        }
-        QFile::remove(zip);
     }
 
     // The route itself as large as the bounds let it be: 999,999 trips more,
@@ -199,27 +208,11 @@ int main(int argc, char** argv) {
                 stops += stop + ",停" + t + ",Z1\n";
             }
         }
-        const QString zip = QDir(root).filePath("route.zip");
-        if (!writeZip(zip, tables)) {
-            std::printf("# the zip of a large route cannot be written\n");
+        if (!measureZip(QDir(root).filePath("route.zip"), std::move(tables),
+                        "a route of 10^6 trips of four stops of their own", {"import", "patterns"},
+                        out, failed)) {
             return 1;
         }
-        tables.clear();
-        for (const char* command : {"import", "patterns"}) {
-            const QStringList args =
-                QByteArrayView(command) == "import"
-                    ? QStringList{"gtfs", "import", zip, "R1", "1", out, "--force"}
-                    : QStringList{"gtfs", "patterns", zip, "R1"};
-            const Child child = run(args);
-            std::printf("%s peak memory, a route of 10^6 trips of four stops of their own (%lld "
-                        "KiB zip): %.1f MiB\n",
-                        command, QFile(zip).size() / 1024, child.peakMiB);
-            if (child.code != 0) {
-                std::printf("# %s exited with %d\n", command, child.code);
-                ++failed;
-            }
-        }
-        QFile::remove(zip);
     }
 
     // As many fares as an import keeps, each a contains_id group that applies
@@ -235,21 +228,11 @@ int main(int argc, char** argv) {
             rules += f + ",R1,,,Z1\n";
             prices += f + "," + QByteArray::number(100 + i % 500) + "\n";
         }
-        const QString zip = QDir(root).filePath("fares.zip");
-        if (!writeZip(zip, tables)) {
-            std::printf("# the zip of many fares cannot be written\n");
+        if (!measureZip(QDir(root).filePath("fares.zip"), std::move(tables),
+                        "200,000 fares of the route in contains_id groups", {"import"}, out,
+                        failed)) {
             return 1;
         }
-        tables.clear();
-        const Child child = run({"gtfs", "import", zip, "R1", "1", out, "--force"});
-        std::printf("import peak memory, 200,000 fares of the route in contains_id groups (%lld "
-                    "KiB zip): %.1f MiB\n",
-                    QFile(zip).size() / 1024, child.peakMiB);
-        if (child.code != 0) {
-            std::printf("# import exited with %d\n", child.code);
-            ++failed;
-        }
-        QFile::remove(zip);
     }
 
     // An archive that lists a million members: refused before its directory

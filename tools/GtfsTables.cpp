@@ -382,17 +382,19 @@ bool ReadTripCalls(FeedSource& feed, const QByteArray& tripId, std::vector<TripC
         error);
 }
 
+// What a route's stops and their stations' stops are read by.
+constexpr std::array<CsvColumn, 4> StopColumns{{
+    {"stop_id", true},
+    {"stop_name", true},
+    {"zone_id", false},
+    {"parent_station", false},
+}};
+
 bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString& error) {
-    static constexpr std::array<CsvColumn, 4> columns{{
-        {"stop_id", true},
-        {"stop_name", true},
-        {"zone_id", false},
-        {"parent_station", false},
-    }};
     stops.clear();
     Keys keys("stop_id");
     return ScanTable(
-        feed, StopsTxt, columns,
+        feed, StopsTxt, StopColumns,
         [&](const CsvRecord& r, QString& why) {
             if (r.fields[0].isEmpty()) {
                 why = QStringLiteral("the stop_id is empty");
@@ -418,16 +420,10 @@ bool ReadStops(FeedSource& feed, const IdSet& keep, IdMap<Stop>& stops, QString&
 
 bool ReadStationStops(FeedSource& feed, const IdSet& stations, IdMap<std::vector<Platform>>& stops,
                       QString& error) {
-    static constexpr std::array<CsvColumn, 4> columns{{
-        {"stop_id", true},
-        {"stop_name", true},
-        {"zone_id", false},
-        {"parent_station", false},
-    }};
     stops.clear();
     int kept = 0;
     return ScanTable(
-        feed, StopsTxt, columns,
+        feed, StopsTxt, StopColumns,
         [&](const CsvRecord& r, QString& why) {
             if (!stations.contains(r.fields[3])) {
                 return true;
