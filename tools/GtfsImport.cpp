@@ -100,7 +100,6 @@ public:
         const auto it = m_index.find(zone);
         return it == m_index.end() ? -1 : it->second;
     }
-    int count() const { return int(m_index.size()); }
 
 private:
     IdMap<int> m_index;
