@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -357,6 +358,10 @@ INSTANTIATE_TEST_SUITE_P(, WindowsOnX, ::testing::Values(true, false), [](const 
     return std::string(p.param ? "WithWindowManager" : "Bare");
 });
 
+std::string Text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 // How far short of the screen's edge a scaled frame may stop: the toolkit
 // rounds the frame's edges to whole logical pixels, so on a scaled screen a
 // frame is kept a logical pixel clear of the edge rather than cut off.
@@ -375,8 +380,8 @@ TEST_P(WindowsAtScale, StartWhollyOnTheScreenAndKeepThePaneOnIt) {
         ASSERT_TRUE(run.started());
         const QRect console = x().frame(run.console);
         const QRect panel = x().frame(run.panel);
-        EXPECT_TRUE(Screen.contains(console)) << start;
-        EXPECT_TRUE(Screen.contains(panel)) << start;
+        EXPECT_TRUE(Screen.contains(console)) << start << ": " << Text(console);
+        EXPECT_TRUE(Screen.contains(panel)) << start << ": " << Text(panel);
         EXPECT_LE(Screen.right() - console.right(), slack) << start;
         EXPECT_LE(Screen.bottom() - console.bottom(), slack) << start;
         EXPECT_EQ(panel.topLeft(), QPoint(0, 0)) << start;
@@ -447,9 +452,14 @@ TEST_P(WindowsAtScale, TheRideWindowOpensClearOfBothWindows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, WindowsAtScale, ::testing::Values("1", "1.5", "2", "3"), [](const auto& p) {
-    return std::string("Scale") + (std::string(p.param) == "1.5" ? "1_5" : p.param);
-});
+// At 2.25 the only room for the ride window is beside the console, below
+// the panel.
+INSTANTIATE_TEST_SUITE_P(, WindowsAtScale, ::testing::Values("1", "1.5", "2", "2.25", "3"),
+                         [](const auto& p) {
+                             std::string name = std::string("Scale") + p.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST_F(OptionsOnX, TheOptionsDialogCannotBeMinimisedAway) {
     ProgramRun run(x(), dir.path());
