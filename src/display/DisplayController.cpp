@@ -29,12 +29,35 @@ void DisplayController::setBacklight(settings::Backlight state) {
     m_model.setLabelColor(m_options.TicketNumberColor[size_t(state)]);
 }
 
-void DisplayController::reset(const QString& route, const QString& section) {
-    if (m_resetting) {
+void DisplayController::whenFree(std::function<void()> op) {
+    if (m_held) {
+        m_waiting.push_back(std::move(op));
         return;
     }
+    op();
+}
+
+void DisplayController::hold() {
+    m_held = true;
+}
+
+void DisplayController::release() {
+    m_held = false;
+    // What waited runs in turn, until one of them holds the controller again.
+    while (!m_held && !m_waiting.empty()) {
+        const std::function<void()> op = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        op();
+    }
+}
+
+void DisplayController::reset(const QString& route, const QString& section) {
+    whenFree([this, route, section] { startReset(route, section); });
+}
+
+void DisplayController::startReset(const QString& route, const QString& section) {
     m_routeSet = false;
-    m_services.play(m_options.RouteSetSound, Channel::S1, false);
+    m_services.play(m_options.RouteSetSound, Channel::S1, false, {});
     m_fare.TakeEntry(route, section);
     const QString fareFolder = platform::WithTrailingSeparator(m_options.FareDataFolder);
     emit tapeLoaded(m_services.loadTape(platform::WithTrailingSeparator(m_options.BroadcastDataFolder),
@@ -52,8 +75,12 @@ void DisplayController::reset(const QString& route, const QString& section) {
     const int kept = m_model.strip().keptMode;
     m_model.showStopName(QStringLiteral("系統選別中"), 0, kept);
     m_model.lightAll();
+    hold();
     emit resetStarted();
-    m_services.after(ResetPauseMs, [this, kept] { finishReset(kept); });
+    m_services.after(ResetPauseMs, [this, kept] {
+        finishReset(kept);
+        release();
+    });
 }
 
 void DisplayController::finishReset(int keptMode) {
@@ -122,31 +149,53 @@ void DisplayController::showUpdate(const fare::PanelUpdate& u) {
 }
 
 void DisplayController::step(Direction d) {
-    if (m_resetting || !m_fare.Move(int(d))) {
+    whenFree([this, d] { stepNow(d); });
+}
+
+void DisplayController::stepNow(Direction d) {
+    if (!m_fare.Move(int(d))) {
         return;
     }
-    if (const auto chime = m_fare.StepChimeOfShownRow(m_options.Step)) {
-        m_services.play(chime->File, Channel::S2, chime->Sync);
+    const auto chime = m_fare.StepChimeOfShownRow(m_options.Step);
+    if (!chime || !chime->Sync) {
+        if (chime) {
+            m_services.play(chime->File, Channel::S2, false, {});
+        }
+        showRow();
+        return;
     }
-    showRow();
+    // The stop changes once the chime has played.
+    hold();
+    m_services.play(chime->File, Channel::S2, true, [this] {
+        showRow();
+        release();
+    });
 }
 
 void DisplayController::tapeBack() {
-    m_services.tapeBack(m_options.PreBroadcast);
-    // Also at the tape's first entry, whose flag may ask for the step again.
-    if (m_services.tapeAsksForStep()) {
-        step(Direction::Back);
-    }
+    whenFree([this] {
+        m_services.tapeBack(m_options.PreBroadcast);
+        // Also at the tape's first entry, whose flag may ask for the step again.
+        if (m_services.tapeAsksForStep()) {
+            stepNow(Direction::Back);
+        }
+    });
 }
 
 void DisplayController::tapeForward() {
-    m_services.tapeForward(m_options.PreBroadcast);
-    if (m_services.tapeAsksForStep()) {
-        step(Direction::Forward);
-    }
+    whenFree([this] {
+        m_services.tapeForward(m_options.PreBroadcast);
+        if (m_services.tapeAsksForStep()) {
+            stepNow(Direction::Forward);
+        }
+    });
 }
 
 void DisplayController::setCleared(bool on) {
+    whenFree([this, on] { clearNow(on); });
+}
+
+void DisplayController::clearNow(bool on) {
     if (on == m_model.cleared()) {
         return;
     }

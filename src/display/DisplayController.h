@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -26,9 +27,10 @@ class ControllerServices {
 public:
     virtual ~ControllerServices() = default;
 
-    // Plays a sound file; a synchronous one has ended before this returns or
-    // before what the controller does next.
-    virtual void play(const QString& file, Channel channel, bool sync) = 0;
+    // Plays a sound file, then calls then: once a synchronous sound has
+    // ended, at once after an asynchronous one or when nothing sounds.
+    virtual void play(const QString& file, Channel channel, bool sync,
+                      std::function<void()> then) = 0;
     // Reads the route's announcement file; whether the tape can be used.
     virtual bool loadTape(const QString& broadcastFolder, const QString& route,
                           const QString& fareFolder) = 0;
@@ -79,9 +81,15 @@ public:
     void reset(const QString& route, const QString& section);
     // A reset is between its lamp test and its first stop.
     bool resetting() const { return m_resetting; }
+    // An intent is under way that what the operator presses waits for: the
+    // reset's pause, a synchronous chime and what follows it.
+    bool busy() const { return m_held; }
     // Whether the last reset set its route; stepping is possible from then.
     bool routeSet() const { return m_routeSet; }
 
+    // The intents below that come while the controller is busy run when it
+    // is done, in the order they came.
+    //
     // "データ戻し" / "データ送り": one stop, its chime, the display; nothing at
     // either end of the route.
     void step(Direction d);
@@ -113,6 +121,14 @@ signals:
     void tapeLoaded(bool usable);
 
 private:
+    // Runs op now, or once what holds the controller is done.
+    void whenFree(std::function<void()> op);
+    void hold();
+    void release();
+    void startReset(const QString& route, const QString& section);
+    void stepNow(Direction d);
+    void clearNow(bool on);
+
     fare::DisplayContext context();
     void finishReset(int keptMode);
     void showUpdate(const fare::PanelUpdate& u);
@@ -126,6 +142,8 @@ private:
     bool m_routeSet = false;
     int m_page = 0;
     int m_pageCount = 1;
+    bool m_held = false;
+    std::deque<std::function<void()>> m_waiting;
 };
 
 } // namespace display

@@ -25,8 +25,15 @@ public:
         Channel channel;
         bool sync;
     };
-    void play(const QString& file, Channel channel, bool sync) override {
+    void play(const QString& file, Channel channel, bool sync,
+              std::function<void()> then) override {
         plays.push_back({file, channel, sync});
+        // A synchronous sound ends when the test says so.
+        if (sync) {
+            soundEnd = std::move(then);
+        } else if (then) {
+            then();
+        }
     }
     bool loadTape(const QString&, const QString& route, const QString&) override {
         tapeRoute = route;
@@ -52,6 +59,12 @@ public:
         ASSERT_TRUE(then);
         then();
     }
+    void endSound() {
+        auto then = std::move(soundEnd);
+        soundEnd = nullptr;
+        ASSERT_TRUE(then);
+        then();
+    }
 
     std::vector<Play> plays;
     std::vector<QString> messages;
@@ -63,6 +76,7 @@ public:
     int tapeMoves = 0;
     int pauseMs = 0;
     std::function<void()> pending;
+    std::function<void()> soundEnd;
 };
 
 class ControllerTest : public ::testing::Test {
@@ -122,14 +136,19 @@ TEST_F(ControllerTest, ResetShowsTheNoticeAndLampTestThenTheFirstStopAfterThePau
     EXPECT_EQ(model.strip(), (display::Strip{QStringLiteral("系統選別中"), 0, 1}));
     EXPECT_TRUE(model.lampTest());
     EXPECT_EQ(finished.count, 0);
-    // A step pressed meanwhile moves nothing.
+    EXPECT_TRUE(controller.busy());
+    // A step pressed meanwhile waits for the pause.
     controller.step(Direction::Forward);
     EXPECT_EQ(services.plays.size(), 1u);
+    EXPECT_EQ(controller.fare().ShownRow(), 3);
 
     services.endPause();
     EXPECT_FALSE(controller.resetting());
+    EXPECT_FALSE(controller.busy());
     EXPECT_TRUE(controller.routeSet());
     EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(controller.fare().ShownRow(), 4);
+    controller.step(Direction::Back);
     // Frames before the section show 0, from it the fares of stop 3; the
     // first stop of a route carries no prefix.
     EXPECT_EQ(model.frame(2), Frame::Of(0));
@@ -137,6 +156,30 @@ TEST_F(ControllerTest, ResetShowsTheNoticeAndLampTestThenTheFirstStopAfterThePau
     EXPECT_EQ(model.frame(24), Frame::Of(324));
     EXPECT_EQ(model.strip(), (display::Strip{QStringLiteral("停留所3"), 1, 1}));
     EXPECT_EQ(controller.fare().CurrentSection, 3);
+}
+
+TEST_F(ControllerTest, SynchronousChimeChangesTheStopAfterItAndPressesWaitInOrder) {
+    writeRoute(QStringLiteral("1"), 5);
+    settings::Options o = controller.options();
+    o.Step.Play = settings::Playing::Sync;
+    controller.setOptions(o);
+    setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    controller.step(Direction::Forward);
+    // The chime plays; the panel still shows the first stop.
+    EXPECT_TRUE(controller.busy());
+    EXPECT_EQ(model.strip().name, QStringLiteral("停留所1"));
+    controller.step(Direction::Forward);
+    controller.setCleared(true);
+    EXPECT_FALSE(model.cleared());
+    services.endSound();
+    // The stop came, then the second step's chime holds again.
+    EXPECT_EQ(model.strip().name, QStringLiteral("停留所2"));
+    EXPECT_TRUE(controller.busy());
+    EXPECT_FALSE(model.cleared());
+    services.endSound();
+    EXPECT_FALSE(controller.busy());
+    EXPECT_EQ(controller.fare().ShownRow(), 3);
+    EXPECT_TRUE(model.cleared());
 }
 
 TEST_F(ControllerTest, FailedResetShowsTheBoxAndKeepsTheRouteInForce) {
