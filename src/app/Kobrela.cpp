@@ -281,6 +281,16 @@ void Kobrela::ShowEditor(const QString& route) {
         // The route set on the console is the one most likely to be edited.
         e.OpenRoute(m_console->Fare().RouteName());
     }
+    if (first) {
+        // Clear of the panel and the console where there is room, so that
+        // 表示 is seen beside it.
+        const QRect console = platform::FrameRect(m_console.get());
+        const QSize frame = e.size() + console.size() - m_console->size();
+        const QRect area = platform::NearestAvailableArea(console);
+        platform::PlaceInside(
+            &e, area,
+            platform::ClearSpot(frame, area, {console, platform::FrameRect(m_panel.get())}, 8));
+    }
     e.show();
     e.raise();
     e.activateWindow();

@@ -77,6 +77,7 @@ QTableView* MakeTable(QAbstractItemModel* model, const QString& name, QWidget* p
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setWordWrap(false);
     return view;
 }
@@ -245,8 +246,10 @@ RouteEditorWindow::RouteEditorWindow(EditorHost& host, QWidget* parent)
 }
 
 RouteEditorWindow::~RouteEditorWindow() {
-    // The views go before the document their models read, which is gone by
-    // the time the base class hides them.
+    // The undo stack empties itself as it goes, after the route it would
+    // name in the title; the views go before the document their models
+    // read, which is gone by the time the base class hides them.
+    m_undo.disconnect(this);
     delete centralWidget();
 }
 
@@ -270,7 +273,8 @@ void RouteEditorWindow::buildActions() {
     undo->setShortcut(QKeySequence::Undo);
     edit->addAction(undo);
     QAction* redo = m_undo.createRedoAction(this, QStringLiteral("やり直し"));
-    redo->setShortcut(QKeySequence::Redo);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addAction(redo);
     edit->addSeparator();
     const auto add = [&](QMenu* menu, const QString& caption, const QKeySequence& key,
