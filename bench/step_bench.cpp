@@ -12,15 +12,15 @@
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
 #include "panel/FareDisplayWindow.h"
+#include "platform/Clock.h"
 #include "platform/ControlName.h"
 #include "platform/Fonts.h"
-#include "platform/Pause.h"
 #include "settings/OptionsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +35,31 @@ double CpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
-// The reset's pause of the unit is not what is measured: it is skipped.
-class NoWaitPause final : public platform::PauseService {
+// The reset's pause of the unit is not what is measured: its timer, like
+// every timer of the clock, falls due at once.
+class NoWaitClock final : public platform::ClockService {
 public:
-    void sleep(int) override { QThread::yieldCurrentThread(); }
-    void processEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    std::unique_ptr<platform::ClockTimer> makeTimer() override {
+        class AtOnce final : public platform::ClockTimer {
+        public:
+            AtOnce() {
+                m_timer.setSingleShot(true);
+                QObject::connect(&m_timer, &QTimer::timeout, [this] {
+                    if (timeout) {
+                        timeout();
+                    }
+                });
+            }
+            void start(int) override { m_timer.start(0); }
+            void stop() override { m_timer.stop(); }
+            bool isActive() const override { return m_timer.isActive(); }
+
+        private:
+            QTimer m_timer;
+        };
+        return std::make_unique<AtOnce>();
+    }
 };
 
 QAbstractButton* Button(QWidget& window, const QString& name) {
@@ -100,8 +120,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallFontSubstitutions();
     QApplication::setFont(platform::PointFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    NoWaitPause pause;
-    platform::InstallPauseService(&pause);
+    NoWaitClock clock;
+    platform::InstallClockService(&clock);
 
     Kobrela kobrela;
     kobrela.LoadPanel();

@@ -1,7 +1,8 @@
 #include "SoundPlayer.h"
 
+#include "ToolPause.h"
+
 #include "platform/Files.h"
-#include "platform/Pause.h"
 #include "speech/OpenJTalk.h"
 #include "speech/Readings.h"
 
@@ -92,7 +93,7 @@ int Say(const QString& text, bool printReading, const std::optional<QString>& re
             break;
         }
         if (engine.isSpeaking()) {
-            platform::Sleep(WaitStepMs);
+            tools::Sleep(WaitStepMs);
         } else {
             QThread::msleep(SynthesisWaitMs);
         }
@@ -139,7 +140,7 @@ void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) 
         return false;
     };
     while (anyPlaying() && waited < budget) {
-        platform::Sleep(WaitStepMs);
+        tools::Sleep(WaitStepMs);
         waited += WaitStepMs;
     }
     engine.closeAll();

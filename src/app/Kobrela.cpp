@@ -23,6 +23,7 @@
 #include "sound/Tape.h"
 #include "speech/Readings.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,8 +31,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -168,14 +167,11 @@ private:
 } // namespace
 
 Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
-    // Once the settings are saved nothing may act on the windows again. The
-    // close request may have come in while a reset waited out its pause, a
-    // chime played or the strip let events run; returning into any of them
-    // would let it go on, so the process ends here without unwinding.
-    Terminate = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
+    // Once the settings are saved the program leaves its event loop; what
+    // was still waiting (a reset's pause, the end of a chime) goes with the
+    // windows, which are destroyed after it in order.
+    Terminate = [] { QCoreApplication::exit(0); };
+
     // The console exists from the start, so that applying the options can
     // reach its backlight switch; it is prepared and shown by start-up.
     m_console = std::make_unique<ConsoleWindow>(*m_panel, option());

@@ -57,7 +57,7 @@ public:
     // The editor with this route, once both windows have painted.
     void EditAtStart(const QString& route);
 
-    // Ends the process at once, once everything is saved; tests replace it.
+    // Leaves the event loop once everything is saved; tests replace it.
     std::function<void()> Terminate;
 
 private:

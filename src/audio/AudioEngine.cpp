@@ -5,13 +5,16 @@
 #include "audio/Sample.h"
 #include "audio/WaveDecoder.h"
 #include "audio/Worker.h"
-#include "platform/Pause.h"
+#include "platform/Clock.h"
+
+#include <QObject>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace audio {
 namespace {
@@ -20,9 +23,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Notes still ringing when a MIDI file has ended may sound this much longer.
 constexpr double MidiTailSeconds = 3.0;
-// A blocking play gives up this long after its sound should have ended.
+// A watched play counts as ended this long after its sound should have, in
+// case the output has stalled.
 constexpr long long WaitSlackMs = 2000;
-constexpr int WaitStepMs = 10;
 constexpr int ScratchFrames = 4096;
 
 enum class Source { None, Pcm, Midi, Silence };
@@ -43,6 +46,15 @@ struct Voice {
     long long tuneEnd = 0; // MIDI: where the last event falls
     bool awaitingFirst = false;
     std::optional<SteadyClock::time_point> first;
+    // The watch on the latest play, 0 for none.
+    uint64_t watch = 0;
+};
+
+// What a watched play calls when it ends. GUI thread only.
+struct EndWatch {
+    uint64_t id = 0;
+    std::function<void()> ended;
+    platform::Timer limit;
 };
 
 } // namespace
@@ -68,6 +80,12 @@ struct AudioEngine::Impl final : AudioRenderer {
     bool making = false;
     bool preload = false;
 
+    // Receives, on the GUI thread, the ends of watched plays; made there by
+    // the first watch.
+    std::unique_ptr<QObject> notifier;
+    std::array<EndWatch, ChannelCount> watches;
+    uint64_t lastWatch = 0;
+
     // Last, so that its jobs finish before the rest goes.
     Worker worker;
 
@@ -77,10 +95,14 @@ struct AudioEngine::Impl final : AudioRenderer {
         std::lock_guard lock(mutex);
         const auto now = SteadyClock::now();
         bool active = false;
-        for (Voice& v : voices) {
+        for (int c = 0; c < ChannelCount; ++c) {
+            Voice& v = voices[size_t(c)];
             if (v.playing) {
                 mixVoice(v, out, frames, now);
                 active = active || v.playing;
+                if (!v.playing) {
+                    postEnd(c, v);
+                }
             }
         }
         if (speechPos < speech.size()) {
@@ -128,21 +150,43 @@ struct AudioEngine::Impl final : AudioRenderer {
     }
 
     // Under the mutex.
-    void halt(Voice& v) {
+    void halt(int channel) {
+        Voice& v = voice(channel);
         v.playing = false;
         if (v.source == Source::Midi && v.synth) {
             v.synth->halt();
+        }
+        postEnd(channel, v);
+    }
+
+    // Under the mutex, on any thread: the watched play has ended, which the
+    // GUI thread hears from its event loop.
+    void postEnd(int channel, Voice& v) {
+        if (v.watch == 0) {
+            return;
+        }
+        const uint64_t id = std::exchange(v.watch, 0);
+        QMetaObject::invokeMethod(
+            notifier.get(), [this, channel, id] { endWatch(channel, id); }, Qt::QueuedConnection);
+    }
+
+    // GUI thread.
+    void endWatch(int channel, uint64_t id) {
+        EndWatch& w = watches[size_t(channel)];
+        if (w.id != id) {
+            return;
+        }
+        w.id = 0;
+        w.limit.stop();
+        std::function<void()> ended = std::move(w.ended);
+        w.ended = nullptr;
+        if (ended) {
+            ended();
         }
     }
 
     Voice& voice(int channel) { return voices.at(size_t(channel)); }
     const Voice& voice(int channel) const { return voices.at(size_t(channel)); }
-
-    long long remainingMs(int channel) const {
-        std::lock_guard lock(mutex);
-        const Voice& v = voice(channel);
-        return v.playing ? (v.length - v.pos) * 1000 / rate : 0;
-    }
 
     // A loaded synthesizer: the one made ahead if it is ready or on its way
     // (waiting for it is quicker than loading again), or else one made now.
@@ -212,7 +256,7 @@ SoundInfo AudioEngine::open(int channel, const QString& path, SoundKind kind) {
     Voice& v = m->voice(channel);
     {
         std::lock_guard lock(m->mutex);
-        m->halt(v);
+        m->halt(channel);
     }
 
     std::shared_ptr<const DecodedSound> sound = m->cache.get(path, kind, m->rate);
@@ -274,7 +318,7 @@ void AudioEngine::play(int channel) {
         if (!v.open) {
             return;
         }
-        m->halt(v);
+        m->halt(channel);
         v.pos = 0;
         if (v.source == Source::Midi) {
             v.synth->start(v.sound->smf);
@@ -289,20 +333,41 @@ void AudioEngine::play(int channel) {
     m->output->wake();
 }
 
-void AudioEngine::playAndWait(int channel) {
-    play(channel);
-    const long long budget = m->remainingMs(channel) + WaitSlackMs;
-    long long waited = 0;
-    while (isPlaying(channel) && waited < budget) {
-        const int step = int(std::clamp<long long>(m->remainingMs(channel), 1, WaitStepMs));
-        platform::Sleep(step);
-        waited += step;
+void AudioEngine::playThen(int channel, std::function<void()> ended) {
+    if (!m->notifier) {
+        m->notifier = std::make_unique<QObject>();
     }
+    play(channel);
+    uint64_t id = 0;
+    long long remaining = 0;
+    {
+        std::lock_guard lock(m->mutex);
+        Voice& v = m->voice(channel);
+        if (v.playing) {
+            id = v.watch = ++m->lastWatch;
+            remaining = (v.length - v.pos) * 1000 / m->rate;
+        }
+    }
+    if (id == 0) {
+        if (ended) {
+            ended();
+        }
+        return;
+    }
+    EndWatch& w = m->watches[size_t(channel)];
+    w.id = id;
+    w.ended = std::move(ended);
+    w.limit.start(int(std::min<long long>(remaining + WaitSlackMs, 600'000)),
+                  [impl = m.get(), channel, id] { impl->endWatch(channel, id); });
 }
 
 void AudioEngine::stop(int channel) {
-    std::lock_guard lock(m->mutex);
-    m->halt(m->voice(channel));
+    {
+        std::lock_guard lock(m->mutex);
+        m->halt(channel);
+    }
+    // The end is already on its way; nothing is left to time out.
+    m->watches[size_t(channel)].limit.stop();
 }
 
 void AudioEngine::close(int channel) {
@@ -310,7 +375,7 @@ void AudioEngine::close(int channel) {
     std::shared_ptr<const DecodedSound> released;
     {
         std::lock_guard lock(m->mutex);
-        m->halt(v);
+        m->halt(channel);
         released = std::move(v.sound);
         v.source = Source::None;
         v.length = 0;
@@ -318,6 +383,7 @@ void AudioEngine::close(int channel) {
         v.open = false;
     }
     v.info = SoundInfo{};
+    m->watches[size_t(channel)].limit.stop();
 }
 
 void AudioEngine::closeAll() {
@@ -376,6 +442,12 @@ bool AudioEngine::isSpeaking() const {
     return m->speechPos < m->speech.size();
 }
 
+long long AudioEngine::speechRemainingMs() const {
+    std::lock_guard lock(m->mutex);
+    const size_t left = m->speech.size() - std::min(m->speechPos, m->speech.size());
+    return (long long)(left / AudioChannels) * 1000 / m->rate;
+}
+
 void AudioEngine::setSoundFontPath(const QString& path) {
     ReleaseLibraryLoading();
     if (path == m->soundFont) {
@@ -387,7 +459,7 @@ void AudioEngine::setSoundFontPath(const QString& path) {
         for (size_t c = 0; c < released.size(); ++c) {
             Voice& v = m->voices[c];
             if (v.source == Source::Midi) {
-                m->halt(v);
+                m->halt(int(c));
                 v.source = Source::None;
                 v.length = 0;
             }

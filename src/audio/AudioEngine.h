@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,9 +39,11 @@ public:
     SoundInfo open(int channel, const QString& path, SoundKind kind);
     // Plays the open sound from its start and returns at once.
     void play(int channel);
-    // Plays from the start and waits through the pause service until the
-    // sound has ended.
-    void playAndWait(int channel);
+    // Plays from the start and calls `ended` once, from the event loop, when
+    // the sound has stopped: played to its end, stopped, closed or played
+    // again (or, should the output stall, a while after its end was due).
+    // When nothing sounds, `ended` is called at once, before this returns.
+    void playThen(int channel, std::function<void()> ended);
     void stop(int channel);
     void close(int channel);
     void closeAll();
@@ -58,6 +61,8 @@ public:
     void queueSpeech(const int16_t* samples, size_t frames, int channels, int rate);
     void stopSpeech();
     bool isSpeaking() const;
+    // Milliseconds of queued speech still to be mixed.
+    long long speechRemainingMs() const;
 
     // MIDI files are rendered with this General MIDI SoundFont; without one
     // they play as silence.

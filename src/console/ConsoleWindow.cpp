@@ -103,7 +103,8 @@ ConsoleWindow::ConsoleWindow(FareDisplayWindow& panel, OptionsDialog& options, Q
         }
     }
     connectFareControls();
-    connect(m_optionsButton, &QPushButton::clicked, this, &ConsoleWindow::onOptionsClicked);
+    connect(m_optionsButton, &QPushButton::clicked, this,
+            [this] { operate([this] { onOptionsClicked(); }); });
     connectConsoleControls();
 }
 
@@ -195,14 +196,16 @@ void ConsoleWindow::buildLists() {
         m_routeLists[size_t(i)] = digitList(f, TwipsRect(routeLeft[i], 915, 465, 315));
         m_routeLists[size_t(i)]->stackUnder(m_listDivider);
         platform::SetControlName(m_routeLists[size_t(i)], console_names::routeDigitList, i);
-        connect(m_routeLists[size_t(i)], &platform::DigitList::Click, this, [this, i] { onRouteListClicked(i); });
+        connect(m_routeLists[size_t(i)], &platform::DigitList::Click, this,
+                [this, i] { operate([this, i] { onRouteListClicked(i); }); });
     }
     constexpr int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         m_sectionLists[size_t(i)] = digitList(f, TwipsRect(sectionLeft[i], 915, 225, 315));
         m_sectionLists[size_t(i)]->stackUnder(m_resetButtons[0]);
         platform::SetControlName(m_sectionLists[size_t(i)], console_names::sectionDigitList, i);
-        connect(m_sectionLists[size_t(i)], &platform::DigitList::Click, this, [this, i] { onSectionListClicked(i); });
+        connect(m_sectionLists[size_t(i)], &platform::DigitList::Click, this,
+                [this, i] { operate([this, i] { onSectionListClicked(i); }); });
     }
     for (platform::DigitList* list : m_routeLists) {
         list->setVisible(true);
@@ -317,7 +320,8 @@ void ConsoleWindow::buildBacklight() {
         m_backlightButtons[size_t(i)] = b;
     }
     m_backlightButtons[0]->setChecked(true);
-    connect(&m_backlight, &QButtonGroup::idClicked, this, &ConsoleWindow::onBacklightChosen);
+    connect(&m_backlight, &QButtonGroup::idClicked, this,
+            [this](int i) { operate([this, i] { onBacklightChosen(i); }); });
 }
 
 void ConsoleWindow::buildScrollFrame() {

@@ -5,11 +5,13 @@
 
 #include "console/KeypadKey.h"
 #include "fare/FareEngine.h"
+#include "platform/Clock.h"
 #include "platform/DigitList.h"
 #include "platform/FaceButton.h"
 #include "platform/EtchedFrame.h"
 #include "platform/CommitScrollBar.h"
 #include "platform/FormLabel.h"
+#include "platform/OperationQueue.h"
 #include "platform/PictureBox.h"
 
 
@@ -63,6 +65,12 @@ public:
     // "表示消去" pressed in blanks the panel and locks the console; released,
     // it shows the current row again.
     void onClearToggled();
+
+    // Calls then once the operations asked for so far have run to their end
+    // and nothing is being said.
+    void WhenIdle(std::function<void()> then);
+    // An operation is waiting for its end, or for others to end.
+    bool Busy() const;
 
     // The tape's "戻し" and "送り": the tape moves, then the fare display steps
     // when the entry reached asks for it.
@@ -184,7 +192,18 @@ private:
     void connectConsoleControls();
     void connectTapeControls();
     void applyTapeLoad(bool loaded);
+    // Runs an operator's press after what waits (a synchronous chime, the
+    // reset's pause), in the order pressed.
+    void operate(std::function<void()> op);
+    // What must follow a wait: the presses behind it wait too, until then
+    // has run.
+    std::function<void()> holdUntil(std::function<void()> then);
+    // The reset's lamps and notice; their end after the pause.
     void showRouteSelection();
+    void endRouteSelection(int16_t tsugiwa);
+    void showCleared(bool on);
+    // A tape button's step when the entry reached asks for it.
+    void stepAfterTape(int k);
     void applyPanelUpdate(const fare::PanelUpdate& u);
     // The fares and the ticket-number labels of an update, which a page turn
     // changes alone.
@@ -260,4 +279,6 @@ private:
     bool m_ridePress = false;
     // Whether the last "リセット" set its route.
     bool m_resetDone = false;
+    platform::OperationQueue m_operations;
+    platform::Timer m_resetPause;
 };

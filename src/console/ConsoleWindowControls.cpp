@@ -23,7 +23,8 @@ void ConsoleWindow::connectConsoleControls() {
     }
     // Toggled, not clicked: a value restored from the settings acts as a click.
     connect(m_previewToggle, &QPushButton::toggled, this, [this] { onPreviewToggled(); });
-    connect(m_versionButton, &QPushButton::clicked, this, [this] { onVersionClicked(); });
+    connect(m_versionButton, &QPushButton::clicked, this,
+            [this] { operate([this] { onVersionClicked(); }); });
     connect(m_ticketPreview, &platform::PictureBox::MouseDown, this,
             &ConsoleWindow::onPreviewMousePressed);
     connect(m_copyPreviewAction, &QAction::triggered, this, [this] { onCopyPreviewClicked(); });

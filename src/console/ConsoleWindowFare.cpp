@@ -8,12 +8,12 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/Pause.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/OptionsDialog.h"
 #include "sound/Tape.h"
 #include "sound/SoundChannels.h"
 
+#include <QScopedValueRollback>
 #include <exception>
 
 using SoundChannels::PlaySound;
@@ -27,15 +27,20 @@ constexpr int ResetPauseMs = 3000;
 void ConsoleWindow::connectFareControls() {
     for (int i = 0; i < 2; ++i) {
         connect(m_entryFrames[size_t(i)], &platform::EtchedFrame::DblClick, this,
-                [this, i] { onEntryFrameDoubleClicked(i); });
-        connect(m_resetButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onResetClicked(i); });
-        connect(m_stepButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onStepClicked(i); });
+                [this, i] { operate([this, i] { onEntryFrameDoubleClicked(i); }); });
+        connect(m_resetButtons[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { operate([this, i] { onResetClicked(i); }); });
+        connect(m_stepButtons[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { operate([this, i] { onStepClicked(i); }); });
     }
     for (int k = 0; k < 12; ++k) {
         connect(m_keypadKeys[size_t(k)], &QPushButton::clicked, this,
-                [this, k] { onKeypadKeyClicked(k); });
+                [this, k] { operate([this, k] { onKeypadKeyClicked(k); }); });
     }
-    connect(m_clearButton, &QPushButton::clicked, this, [this] { onClearToggled(); });
+    // The state pressed in is the one that counts, whenever the press runs.
+    connect(m_clearButton, &QPushButton::clicked, this,
+            [this](bool on) { operate([this, on] { showCleared(on); }); });
+
     connectTapeControls();
 }
 
@@ -83,6 +88,32 @@ void ConsoleWindow::onSectionListClicked(int) {
     PlaySound(m_settings.RouteSetSound, S1, 0, 0);
 }
 
+void ConsoleWindow::operate(std::function<void()> op) {
+    // A ride's press stays the ride's when it runs later.
+    m_operations.run([this, ride = m_ridePress, op = std::move(op)] {
+        const QScopedValueRollback pressing(m_ridePress, ride);
+        op();
+    });
+}
+
+std::function<void()> ConsoleWindow::holdUntil(std::function<void()> then) {
+    return [this, release = m_operations.hold(), then = std::move(then), ride = m_ridePress] {
+        {
+            const QScopedValueRollback pressing(m_ridePress, ride);
+            then();
+        }
+        release();
+    };
+}
+
+void ConsoleWindow::WhenIdle(std::function<void()> then) {
+    m_operations.run([then = std::move(then)] { Tape::WhenSilent(then); });
+}
+
+bool ConsoleWindow::Busy() const {
+    return m_operations.held() || m_operations.waiting() > 0;
+}
+
 void ConsoleWindow::onResetClicked(int i) {
     noteHandPress();
     m_resetDone = false;
@@ -117,8 +148,8 @@ void ConsoleWindow::onResetClicked(int i) {
     }
 
     try {
-        showRouteSelection();
         m_resetDone = true;
+        showRouteSelection();
     } catch (const std::exception& e) {
         platform::MsgBox(QString::fromUtf8(e.what()));
     }
@@ -138,10 +169,18 @@ void ConsoleWindow::showRouteSelection() {
         m_panel.ResetDigits(k, true);
     }
 
-    // Let the strip and the lit frames paint before the unit's pause.
-    platform::DoEvents();
-    platform::Sleep(ResetPauseMs);
+    // The unit's pause: the windows paint and the strip runs, while the
+    // operator's presses wait for its end.
+    m_resetPause.start(ResetPauseMs, holdUntil([this, tsugiwa] {
+                           try {
+                               endRouteSelection(tsugiwa);
+                           } catch (const std::exception& e) {
+                               platform::MsgBox(QString::fromUtf8(e.what()));
+                           }
+                       }));
+}
 
+void ConsoleWindow::endRouteSelection(int16_t tsugiwa) {
     for (int k = 1; k <= 24; ++k) {
         m_panel.SetFareValue(k, 0);
     }
@@ -240,8 +279,6 @@ void ConsoleWindow::applyPanelUpdate(const fare::PanelUpdate& u) {
         m_ticketPreview->Refresh();
     }
 
-    platform::DoEvents();
-
     // The first stop of a route never carries "次は".
     m_panel.ShowStopName(u.StopName, u.FirstRow ? int16_t(0) : u.PrefixMode, u.PrefixMode);
 }
@@ -251,14 +288,20 @@ void ConsoleWindow::onStepClicked(int k) {
     if (!m_fare.Move(k)) {
         return;
     }
+    const auto show = [this] { ShowRow(m_fare.ShownRow()); };
     if (const auto chime = m_fare.StepChimeOfShownRow(m_settings.Step)) {
-        PlaySound(chime->File, S2, chime->Sync ? 1 : 0, 0);
+        PlaySound(chime->File, S2, chime->Sync ? 1 : 0, 0, holdUntil(show));
+    } else {
+        show();
     }
-    ShowRow(m_fare.ShownRow());
 }
 
 void ConsoleWindow::onClearToggled() {
-    if (m_clearButton->isChecked()) {
+    showCleared(m_clearButton->isChecked());
+}
+
+void ConsoleWindow::showCleared(bool on) {
+    if (on) {
         m_panel.ShowStopName(QString());
         for (int i = 1; i <= 24; ++i) {
             m_panel.ResetDigits(i, false);

@@ -8,13 +8,18 @@
 #include "sound/Tape.h"
 
 void ConsoleWindow::connectTapeControls() {
-    connect(m_tapeBackButton, &QPushButton::clicked, this, [this] { onTapeBackClicked(); });
-    connect(m_tapeForwardButton, &QPushButton::clicked, this, [this] { onTapeForwardClicked(); });
+    connect(m_tapeBackButton, &QPushButton::clicked, this,
+            [this] { operate([this] { onTapeBackClicked(); }); });
+    connect(m_tapeForwardButton, &QPushButton::clicked, this,
+            [this] { operate([this] { onTapeForwardClicked(); }); });
+    // "■" stops the broadcast at once, also while a chime holds the presses.
     connect(m_tapeStopButton, &QPushButton::clicked, this, [] { Tape::TapeStop(); });
     connect(m_tapeAdjustButton, &QPushButton::clicked, this, [this] {
-        if (speech::Announcer* announcer = Tape::TapeAnnouncer()) {
-            speech::AdjustVoice(this, *announcer, QStringLiteral("音声の調節"));
-        }
+        operate([this] {
+            if (speech::Announcer* announcer = Tape::TapeAnnouncer()) {
+                speech::AdjustVoice(this, *announcer, QStringLiteral("音声の調節"));
+            }
+        });
     });
 }
 
@@ -29,18 +34,19 @@ Tape::TapeChimes Chimes(const settings::PreBroadcastSound& p) {
 
 void ConsoleWindow::onTapeBackClicked() {
     noteHandPress();
-    Tape::TapeBack(Chimes(m_settings.PreBroadcast));
-    // Also at the tape's first entry, whose flag may ask for the step again.
-    if (Tape::StepFlag(Tape::TapePosition()) == 1) {
-        onStepClicked(0);
-    }
+    Tape::TapeBack(Chimes(m_settings.PreBroadcast), holdUntil([this] { stepAfterTape(0); }));
 }
 
 void ConsoleWindow::onTapeForwardClicked() {
     noteHandPress();
-    Tape::TapeForward(Chimes(m_settings.PreBroadcast));
+    Tape::TapeForward(Chimes(m_settings.PreBroadcast), holdUntil([this] { stepAfterTape(1); }));
+}
+
+void ConsoleWindow::stepAfterTape(int k) {
+    // Also at the tape's first or last entry, whose flag may ask for the
+    // step again.
     if (Tape::StepFlag(Tape::TapePosition()) == 1) {
-        onStepClicked(1);
+        onStepClicked(k);
     }
 }
 

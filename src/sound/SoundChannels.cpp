@@ -1,9 +1,10 @@
 #include "sound/SoundChannels.h"
 
 #include "audio/AudioEngine.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Pause.h"
 
+#include <array>
 #include <iterator>
 
 namespace SoundChannels {
@@ -15,10 +16,23 @@ int EngineChannel(Channel channel) {
     return int(channel);
 }
 
+// The pause after a synchronous play, one per channel.
+platform::Timer& PauseAfter(int channel) {
+    static std::array<platform::Timer, audio::AudioEngine::ChannelCount> pauses;
+    return pauses[size_t(channel)];
+}
+
 } // namespace
 
-void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_t waitMs) {
+void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_t waitMs,
+               std::function<void()> then) {
+    const auto next = [&then] {
+        if (then) {
+            then();
+        }
+    };
     if (!platform::FileExists(path)) {
+        next();
         return;
     }
     const int c = EngineChannel(channel);
@@ -26,17 +40,27 @@ void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_
     audio.close(c);
     const auto kind = audio::SoundKindOfName(path);
     if (!kind) {
+        next();
         return;
     }
     audio.open(c, path, *kind);
-    if (synchronous != 0) {
-        audio.playAndWait(c);
-        platform::Sleep(waitMs);
-    } else {
+    if (synchronous == 0) {
         audio.stop(c);
         audio.play(c);
-        platform::Sleep(0);
+        next();
+        return;
     }
+    if (waitMs <= 0) {
+        audio.playThen(c, std::move(then));
+        return;
+    }
+    audio.playThen(c, [c, waitMs, then = std::move(then)]() mutable {
+        PauseAfter(c).start(waitMs, std::move(then));
+    });
+}
+
+void StopSound(Channel channel) {
+    audio::Audio().stop(EngineChannel(channel));
 }
 
 void PrepareSoundFiles(const QStringList& paths) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace SoundChannels {
 
@@ -13,9 +14,14 @@ namespace SoundChannels {
 enum class Channel { S1, S2, S3, S4 };
 inline constexpr Channel AllChannels[] = {Channel::S1, Channel::S2, Channel::S3, Channel::S4};
 
-// Plays path on the channel; synchronous plays to the end before returning,
-// then pauses waitMs. An empty or missing path leaves the channel as it is.
-void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_t waitMs);
+// Plays path on the channel. What must follow a synchronous play (then)
+// runs once the sound has ended and waitMs more have passed, from the event
+// loop; after an asynchronous play, or when nothing sounds, it runs at once,
+// before this returns. An empty or missing path leaves the channel as it is.
+void PlaySound(const QString& path, Channel channel, int16_t synchronous, int16_t waitMs,
+               std::function<void()> then = {});
+// Stops what the channel plays; what follows a synchronous play runs.
+void StopSound(Channel channel);
 // Closes all four channels.
 void CloseAllSounds();
 

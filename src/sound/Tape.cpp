@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace Tape {
 namespace {
@@ -58,8 +60,32 @@ QString ChimeForFlag(const TapeChimes& chimes, int16_t flag) {
     }
 }
 
-void Chime(const QString& file, SoundChannels::Channel channel, const TapeChimes& chimes) {
-    SoundChannels::PlaySound(file, channel, chimes.sync ? 1 : 0, 0);
+// The channel of a synchronous chime whose entry is still to be said, and
+// whether "■" has stopped it.
+std::optional<SoundChannels::Channel> g_chimeChannel;
+bool g_chimeStopped = false;
+
+// The chime, then the entry (unless "■" came first), then what follows.
+void ChimeThenSpeak(const QString& file, SoundChannels::Channel channel, const TapeChimes& chimes,
+                    int32_t position, std::function<void()> then) {
+    g_chimeChannel = channel;
+    g_chimeStopped = false;
+    SoundChannels::PlaySound(file, channel, chimes.sync ? 1 : 0, 0,
+                             [position, then = std::move(then)] {
+                                 g_chimeChannel.reset();
+                                 if (!std::exchange(g_chimeStopped, false)) {
+                                     TapeSpeak(position);
+                                 }
+                                 if (then) {
+                                     then();
+                                 }
+                             });
+}
+
+void Run(const std::function<void()>& then) {
+    if (then) {
+        then();
+    }
 }
 
 } // namespace
@@ -133,26 +159,27 @@ bool TapeLoad(const QString& folder, const QString& route, const QString& fareFo
     return g_available;
 }
 
-void TapeForward(const TapeChimes& chimes) {
+void TapeForward(const TapeChimes& chimes, std::function<void()> then) {
     ++g_position;
     if (g_position > TapeEntryCount()) {
         g_position = TapeEntryCount();
+        Run(then);
         return;
     }
-    Chime(chimes.always ? chimes.file : ChimeForFlag(chimes, SoundFlag(g_position)),
-          SoundChannels::Channel::S3, chimes);
-    TapeSpeak(g_position);
+    ChimeThenSpeak(chimes.always ? chimes.file : ChimeForFlag(chimes, SoundFlag(g_position)),
+                   SoundChannels::Channel::S3, chimes, g_position, std::move(then));
 }
 
-void TapeBack(const TapeChimes& chimes) {
+void TapeBack(const TapeChimes& chimes, std::function<void()> then) {
     const int32_t before = g_position;
     --g_position;
     if (before < 2) {
         g_position = 1;
+        Run(then);
         return;
     }
-    Chime(ChimeForFlag(chimes, SoundFlag(g_position)), SoundChannels::Channel::S2, chimes);
-    TapeSpeak(g_position);
+    ChimeThenSpeak(ChimeForFlag(chimes, SoundFlag(g_position)), SoundChannels::Channel::S2, chimes,
+                   g_position, std::move(then));
 }
 
 void TapeSpeak(int32_t position) {
@@ -179,8 +206,20 @@ void Say(const QString& announceText) {
 }
 
 void TapeStop() {
+    if (g_chimeChannel) {
+        g_chimeStopped = true;
+        SoundChannels::StopSound(*g_chimeChannel);
+    }
     if (g_announcer) {
         g_announcer->stop();
+    }
+}
+
+void WhenSilent(std::function<void()> then) {
+    if (g_announcer) {
+        g_announcer->whenSilent(std::move(then));
+    } else {
+        Run(then);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace speech {
 class Announcer;
@@ -44,14 +45,20 @@ QString TapeMissingPartHint();
 // readings.csv first (speech/Readings.h); bad lines are named on stderr.
 bool TapeLoad(const QString& folder, const QString& route, const QString& fareFolder = {});
 // "送り": the next entry after its chime on S3; at the last entry nothing.
-void TapeForward(const TapeChimes& chimes);
+// What follows (then) runs once the entry is being said: after a
+// synchronous chime, when the chime has ended; otherwise at once.
+void TapeForward(const TapeChimes& chimes, std::function<void()> then = {});
 // "戻し": the previous entry after its flag's chime on S2; at the first
 // entry (or none) the position becomes 1 and nothing is said.
-void TapeBack(const TapeChimes& chimes);
+void TapeBack(const TapeChimes& chimes, std::function<void()> then = {});
 // Speaks the entry; nothing for a number outside the tape.
 void TapeSpeak(int32_t position);
-// "■".
+// "■": the speech stops, and so does a synchronous chime before an entry,
+// whose entry is then not said.
 void TapeStop();
+// Calls then once nothing is being said any more: at once when the
+// announcer is silent, else from the event loop.
+void WhenSilent(std::function<void()> then);
 // The announcer, for "調整" to adjust its voice; nullptr while there is none.
 speech::Announcer* TapeAnnouncer();
 // Says a text as an entry's text is said, in place of anything being said;

@@ -47,6 +47,14 @@ public:
     virtual VoiceSettings voice() const = 0;
     virtual void speakWith(const QString& text, const VoiceSettings& voice) = 0;
     virtual void setVoice(const VoiceSettings& voice) = 0;
+    // Calls then once nothing is being said: at once when silent, else from
+    // the event loop when the speech has ended or been stopped. One that
+    // cannot tell calls it at once.
+    virtual void whenSilent(std::function<void()> then) {
+        if (then) {
+            then();
+        }
+    }
 };
 
 // Makes an announcer, or nothing (with the reason in problem) when speech

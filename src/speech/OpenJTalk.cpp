@@ -1,10 +1,14 @@
 #include "speech/OpenJTalk.h"
 
+#include "platform/Clock.h"
+
 #include "audio/AudioEngine.h"
 #include "platform/AppInfo.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "speech/Clauses.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +18,7 @@
 #include <QThread>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace speech {
 namespace {
@@ -377,7 +382,32 @@ struct OpenJTalkAnnouncer::Shared {
     bool failed = false;
     bool child = false;
     double queuedSeconds = 0;
+    // Told, on the GUI thread, when a synthesis has ended.
+    std::weak_ptr<OpenJTalkAnnouncer::Silence> silence;
 };
+
+// Those waiting for the announcer to fall silent. GUI thread only.
+struct OpenJTalkAnnouncer::Silence {
+    std::vector<std::function<void()>> waiting;
+    platform::Timer check;
+    std::function<void()> recheck;
+};
+
+namespace {
+
+// Under the shared mutex, on the worker: the GUI thread looks again.
+void TellSynthesisEnded(const OpenJTalkAnnouncer::Shared& shared) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [silence = shared.silence] {
+            if (const auto s = silence.lock(); s && s->recheck) {
+                s->recheck();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 namespace {
 
@@ -459,6 +489,7 @@ private:
                 // synthesiser is broken. A text of symbols alone (♪) is
                 // silence.
                 m_shared->failed = m_made == 0 && m_wordsUnsaid;
+                TellSynthesisEnded(*m_shared);
             }
         }
     }
@@ -616,6 +647,7 @@ private:
         if (current()) {
             m_shared->failed = true;
             m_shared->synthesising = false;
+            TellSynthesisEnded(*m_shared);
         }
     }
 
@@ -654,6 +686,9 @@ OpenJTalkAnnouncer::OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPath
       m_paths(std::move(paths)), m_settings(std::move(settings)), m_english(std::move(english)) {
     m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new Worker(m_shared, m_paths, m_english);
+    m_silence = std::make_shared<Silence>();
+    m_silence->recheck = [this] { checkSilence(); };
+    m_shared->silence = m_silence;
 }
 
 OpenJTalkAnnouncer::~OpenJTalkAnnouncer() {
@@ -728,6 +763,41 @@ void OpenJTalkAnnouncer::stop() {
     if (m_started) {
         Worker* worker = m_worker;
         QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
+    }
+    if (!m_silence->waiting.empty()) {
+        m_silence->check.start(0, [this] { checkSilence(); });
+    }
+}
+
+void OpenJTalkAnnouncer::whenSilent(std::function<void()> then) {
+    if (state() != Speaking) {
+        if (then) {
+            then();
+        }
+        return;
+    }
+    m_silence->waiting.push_back(std::move(then));
+    checkSilence();
+}
+
+void OpenJTalkAnnouncer::checkSilence() {
+    if (m_silence->waiting.empty()) {
+        return;
+    }
+    if (state() == Speaking) {
+        // While clauses are still made, their end is told; once all are
+        // queued, what is left plays out.
+        if (!synthesising()) {
+            m_silence->check.start(int(m_shared->engine.speechRemainingMs()) + 1,
+                                   [this] { checkSilence(); });
+        }
+        return;
+    }
+    const auto waiting = std::exchange(m_silence->waiting, {});
+    for (const auto& then : waiting) {
+        if (then) {
+            then();
+        }
     }
 }
 

@@ -75,6 +75,7 @@ public:
     VoiceSettings voice() const override { return m_settings; }
     void speakWith(const QString& text, const VoiceSettings& voice) override;
     void setVoice(const VoiceSettings& voice) override { m_settings = voice; }
+    void whenSilent(std::function<void()> then) override;
 
     const VoiceSettings& settings() const { return m_settings; }
 
@@ -87,13 +88,18 @@ public:
 
     struct Shared;
     class Worker;
+    struct Silence;
 
 private:
     // The worker, on its thread, which starts with the first thing asked of it.
     Worker* worker();
     void speakJob(const QString& text, const VoiceSettings& voice, const EnglishLine& english);
+    // Calls those waiting for silence once it has come; else waits for the
+    // queued speech to drain or the synthesis to end.
+    void checkSilence();
 
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Silence> m_silence;
     std::unique_ptr<QThread> m_thread;
     Worker* m_worker = nullptr;
     bool m_started = false;

@@ -1,9 +1,8 @@
 #include "stopname/StopNameStrip.h"
 
-#include "platform/Fonts.h"
-#include "platform/Pause.h"
-#include "platform/Twips.h"
 #include "platform/Bgr.h"
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
 #include "stopname/GlyphText.h"
 
 #include <QFontMetrics>
@@ -71,14 +70,7 @@ void StopNameStrip::SetStopName(QString& name) {
     const bool replaces = !name.isEmpty();
     if (replaces) {
         // The newest name ends a scroll at once, whatever it was showing.
-        ++m_nameCount;
         endScroll();
-    }
-    const uint64_t mine = m_nameCount;
-
-    platform::DoEvents();
-    if (replaces && m_nameCount != mine) {
-        return;
     }
 
     m_text = name;
@@ -109,10 +101,6 @@ void StopNameStrip::SetStopName(QString& name) {
         DrawDot54(x, y, unit);
     }
 
-    platform::DoEvents();
-    if (m_nameCount != mine) {
-        return;
-    }
     m_stopScroll = true;
     if (cells >= 9) {
         m_stopScroll = false;

@@ -144,8 +144,5 @@ private:
     // When the next frame is due: a refresh after the last one.
     double m_nextFrameAt = 0;
     double m_stripLeft = 0;
-    // Counts the non-empty names, so that a call overtaken by a newer one
-    // while it let events run leaves the strip to the newer one.
-    uint64_t m_nameCount = 0;
     std::unique_ptr<stopname::ScrollTimer> m_timer;
 };

@@ -104,7 +104,7 @@ protected:
     }
 
     testing_support::RecordingMessages messages;
-    testing_support::VirtualPause pause;
+    testing_support::VirtualClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 0, 0))};
     testing_support::CapturedAudio audio;
     testing_support::FakeSpeech speech;
     QTemporaryDir dir;
@@ -138,6 +138,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
         click(console, platform::ControlName(console_names::keypadKey, k));
     }
     click(console, console_names::keypadResetButton);
+    clock.advance(3000);
     ASSERT_TRUE(messages.shown.empty());
     ASSERT_EQ(console.Fare().ShownRow(), 1);
 
@@ -161,7 +162,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
             direction = -direction;
         }
         // Time passes: the chimes are rendered and the strip scrolls.
-        platform::Sleep(5);
+        clock.advance(5);
         QCoreApplication::processEvents();
 
         ASSERT_EQ(console.Fare().ShownRow(), row) << "step " << step;
@@ -186,7 +187,6 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
             // What the fakes record would grow on its own.
             spoken += speech.spoken().size();
             speech.calls.clear();
-            pause.sleeps.clear();
         }
         if (step == 1000) {
             warm = ResidentBytes();

@@ -18,6 +18,7 @@
 #include "support/SoundFiles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -59,8 +61,7 @@ protected:
     }
 
     testing_support::RecordingMessages messages;
-    testing_support::VirtualPause pause;
-    testing_support::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0))};
+    testing_support::VirtualClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0))};
     QTemporaryDir dir;
     int terminated = 0;
 };
@@ -288,54 +289,45 @@ TEST_F(RestartTest, AnyFileOfRandomBytesLoadsOrIsRefused) {
 }
 
 // Closing the program while a reset waits out its pause: once the exit is
-// confirmed and the settings saved, the process ends there and the reset
-// never goes on to put a stop name back on the blanked strip.
-TEST(ConfirmedExit, EndsTheProcessInsideTheResetsPause) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs this test again from the top; the folder is handed down
-    // so that the parent can see what it saved.
-    const char* const Folder = "KOBRELA_EXIT_TEST_DIR";
-    std::unique_ptr<QTemporaryDir> owned;
-    if (qEnvironmentVariableIsEmpty(Folder)) {
-        owned = std::make_unique<QTemporaryDir>();
-        qputenv(Folder, owned->path().toLocal8Bit());
-    }
-    const QString path = qEnvironmentVariable(Folder);
+// confirmed and the settings saved, the program leaves its event loop, and
+// the reset never goes on to put a stop name back on the blanked strip; its
+// windows then go in order.
+TEST(ConfirmedExit, LeavesTheEventLoopInsideTheResetsPause) {
+    QTemporaryDir dir;
+    const QString path = dir.path();
     platform::SetExecutablePath(path + QStringLiteral("/kobrela"));
 
     testing_support::RecordingMessages messages;
-    testing_support::VirtualPause pause;
-    Kobrela app;
-    app.LoadPanel();
-    settings::Options o = app.Options();
+    testing_support::VirtualClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0))};
+    auto app = std::make_unique<Kobrela>();
+    app->LoadPanel();
+    settings::Options o = app->Options();
     o.FareDataFolder = path;
-    app.TakeOptions(o);
+    app->TakeOptions(o);
     FareRow row;
     row.StopName = QStringLiteral("中央公園");
     ASSERT_TRUE(WriteRouteFile(path + QStringLiteral("/1.hy3"), {row, row}));
 
-    pause.onSleep = [&](int ms) {
-        if (ms >= 1000) {
-            app.console()->close();
-        }
-    };
     auto key = [&](int k) {
-        QTest::mouseClick(Ctl<QAbstractButton>(*app.console(),
+        QTest::mouseClick(Ctl<QAbstractButton>(*app->console(),
                                                platform::ControlName(console_names::keypadKey, k)),
                           Qt::LeftButton, {}, QPoint(14, 12));
     };
-    EXPECT_EXIT(
-        {
-            for (int k : {10, 1, 11, 1}) {
-                key(k);
-            }
-            QTest::mouseClick(
-                Ctl<QAbstractButton>(*app.console(), console_names::keypadResetButton),
-                Qt::LeftButton);
-        },
-        ::testing::ExitedWithCode(0), "");
+    QTimer::singleShot(0, app->console(), [&] {
+        for (int k : {10, 1, 11, 1}) {
+            key(k);
+        }
+        QTest::mouseClick(Ctl<QAbstractButton>(*app->console(), console_names::keypadResetButton),
+                          Qt::LeftButton);
+        clock.advance(1000);
+        messages.answers.push_back(platform::MsgResult::Yes);
+        app->console()->close();
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(app->panel().StopName().isEmpty());
+    app.reset();
+    clock.advance(5000);
 
-    qunsetenv(Folder);
     platform::SetExecutablePath(QString());
     // The settings were saved before the end.
     QFile saved(path + QStringLiteral("/kobrela.in4"));

@@ -34,7 +34,6 @@ protected:
     ~StartupTest() override { platform::SetExecutablePath(QString()); }
 
     testing_support::RecordingMessages messages;
-    testing_support::VirtualPause pause;
     Kobrela app;
     int terminated = 0;
 };

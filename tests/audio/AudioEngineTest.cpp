@@ -4,6 +4,7 @@
 #include "support/SoundFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
@@ -177,15 +178,22 @@ TEST(MidiSynth, LoadsTheSoundFontWithoutAThreadPool) {
     EXPECT_EQ(threads(), before);
 }
 
-TEST(SilentAudioOutput, KeepsTimeSoThatABlockingPlayLastsItsSound) {
+TEST(SilentAudioOutput, KeepsTimeSoThatAWatchedPlayEndsWithItsSound) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     ASSERT_TRUE(testing_support::WriteFile(path, testing_support::LevelWav(0.5, 200)));
     audio::AudioEngine engine(audio::MakeSilentAudioOutput());
     engine.open(0, path, SoundKind::Wave);
     const auto start = std::chrono::steady_clock::now();
-    engine.playAndWait(0);
+    QEventLoop loop;
+    bool ended = false;
+    engine.playThen(0, [&] {
+        ended = true;
+        loop.quit();
+    });
+    loop.exec();
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(ended);
     EXPECT_GE(elapsed, std::chrono::milliseconds(190));
     EXPECT_FALSE(engine.isPlaying(0));
 }

@@ -28,7 +28,7 @@ protected:
     }
     // The level S1 sounds a little after the action.
     float heard() {
-        platform::Sleep(20);
+        clock.advance(20);
         return audio.at(audio.output.capturedFrames() - 5 * PerMs);
     }
 
@@ -96,7 +96,7 @@ protected:
         resetFromKeypad(QStringLiteral("2"), QStringLiteral("1"));
     }
     void step(int k) {
-        platform::Sleep(100); // the previous chime has ended
+        clock.advance(100); // the previous chime has ended
         QTest::mouseClick(ctl<QPushButton>(k == 0 ? console_names::stepBackButton
                                                   : console_names::stepForwardButton),
                           Qt::LeftButton);
@@ -138,13 +138,19 @@ TEST_F(StepChimeTest, SynchronousChimeChangesTheStopAfterItHasPlayed) {
         o.Step.Play = settings::Playing::Sync;
     });
     testing_support::WriteFile(opt().Step.File, LevelWav(FixedStepLevel, 500));
-    platform::Sleep(100);
-    QStringList shownDuringChime;
-    pause.onSleep = [&](int) { shownDuringChime << panel.StopName(); };
-    const long long before = pause.elapsedMs;
+    clock.advance(100);
     forward();
-    EXPECT_GE(pause.elapsedMs - before, 500);
-    ASSERT_FALSE(shownDuringChime.isEmpty());
-    EXPECT_EQ(shownDuringChime.first(), QStringLiteral("停留所1"));
+    // Meanwhile the next press waits, and the panel still shows the stop it showed.
+    forward();
+    clock.advance(499);
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所1"));
+    EXPECT_EQ(row(), 2) << "the stop has moved on, its display waits";
+    clock.advance(1);
     EXPECT_EQ(panel.StopName(), QStringLiteral("停留所2"));
+    // The second press steps at the end of the first chime, with a chime of its own.
+    EXPECT_EQ(row(), 3);
+    clock.advance(499);
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所2"));
+    clock.advance(1);
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所3"));
 }

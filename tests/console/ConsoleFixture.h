@@ -73,8 +73,10 @@ protected:
             keys({c.digitValue()});
         resetFromKeypad();
     }
+    // Presses the keypad's "リセット" and lets the unit's pause pass.
     void resetFromKeypad() {
         QTest::mouseClick(ctl<QPushButton>(console_names::keypadResetButton), Qt::LeftButton);
+        clock.advance(ResetPauseMs);
     }
     void forward() {
         QTest::mouseClick(ctl<QPushButton>(console_names::stepForwardButton), Qt::LeftButton);
@@ -85,8 +87,9 @@ protected:
     int row() const { return console.Fare().ShownRow(); }
 
     testing_support::RecordingMessages messages;
-    testing_support::VirtualPause pause;
-    testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
+    static constexpr int ResetPauseMs = 3000;
+
+    testing_support::VirtualClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     QTemporaryDir dir;
     FareDisplayWindow panel;
     OptionsDialog options;

@@ -92,6 +92,7 @@ TEST_F(ConsoleKeysTest, TheKeysDriveARouteAsTheButtonsDo) {
     writeRoute(6);
     for (Qt::Key k : {Qt::Key_R, Qt::Key_3, Qt::Key_S, Qt::Key_2, Qt::Key_Return})
         QTest::keyClick(&console, k);
+    clock.advance(ResetPauseMs);
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("3"));
     EXPECT_EQ(row(), 2);

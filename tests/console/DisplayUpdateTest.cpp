@@ -111,6 +111,8 @@ TEST_F(DisplayUpdateTest, PreviewIsClearedAndDrawnWhenInUse) {
     EXPECT_EQ(companies->count(), 2);
     EXPECT_EQ(companies->currentIndex(), -1);
     companies->setCurrentIndex(1);
+    // The time of the step, whatever the reset's pause took.
+    clock.at = QDateTime(QDate(2026, 12, 20), QTime(23, 59, 30));
     forward();
     ASSERT_EQ(host.requests.size(), 1u);
     const fare::TicketRequest& r = host.requests[0];

@@ -26,6 +26,7 @@ protected:
     using ConsoleFixture::resetFromKeypad;
     void resetFromLists() {
         QTest::mouseClick(ctl<QPushButton>(console_names::listResetButton), Qt::LeftButton);
+        clock.advance(ResetPauseMs);
     }
     platform::DigitList* list(QLatin1StringView name, int i) const {
         return ctl<platform::DigitList>(name, i);
@@ -123,20 +124,17 @@ TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     writeRoute(QStringLiteral("1"), 12);
     panel.SetStopNamePrefixMode(1);
     setOptions([](settings::Options& o) { o.StopName.PrefixMode = 1; });
-    bool checked = false;
-    pause.onSleep = [&](int ms) {
-        EXPECT_EQ(ms, 3000);
+    keys({10, 1, 11, 3});
+    QTest::mouseClick(ctl<QPushButton>(console_names::keypadResetButton), Qt::LeftButton);
+    for (int ms : {0, ResetPauseMs - 1}) {
+        clock.advance(ms);
         for (int k = 1; k <= 24; ++k) {
-            EXPECT_EQ(value(k), QVariant(QStringLiteral("888")));
+            EXPECT_EQ(value(k), QVariant(QStringLiteral("888"))) << ms;
         }
         EXPECT_EQ(panel.StopName(), QStringLiteral("系統選別中"));
         EXPECT_FALSE(drivingEnabled());
-        checked = true;
-    };
-    keys({10, 1, 11, 3});
-    resetFromKeypad();
-    ASSERT_TRUE(checked);
-    EXPECT_EQ(pause.sleeps, std::vector<int>{3000});
+    }
+    clock.advance(1);
     for (int k = 1; k <= 24; ++k) {
         EXPECT_EQ(value(k), QVariant(0));
     }
@@ -144,6 +142,28 @@ TEST_F(RouteSettingTest, ResetLightsEverythingDuringThePauseThenClears) {
     EXPECT_EQ(panel.StopNamePrefixMode(), 1);
     EXPECT_EQ(console.Fare().RouteSetDate, QStringLiteral("12-20-2026"));
     EXPECT_EQ(console.Fare().Data.RowCursor, 2);
+}
+
+// Presses during the pause wait for its end and then act in order; the
+// console looks as it did, and the panel keeps its lamps lit meanwhile.
+TEST_F(RouteSettingTest, PressesDuringThePauseActWhenItEnds) {
+    writeRoute(QStringLiteral("1"), 12);
+    resetFromKeypad(QStringLiteral("1"), QStringLiteral("2"));
+    QTest::mouseClick(ctl<QPushButton>(console_names::keypadResetButton), Qt::LeftButton);
+    clock.advance(1000);
+    forward();
+    forward();
+    back();
+    keys({4});
+    clock.advance(ResetPauseMs - 1000 - 1);
+    EXPECT_EQ(value(5), QVariant(QStringLiteral("888")));
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(field(2), QStringLiteral("2"));
+    EXPECT_TRUE(ctl(console_names::stepForwardButton)->isEnabled());
+    clock.advance(1);
+    EXPECT_EQ(row(), 3) << "two forward, one back";
+    EXPECT_EQ(field(2), QStringLiteral("24"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所3"));
 }
 
 TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
@@ -154,7 +174,7 @@ TEST_F(RouteSettingTest, FailedFirstResetShowsOnlyTheFileMessage) {
     EXPECT_EQ(messages.shown[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(messages.shown[0].icon, platform::MsgIcon::None);
     EXPECT_EQ(messages.shown[0].title, platform::AppTitle());
-    EXPECT_TRUE(pause.sleeps.empty());
+    EXPECT_EQ(clock.pendingTimers(), 0) << "no pause";
     EXPECT_FALSE(drivingEnabled());
     // The entry is taken whether or not the file could be read.
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("99"));
@@ -173,7 +193,7 @@ TEST_F(RouteSettingTest, FailedResetKeepsThePreviousRoute) {
     EXPECT_EQ(console.Fare().Data.RowCount, 12);
     EXPECT_EQ(console.Fare().Data.RowCursor, 1);
     EXPECT_EQ(panel.StopName(), QStringLiteral("本町二丁目"));
-    EXPECT_EQ(pause.sleeps.size(), 1u);
+    EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
 TEST_F(RouteSettingTest, DoubleClickOnTheFrameInFrontSwitchesEntryMode) {

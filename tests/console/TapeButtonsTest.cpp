@@ -141,3 +141,48 @@ TEST_F(TapeButtonsTest, TheReadingsOfTheFareFolderAreSpoken) {
     press(console_names::tapeForwardButton);
     EXPECT_EQ(speech.spoken().last(), QStringLiteral("次は、テイリュウジョニです。"));
 }
+
+// A synchronous pre-broadcast chime keeps the order (the announcement, then
+// the step, then what was pressed meanwhile) without holding the windows:
+// the clock's timers go on, and "■" acts at once.
+TEST_F(TapeButtonsTest, ASynchronousChimeKeepsTheOrderAndStopActsAtOnce) {
+    testing_support::CapturedAudio audio;
+    const QString chime = dir.filePath(QStringLiteral("chime.wav"));
+    ASSERT_TRUE(testing_support::WriteFile(chime, testing_support::LevelWav(0.5, 2400)));
+    setOptions([&](settings::Options& o) {
+        o.PreBroadcast.File = chime;
+        o.PreBroadcast.Play = settings::Playing::Sync;
+    });
+    resetFromKeypad(QStringLiteral("4"), QStringLiteral("1"));
+    int ticks = 0;
+    platform::Timer tick;
+    std::function<void()> again = [&] {
+        ++ticks;
+        tick.start(50, again);
+    };
+    tick.start(50, again);
+
+    press(console_names::tapeForwardButton);
+    press(console_names::stepForwardButton);
+    clock.advance(2399);
+    EXPECT_TRUE(speech.spoken().isEmpty());
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(panel.StopName(), QStringLiteral("停留所1"));
+    EXPECT_EQ(ticks, 47);
+    clock.advance(1);
+    EXPECT_EQ(speech.spoken(), QStringList{QStringLiteral("次は、停留所2です。")});
+    EXPECT_EQ(row(), 3) << "the tape's step, then the step pressed meanwhile";
+
+    // "■" during the next chime: it ends at once, nothing is said, and the
+    // presses behind it follow.
+    press(console_names::tapeForwardButton);
+    press(console_names::stepBackButton);
+    clock.advance(1000);
+    ASSERT_TRUE(audio.engine.isPlaying(2));
+    press(console_names::tapeStopButton);
+    EXPECT_FALSE(audio.engine.isPlaying(2));
+    clock.advance(1);
+    EXPECT_EQ(speech.spoken().size(), 1);
+    // The entry's step finds the last stop shown; the step back follows.
+    EXPECT_EQ(row(), 2);
+}

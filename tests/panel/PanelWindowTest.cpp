@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-using testing_support::FixedClock;
 using testing_support::ScriptedDialogs;
+using testing_support::VirtualClock;
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(PanelWindowTest, DigitWithoutUserSetOpensNoDialog) {
 }
 
 TEST_F(PanelWindowTest, ClockShowsHoursAndMinutes) {
-    FixedClock now{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 59))};
+    VirtualClock now{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 59))};
     panel.onClockTick();
     EXPECT_EQ(clock(0)->Value(), QVariant(9));
     EXPECT_EQ(clock(1)->Value(), QVariant(5));

@@ -43,7 +43,7 @@ void PrintTo(const DateCase& c, std::ostream* os) {
 
 class DatePickerTest : public ::testing::TestWithParam<DateCase> {
 protected:
-    testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
+    testing_support::VirtualClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
 };
 
 TEST_P(DatePickerTest, OkFillsTheDateOfTheRecord) {

@@ -83,7 +83,7 @@ protected:
         dialog.LoadPlugin(o.TicketPluginPath);
     }
 
-    testing_support::FixedClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
+    testing_support::VirtualClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     testing_support::ScriptedDialogs dialogs;
     FareDisplayWindow panel;
     FakeConsole console;

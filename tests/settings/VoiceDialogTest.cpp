@@ -62,7 +62,6 @@ protected:
     QString voiceFile() const { return dir.filePath(QStringLiteral("bus.voice")); }
 
     testing_support::RecordingMessages messages;
-    testing_support::VirtualPause pause;
     testing_support::CapturedAudio audio;
     QTemporaryDir dir;
     QWidget console;

@@ -1,5 +1,6 @@
-#include "platform/AppInfo.h"
 #include "sound/SoundChannels.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
 
@@ -15,7 +16,6 @@ using SoundChannels::CloseAllSounds;
 using SoundChannels::PlaySound;
 using testing_support::CapturedAudio;
 using testing_support::LevelWav;
-using testing_support::VirtualPause;
 
 namespace {
 
@@ -29,14 +29,18 @@ protected:
         return path;
     }
     // Lets virtual time pass; the capture renders it.
-    void wait(int ms) { platform::Sleep(ms); }
+    void wait(int ms) { audio.clock.advance(ms); }
+    // What follows a play: it notes the virtual time it ran at.
+    std::function<void()> noteEnd() {
+        return [this] { endedAt = audio.clock.elapsedMs; };
+    }
     float level(long long ms) const { return audio.at(ms * PerMs); }
     long long capturedMs() const { return audio.output.capturedFrames() / PerMs; }
     bool playing(int channel) const { return audio.engine.isPlaying(channel); }
 
-    VirtualPause pause;
     CapturedAudio audio;
     QTemporaryDir dir;
+    long long endedAt = -1;
 };
 
 TEST_F(SoundChannelsTest, TwoChannelsSoundAtTheSameTime) {
@@ -101,7 +105,8 @@ TEST_P(NoFile, LeavesAPlayingChannelAlone) {
     QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
     wait(100);
     const QString name = QString::fromUtf8(GetParam());
-    PlaySound(name.isEmpty() ? name : dir.filePath(name), Channel::S1, 1, 0);
+    PlaySound(name.isEmpty() ? name : dir.filePath(name), Channel::S1, 1, 0, noteEnd());
+    EXPECT_EQ(endedAt, 100) << "nothing to wait for";
     wait(100);
     EXPECT_NEAR(level(150), 0.25, 1e-4);
     EXPECT_EQ(capturedMs(), 200);
@@ -143,25 +148,55 @@ TEST_F(SoundChannelsTest, EndingsDecideTheKindWhateverTheirCase) {
     EXPECT_TRUE(playing(0) && playing(1) && playing(2));
 }
 
-TEST_F(SoundChannelsTest, ABlockingPlayLastsAsLongAsItsSound) {
-    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S2, 1, 0);
-    EXPECT_EQ(pause.elapsedMs, 500);
-    EXPECT_EQ(audio.output.capturedFrames(), 500 * PerMs);
+TEST_F(SoundChannelsTest, WhatFollowsASynchronousPlayRunsOnceItsSoundHasEnded) {
+    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S2, 1, 0,
+              noteEnd());
+    EXPECT_EQ(endedAt, -1) << "the play returns at once";
+    wait(1000);
+    EXPECT_EQ(endedAt, 500);
     EXPECT_NEAR(level(499), 0.5, 1e-4);
     EXPECT_FALSE(playing(1));
     // The channel stays open until the next play or close.
     EXPECT_TRUE(audio.engine.isOpen(1));
 }
 
-TEST_F(SoundChannelsTest, ABlockingPlayThenWaits) {
-    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S2, 1, 250);
-    EXPECT_EQ(pause.elapsedMs, 750);
-    EXPECT_EQ(pause.sleeps.back(), 250);
+TEST_F(SoundChannelsTest, ASynchronousPlayThenWaits) {
+    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S2, 1, 250,
+              noteEnd());
+    wait(1000);
+    EXPECT_EQ(endedAt, 750);
 }
 
-TEST_F(SoundChannelsTest, AnAsynchronousPlayOnlyYields) {
-    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S1, 0, 100);
-    EXPECT_EQ(pause.sleeps, std::vector<int>{0});
+TEST_F(SoundChannelsTest, TimersKeepFiringWhileASynchronousChimePlays) {
+    std::vector<long long> ticks;
+    platform::Timer every50;
+    std::function<void()> tick = [&] {
+        ticks.push_back(audio.clock.elapsedMs);
+        every50.start(50, tick);
+    };
+    every50.start(50, tick);
+    std::vector<long long> ticksBeforeTheEnd;
+    PlaySound(file(QStringLiteral("chime.wav"), LevelWav(0.5, 500)), Channel::S3, 1, 0,
+              [&] { ticksBeforeTheEnd = ticks; });
+    wait(600);
+    EXPECT_EQ(ticksBeforeTheEnd,
+              (std::vector<long long>{50, 100, 150, 200, 250, 300, 350, 400, 450}));
+    EXPECT_EQ(ticks.size(), 12u);
+}
+
+TEST_F(SoundChannelsTest, WhatFollowsAStoppedPlayRunsWhenItStops) {
+    PlaySound(file(QStringLiteral("long.wav"), LevelWav(0.5, 5000)), Channel::S3, 1, 0,
+              noteEnd());
+    wait(300);
+    audio.engine.stop(2);
+    wait(1);
+    EXPECT_EQ(endedAt, 300);
+}
+
+TEST_F(SoundChannelsTest, AnAsynchronousPlayRunsWhatFollowsAtOnce) {
+    PlaySound(file(QStringLiteral("half.wav"), LevelWav(0.5, 500)), Channel::S1, 0, 100,
+              noteEnd());
+    EXPECT_EQ(endedAt, 0);
     EXPECT_TRUE(playing(0));
 }
 
@@ -170,19 +205,21 @@ TEST_F(SoundChannelsTest, MidiPlaysThroughTheSoundFont) {
         GTEST_SKIP() << "no SoundFont installed";
     }
     PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), Channel::S3,
-            1, 0);
+              1, 0, noteEnd());
+    wait(4000);
     // One second of a held note, then its release; the play ends when the
     // note has died away, before the three seconds allowed for it.
-    EXPECT_GE(pause.elapsedMs, 1000);
-    EXPECT_LT(pause.elapsedMs, 3500);
+    EXPECT_GE(endedAt, 1000);
+    EXPECT_LT(endedAt, 3500);
     EXPECT_GT(audio.output.peak(100 * PerMs, 900 * PerMs), 0.01f);
 }
 
 TEST_F(SoundChannelsTest, WithoutASoundFontMidiIsSilenceOfItsLength) {
     audio.engine.setSoundFontPath(dir.filePath(QStringLiteral("none.sf2")));
     PlaySound(file(QStringLiteral("tune.mid"), testing_support::NoteSmf(960)), Channel::S3,
-            1, 0);
-    EXPECT_EQ(pause.elapsedMs, 1000);
+              1, 0, noteEnd());
+    wait(2000);
+    EXPECT_EQ(endedAt, 1000);
     EXPECT_EQ(audio.output.peak(), 0.0f);
 }
 
@@ -195,11 +232,11 @@ class BadSound : public SoundChannelsTest, public ::testing::WithParamInterface<
 
 TEST_P(BadSound, PlaysSilenceAtOnce) {
     const QString path = file(QString::fromLatin1(GetParam().name), GetParam().bytes());
-    PlaySound(path, Channel::S1, 1, 0);
+    PlaySound(path, Channel::S1, 1, 0, noteEnd());
+    EXPECT_EQ(endedAt, 0);
     PlaySound(path, Channel::S2, 0, 0);
     wait(100);
     EXPECT_EQ(audio.output.peak(), 0.0f);
-    EXPECT_EQ(pause.elapsedMs, 100);
     EXPECT_FALSE(playing(0) || playing(1));
     EXPECT_FALSE(audio.engine.info(0).problem.isEmpty());
 }
@@ -233,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundChannelsTest, AHugeFileIsNotRead) {
     const QString path = file(QStringLiteral("huge.wav"), LevelWav(0.5, 500));
     ASSERT_TRUE(QFile::resize(path, qint64(100) << 20));
-    PlaySound(path, Channel::S1, 1, 0);
-    EXPECT_EQ(pause.elapsedMs, 0);
+    PlaySound(path, Channel::S1, 1, 0, noteEnd());
+    EXPECT_EQ(endedAt, 0);
     EXPECT_TRUE(audio.engine.info(0).problem.startsWith(QStringLiteral("file too large")));
 }
 

@@ -18,7 +18,6 @@ using namespace Tape;
 using testing_support::CapturedAudio;
 using testing_support::FakeSpeech;
 using testing_support::LevelWav;
-using testing_support::VirtualPause;
 
 namespace {
 
@@ -46,7 +45,6 @@ protected:
     }
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
-    VirtualPause pause;
     CapturedAudio audio;
     FakeSpeech speech;
     QTemporaryDir dir;
@@ -245,7 +243,7 @@ protected:
     }
     // What each channel sounds a little after the press.
     std::pair<float, float> heard() {
-        platform::Sleep(20);
+        audio.clock.advance(20);
         const long long frame = audio.output.capturedFrames() - 5 * PerMs;
         return {audio.engine.isPlaying(S2) ? audio.at(frame) : 0.0f,
                 audio.engine.isPlaying(S3) ? audio.at(frame) : 0.0f};
@@ -292,20 +290,43 @@ TEST_F(TapeChimeTest, BackChoosesByFlagOnS2EvenWhenAlways) {
 
 TEST_F(TapeChimeTest, ASynchronousChimeEndsBeforeTheSpeechStarts) {
     long long spokeAt = -1;
+    long long followedAt = -1;
     speech.onCall = [&](const QString& call) {
         if (call.startsWith(QLatin1String("speak"))) {
-            spokeAt = pause.elapsedMs;
+            spokeAt = audio.clock.elapsedMs;
         }
     };
+    const auto follow = [&] { followedAt = audio.clock.elapsedMs; };
     chimes.sync = true;
-    TapeForward(chimes);
+    TapeForward(chimes, follow);
+    EXPECT_EQ(spokeAt, -1);
+    audio.clock.advance(ChimeMs + 100);
     EXPECT_EQ(spokeAt, ChimeMs);
+    EXPECT_EQ(followedAt, ChimeMs);
 
     chimes.sync = false;
-    const long long before = pause.elapsedMs;
-    TapeForward(chimes);
+    const long long before = audio.clock.elapsedMs;
+    TapeForward(chimes, follow);
     EXPECT_EQ(spokeAt, before);
+    EXPECT_EQ(followedAt, before);
     EXPECT_TRUE(audio.engine.isPlaying(S3));
+}
+
+TEST_F(TapeChimeTest, StopDuringASynchronousChimeEndsItAndTheEntryIsNotSaid) {
+    chimes.sync = true;
+    bool followed = false;
+    TapeForward(chimes, [&] { followed = true; });
+    audio.clock.advance(100);
+    TapeStop();
+    audio.clock.advance(1);
+    EXPECT_TRUE(followed) << "what follows the press still runs";
+    EXPECT_FALSE(audio.engine.isPlaying(S3));
+    EXPECT_TRUE(speech.spoken().isEmpty());
+    EXPECT_EQ(TapePosition(), 1);
+    // The next press chimes and speaks as ever.
+    TapeForward(chimes);
+    audio.clock.advance(ChimeMs + 1);
+    EXPECT_EQ(speech.spoken(), QStringList{QString::fromUtf8("二")});
 }
 
 // --- availability and the component ---
@@ -504,7 +525,6 @@ TEST(SampleTapeVoice, NoClauseClipsAtTheLoudestVolume) {
     if (!missing.isEmpty()) {
         GTEST_SKIP() << "no real synthesiser: " << missing.toStdString();
     }
-    VirtualPause pause;
     CapturedAudio audio;
     TapeInit(QString());
     QStringList clauses;

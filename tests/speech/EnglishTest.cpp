@@ -120,7 +120,6 @@ protected:
         return left;
     }
 
-    testing_support::VirtualPause pause;
     testing_support::CapturedAudio audio;
     speech::OpenJTalkPaths paths;
     speech::FlitePaths english;

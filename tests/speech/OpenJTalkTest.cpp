@@ -45,7 +45,6 @@ protected:
         paths = {QStringLiteral("/bin/false"), dir.filePath(QStringLiteral("dic")),
                  dir.filePath(QStringLiteral("v.htsvoice"))};
     }
-    testing_support::VirtualPause pause;
     testing_support::CapturedAudio audio;
     QTemporaryDir dir;
     OpenJTalkPaths paths;
@@ -131,7 +130,6 @@ protected:
         return audio.output.capturedFrames() - from;
     }
 
-    testing_support::VirtualPause pause;
     testing_support::CapturedAudio audio;
     OpenJTalkPaths paths;
 };

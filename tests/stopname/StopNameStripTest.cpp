@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 using namespace strip_testing;
-using testing_support::VirtualPause;
 
 namespace {
 
@@ -47,7 +46,6 @@ protected:
                ExpectedStrip(strip.Band->width(), 56, strip.BackColor(), {});
     }
 
-    VirtualPause pause;
     VirtualScrollTimers timers;
     StopNameStrip strip;
 };
@@ -449,12 +447,13 @@ TEST_F(StopNameStripTest, ANewerNameEndsTheScrollAtOnce) {
     EXPECT_TRUE(strip.Band->Image() == expected(432, {{188, QStringLiteral("駅")}}));
 }
 
-TEST_F(StopNameStripTest, ANameGivenWhileAnotherIsBeingDrawnWins) {
-    // The newer call arrives from the events that SetStopName lets run.
+TEST_F(StopNameStripTest, ANameAskedForWhileAnotherIsBeingDrawnWins) {
+    // The newer call waits in the event loop until the drawing is done.
     QMetaObject::invokeMethod(
         &strip, [this] { strip.SetStopName(QStringLiteral("駅")); }, Qt::QueuedConnection);
     strip.SetStopName(Nine);
-    EXPECT_GE(pause.eventPumps, 1);
+    EXPECT_EQ(strip.text(), Nine);
+    QCoreApplication::processEvents();
     EXPECT_EQ(strip.text(), QStringLiteral("駅"));
     EXPECT_FALSE(strip.isScrolling());
     EXPECT_EQ(strip.Band->pos(), QPoint(0, -1));

@@ -4,7 +4,6 @@
 // configuration folder.
 
 #include "platform/Clock.h"
-#include "platform/Pause.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -13,31 +12,40 @@
 
 namespace testing_support {
 
-// Pauses advance a virtual clock instead of blocking; a hook sees the state
-// of the program at each pause.
-class VirtualPause : public platform::PauseService {
+// The date and time of day and the clock's timers, on a virtual time that
+// passes only when a test lets it.
+class VirtualClock : public platform::ClockService {
 public:
-    VirtualPause() { platform::InstallPauseService(this); }
-    ~VirtualPause() override { platform::InstallPauseService(nullptr); }
-
-    void sleep(int ms) override;
-    void processEvents() override;
-
-    long long elapsedMs = 0;
-    std::vector<int> sleeps;
-    int eventPumps = 0;
-    std::function<void(int)> onSleep;
-};
-
-class FixedClock : public platform::ClockService {
-public:
-    explicit FixedClock(QDateTime when) : at(std::move(when)) {
-        platform::InstallClockService(this);
-    }
-    ~FixedClock() override { platform::InstallClockService(nullptr); }
+    explicit VirtualClock(QDateTime when);
+    ~VirtualClock() override;
     QDateTime now() const override { return at; }
+    std::unique_ptr<platform::ClockTimer> makeTimer() override;
 
+    // Lets ms milliseconds pass. Each timer fires at its time, in the order
+    // they fall due, and what it or the time passed posts to the event loop
+    // is handled at once; the hook renders each stretch as it passes, a
+    // millisecond at a time.
+    void advance(qint64 ms);
+    // Lets time pass until done() is true, at most limitMs; true when done.
+    bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
+    // The timers still to fire.
+    int pendingTimers() const;
+
+    // The date and time now; a test may set it.
     QDateTime at;
+    // Virtual milliseconds let pass since the clock was made.
+    qint64 elapsedMs = 0;
+    // Sees each stretch of time that passes (the audio capture renders it).
+    std::function<void(qint64 ms)> passing;
+
+    class Timer;
+
+private:
+    void fireDue();
+    Timer* nextDue(qint64 by) const;
+
+    std::vector<Timer*> m_timers;
+    qint64 m_order = 0;
 };
 
 // Points XDG_CONFIG_HOME at a folder of its own while it lives: an

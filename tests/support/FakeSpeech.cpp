@@ -1,5 +1,10 @@
 #include "support/FakeSpeech.h"
 
+#include "platform/Clock.h"
+
+#include <utility>
+#include <vector>
+
 namespace testing_support {
 namespace {
 
@@ -11,6 +16,15 @@ public:
     void speak(const QString& text) override {
         m_state = m_log.stateAfterSpeak;
         m_log.record(QStringLiteral("speak ") + text);
+        m_speaking = bool(m_log.lastsMs);
+        if (m_speaking) {
+            m_heard.start(m_log.lastsMs(text), [this] {
+                m_speaking = false;
+                m_state = Silent;
+                m_log.record(QStringLiteral("silent"));
+                fall();
+            });
+        }
     }
     void speakInTurn(const QString& japanese, const speech::EnglishLine& english) override {
         speak(japanese);
@@ -20,6 +34,20 @@ public:
     void stop() override {
         m_state = Silent;
         m_log.record(QStringLiteral("stop"));
+        m_speaking = false;
+        m_heard.stop();
+        if (!m_waiting.empty()) {
+            m_heard.start(0, [this] { fall(); });
+        }
+    }
+    void whenSilent(std::function<void()> then) override {
+        if (!m_speaking) {
+            if (then) {
+                then();
+            }
+            return;
+        }
+        m_waiting.push_back(std::move(then));
     }
     int32_t state() const override {
         m_log.record(QStringLiteral("state"));
@@ -38,9 +66,21 @@ public:
     }
 
 private:
+    void fall() {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const auto& then : waiting) {
+            if (then) {
+                then();
+            }
+        }
+    }
+
     FakeSpeech& m_log;
     int32_t m_state = Silent;
     speech::VoiceSettings m_voice;
+    bool m_speaking = false;
+    platform::Timer m_heard;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 } // namespace

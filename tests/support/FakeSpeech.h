@@ -19,8 +19,9 @@ public:
     FakeSpeech(const FakeSpeech&) = delete;
     FakeSpeech& operator=(const FakeSpeech&) = delete;
 
-    // The calls in order: "stop", "speak <text>", "state", and the voice
-    // dialog's "voice", "sample <text>", "setVoice".
+    // The calls in order: "stop", "speak <text>", "state", the voice
+    // dialog's "voice", "sample <text>", "setVoice", and "silent" when a text
+    // has been heard to its end.
     QStringList calls;
     // Only the texts spoken.
     QStringList spoken() const;
@@ -32,6 +33,9 @@ public:
     bool creatable = true;
     // What state() answers after each speak.
     int32_t stateAfterSpeak = speech::Announcer::Speaking;
+    // How long a text is heard, on the clock service; without it, whoever
+    // waits for silence hears of it at once.
+    std::function<int(const QString& text)> lastsMs;
     // Sees every call as it is made.
     std::function<void(const QString&)> onCall;
 

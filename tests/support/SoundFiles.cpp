@@ -104,26 +104,27 @@ QByteArray ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+namespace {
+
+VirtualClock* InstalledVirtualClock() {
+    return dynamic_cast<VirtualClock*>(&platform::Clock());
+}
+
+} // namespace
+
 CapturedAudio::CapturedAudio(std::unique_ptr<audio::CaptureAudioOutput> out)
-    : output(*out), engine(std::move(out)), m_inner(&platform::Pauses()) {
+    : m_ownClock(InstalledVirtualClock() ? nullptr
+                                         : std::make_unique<VirtualClock>(
+                                               QDateTime(QDate(2026, 12, 20), QTime(9, 0, 0)))),
+      clock(m_ownClock ? *m_ownClock : *InstalledVirtualClock()), output(*out),
+      engine(std::move(out)) {
     audio::InstallAudioEngine(&engine);
-    platform::InstallPauseService(this);
+    clock.passing = [this](qint64 ms) { output.advanceMs(ms); };
 }
 
 CapturedAudio::~CapturedAudio() {
+    clock.passing = nullptr;
     audio::InstallAudioEngine(nullptr);
-    if (&platform::Pauses() == this) {
-        platform::InstallPauseService(m_inner);
-    }
-}
-
-void CapturedAudio::sleep(int ms) {
-    m_inner->sleep(ms);
-    output.advanceMs(ms);
-}
-
-void CapturedAudio::processEvents() {
-    m_inner->processEvents();
 }
 
 float CapturedAudio::at(long long frame) const {

@@ -1,10 +1,10 @@
 #pragma once
 // Sound files made in memory for the tests, and the audio engine on an
-// in-memory capture whose time is the pause service's.
+// in-memory capture whose time is the virtual clock's.
 
 #include "audio/AudioEngine.h"
 #include "audio/CaptureOutput.h"
-#include "platform/Pause.h"
+#include "support/CoreFakes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,25 +40,25 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // The file's bytes; empty when it cannot be read.
 QByteArray ReadFile(const QString& path);
 
-// Installs an engine on a capture output and sits over the pause service in
-// force: every pause renders as many frames as it lasts.
-class CapturedAudio : public platform::PauseService {
+// Installs an engine on a capture output that renders the time the virtual
+// clock lets pass: the clock installed, or one of its own.
+class CapturedAudio {
+    // First, so that it is there before the engine's time starts.
+    std::unique_ptr<VirtualClock> m_ownClock;
+
 public:
     CapturedAudio() : CapturedAudio(std::make_unique<audio::CaptureAudioOutput>()) {}
-    ~CapturedAudio() override;
-
-    void sleep(int ms) override;
-    void processEvents() override;
+    ~CapturedAudio();
 
     // Level of the left side at a captured frame.
     float at(long long frame) const;
 
+    VirtualClock& clock;
     audio::CaptureAudioOutput& output;
     audio::AudioEngine engine;
 
 private:
     explicit CapturedAudio(std::unique_ptr<audio::CaptureAudioOutput> out);
-    platform::PauseService* m_inner;
 };
 
 } // namespace testing_support

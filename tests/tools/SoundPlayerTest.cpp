@@ -1,8 +1,9 @@
 #include "SoundPlayer.h"
-#include "support/Fakes.h"
-#include "support/SoundFiles.h"
+#include "ToolPause.h"
 #include "platform/AppInfo.h"
 #include "speech/OpenJTalk.h"
+#include "support/Fakes.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,25 @@
 #include <unistd.h>
 
 using testing_support::CapturedAudio;
-using testing_support::VirtualPause;
 
 namespace {
+
+// The tool's waits let the time pass on the capture's virtual clock.
+class VirtualPause final : public tools::PauseService {
+public:
+    explicit VirtualPause(testing_support::VirtualClock& clock) : m_clock(clock) {
+        tools::InstallPauseService(this);
+    }
+    ~VirtualPause() override { tools::InstallPauseService(nullptr); }
+    void sleep(int ms) override {
+        elapsedMs += ms;
+        m_clock.advance(ms);
+    }
+    long long elapsedMs = 0;
+
+private:
+    testing_support::VirtualClock& m_clock;
+};
 
 const QString SoundDir = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/sound/");
 
@@ -29,8 +46,8 @@ protected:
             args, [this]() -> audio::AudioEngine& { return audio.engine; }, out, err);
     }
 
-    VirtualPause pause;
     CapturedAudio audio;
+    VirtualPause pause{audio.clock};
     std::ostringstream out;
     std::ostringstream err;
 };
