@@ -8,12 +8,13 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QWidget>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +129,10 @@ void ConsoleKeys::AddKey(int key, std::function<void()> action) {
     m_extra.push_back({key, std::move(action)});
 }
 
+void ConsoleKeys::AddWindow(QWidget& window) {
+    m_windows.emplace_back(&window);
+}
+
 QString ConsoleKeys::KeysOf(const QString& controlName) {
     QStringList keys;
     for (const Binding& b : Bindings) {
@@ -143,8 +148,14 @@ bool ConsoleKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const auto* key = static_cast<QKeyEvent*>(event);
     if (window != &m_console && window != &m_panel) {
-        return false;
+        const bool added =
+            std::any_of(m_windows.begin(), m_windows.end(),
+                        [window](const QPointer<QWidget>& w) { return w == window; });
+        if (!added || key->key() == Qt::Key_Escape) {
+            return false;
+        }
     }
     return handle(static_cast<QKeyEvent*>(event), window->focusWidget());
 }

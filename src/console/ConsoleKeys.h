@@ -5,6 +5,7 @@
 // text field or list keeps the keys it needs.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -23,6 +24,9 @@ public:
 
     // A key of another part of the program, active under the same rules.
     void AddKey(int key, std::function<void()> action);
+    // Another window whose keys drive the console too, but for Escape, which
+    // it keeps (to close itself).
+    void AddWindow(QWidget& window);
 
     // The keys that press a button, for its tool tip ("キー: → / +").
     static QString KeysOf(const QString& controlName);
@@ -40,4 +44,5 @@ private:
         std::function<void()> action;
     };
     std::vector<Extra> m_extra;
+    std::vector<QPointer<QWidget>> m_windows;
 };

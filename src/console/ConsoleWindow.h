@@ -6,10 +6,10 @@
 #include "console/KeypadKey.h"
 #include "fare/FareEngine.h"
 #include "platform/Clock.h"
-#include "platform/DigitList.h"
-#include "platform/FaceButton.h"
-#include "platform/EtchedFrame.h"
 #include "platform/CommitScrollBar.h"
+#include "platform/DigitList.h"
+#include "platform/EtchedFrame.h"
+#include "platform/FaceButton.h"
 #include "platform/FormLabel.h"
 #include "platform/OperationQueue.h"
 #include "platform/PictureBox.h"
@@ -161,11 +161,17 @@ public:
     bool RideReset(const QString& route);
     // Whether the tape's "送り" can be pressed now.
     bool RideTapeUsable() const;
+    // Whether "データ送り" can be pressed now.
+    bool RideStepUsable() const;
+    // The ride's presses not yet run are dropped.
+    void CancelRidePresses();
     // The tape's "送り"; "データ送り".
     void RidePressTapeForward();
     void RidePressDataNext();
 
 signals:
+    // A row of the fare table has just been put on the panel.
+    void RowShown();
     // The operator stepped or reset by hand, not through a ride.
     void DrivenByHand();
     // The options dialog was closed with these options.
@@ -277,6 +283,9 @@ private:
     int m_page = 0;
     // Set while a ride presses a control, so that the press is not the operator's.
     bool m_ridePress = false;
+    // Whether the ride still wants the presses it has made; a cancel makes a
+    // new one.
+    std::shared_ptr<bool> m_rideWanted = std::make_shared<bool>(true);
     // Whether the last "リセット" set its route.
     bool m_resetDone = false;
     platform::OperationQueue m_operations;

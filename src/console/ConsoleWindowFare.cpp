@@ -10,8 +10,8 @@
 #include "platform/MessageBox.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/OptionsDialog.h"
-#include "sound/Tape.h"
 #include "sound/SoundChannels.h"
+#include "sound/Tape.h"
 
 #include <QScopedValueRollback>
 #include <exception>
@@ -89,9 +89,14 @@ void ConsoleWindow::onSectionListClicked(int) {
 }
 
 void ConsoleWindow::operate(std::function<void()> op) {
-    // A ride's press stays the ride's when it runs later.
-    m_operations.run([this, ride = m_ridePress, op = std::move(op)] {
-        const QScopedValueRollback pressing(m_ridePress, ride);
+    // A ride's press stays the ride's when it runs later, and is dropped if
+    // the ride has been paused meanwhile.
+    std::shared_ptr<bool> wanted = m_ridePress ? m_rideWanted : nullptr;
+    m_operations.run([this, wanted = std::move(wanted), op = std::move(op)] {
+        if (wanted && !*wanted) {
+            return;
+        }
+        const QScopedValueRollback pressing(m_ridePress, wanted != nullptr);
         op();
     });
 }
@@ -244,6 +249,7 @@ void ConsoleWindow::showFrom(const fare::FareEngine& engine, int16_t n) {
             m_pageTimer->start(display_options::PageSeconds() * 1000);
         }
     }
+    emit RowShown();
 }
 
 void ConsoleWindow::NextFarePage() {

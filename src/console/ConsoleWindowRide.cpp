@@ -34,6 +34,15 @@ bool ConsoleWindow::RideTapeUsable() const {
     return m_tapeForwardButton->isEnabled();
 }
 
+bool ConsoleWindow::RideStepUsable() const {
+    return m_stepButtons[1]->isEnabled();
+}
+
+void ConsoleWindow::CancelRidePresses() {
+    *m_rideWanted = false;
+    m_rideWanted = std::make_shared<bool>(true);
+}
+
 void ConsoleWindow::RidePressTapeForward() {
     const QScopedValueRollback pressing(m_ridePress, true);
     m_tapeForwardButton->click();

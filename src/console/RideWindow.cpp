@@ -1,5 +1,6 @@
 #include "console/RideWindow.h"
 
+#include "console/ConsoleKeys.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
 #include "fare/DataIo.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
 #include <memory>
@@ -93,21 +95,14 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     platform::SetControlName(m_startButton, ride_names::startButton);
     platform::SetControlName(m_pauseButton, ride_names::pauseButton);
 
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &RideWindow::Tick);
     connect(m_startButton, &QPushButton::clicked, this, &RideWindow::onStartClicked);
     connect(m_pauseButton, &QPushButton::clicked, this, &RideWindow::onPauseClicked);
     connect(m_speedList, &QComboBox::currentIndexChanged, this, [this](int index) {
         // The time so far ran at the speed it had.
         advanceClock();
         m_speed = Speeds[size_t(std::max(0, index))];
-        if (m_state == State::Running) {
-            act();
-            showState();
-            if (m_state == State::Running) {
-                schedule();
-            }
+        if (m_state == State::Running && !m_waiting) {
+            schedule();
         }
     });
     connect(&m_console, &ConsoleWindow::DrivenByHand, this, [this] {
@@ -115,6 +110,13 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
             pause(QStringLiteral("手動の操作で一時停止しました"));
         }
     });
+    // The console's keys work while this window is in front: the route and
+    // the speed take the focus only when clicked, and keep their keys then.
+    m_routeEdit->setFocusPolicy(Qt::ClickFocus);
+    m_speedList->setFocusPolicy(Qt::ClickFocus);
+    m_console.Keys().AddWindow(*this);
+    // The window names the stop the panel shows, whoever moved it.
+    connect(&m_console, &ConsoleWindow::RowShown, this, [this] { showState(); });
     showState();
 }
 
@@ -138,6 +140,9 @@ void RideWindow::onStartClicked() {
     if (m_state == State::Paused && m_routeEdit->text() == m_route &&
         fare.CurrentRoute == m_route &&
         size_t(fare.Data.RowCount) == m_timetable.Stops.size()) {
+        if (panelMovedByHand()) {
+            goOnFromPanel();
+        }
         resume();
         return;
     }
@@ -146,6 +151,10 @@ void RideWindow::onStartClicked() {
 
 void RideWindow::onPauseClicked() {
     if (m_state == State::Running) {
+        // Everything stops at once: the chime and the announcement too.
+        if (m_waiting) {
+            Tape::TapeStop();
+        }
         pause(QString());
     }
 }
@@ -178,6 +187,11 @@ void RideWindow::startRide() {
                              .arg(rows->RowCount), this);
         return;
     }
+    // What the console still does (a chime, the operator's presses) comes first.
+    if (m_console.Busy()) {
+        m_console.WhenIdle([this] { startRide(); });
+        return;
+    }
 
     m_timer.stop();
     m_state = State::Idle;
@@ -193,7 +207,17 @@ void RideWindow::startRide() {
                     ? qint64(*first.Arrival) * 1000
                     : std::max<qint64>(0, qint64(first.DepartAt) * 1000 - LeadMs);
     m_clockMs = m_startMs;
-    resume();
+    m_rideRow = 1;
+    m_state = State::Running;
+    // The reset's pause is waited out like any press.
+    m_waiting = true;
+    m_waitCounts = std::make_shared<bool>(true);
+    m_console.WhenIdle([this, counts = m_waitCounts] {
+        if (*counts) {
+            pressDone();
+        }
+    });
+    showState();
 }
 
 void RideWindow::resume() {
@@ -202,12 +226,19 @@ void RideWindow::resume() {
     m_last = platform::Now();
     act();
     showState();
-    schedule();
+    if (m_state == State::Running && !m_waiting) {
+        schedule();
+    }
 }
 
 void RideWindow::pause(const QString& why) {
     advanceClock();
     m_timer.stop();
+    if (m_waitCounts) {
+        *m_waitCounts = false;
+    }
+    m_console.CancelRidePresses();
+    m_waiting = false;
     m_state = State::Paused;
     m_note = why;
     showState();
@@ -220,19 +251,19 @@ void RideWindow::finish() {
 }
 
 void RideWindow::Tick() {
-    if (m_state != State::Running) {
+    if (m_state != State::Running || m_waiting) {
         return;
     }
     advanceClock();
     act();
     showState();
-    if (m_state == State::Running) {
+    if (m_state == State::Running && !m_waiting) {
         schedule();
     }
 }
 
 void RideWindow::advanceClock() {
-    if (m_state != State::Running) {
+    if (m_state != State::Running || m_waiting) {
         return;
     }
     const QDateTime now = platform::Now();
@@ -262,38 +293,80 @@ qint64 RideWindow::lineMs(int row) const {
 
 void RideWindow::act() {
     const int n = int(m_timetable.Stops.size());
-    // Each press moves the tape or the panel on, so this ends; the bound only
-    // keeps a console that stops reacting from holding the ride here.
-    const int presses = n + int(Tape::TapeEntryCount()) + 2;
-    for (int k = 0; k < presses; ++k) {
-        const int row = m_console.Fare().ShownRow();
-        if (row < 1 || row > n || m_console.Fare().Data.RowCount != n) {
-            pause(QString());
-            return;
-        }
-        const bool tape = m_console.RideTapeUsable();
-        const int32_t next = Tape::TapePosition() + 1;
-        const bool tapeLeft = tape && next <= Tape::TapeEntryCount();
-        if (tapeLeft && Tape::StepFlag(next) != 1 && m_clockMs >= lineMs(row)) {
-            m_console.RidePressTapeForward();
-            continue;
-        }
-        if (row < n && m_clockMs >= departMs(row)) {
-            if (tapeLeft) {
-                m_console.RidePressTapeForward();
-            } else {
-                m_console.RidePressDataNext();
-                if (m_console.Fare().ShownRow() == row) {
-                    return; // the console has stepping locked; try again later
-                }
-            }
-            continue;
-        }
-        if (row == n && m_clockMs >= arriveMs(n)) {
-            finish();
-        }
+    const int row = m_console.Fare().ShownRow();
+    if (row < 1 || row > n || m_console.Fare().Data.RowCount != n) {
+        pause(QString());
         return;
     }
+    const bool tape = m_console.RideTapeUsable();
+    const int32_t next = Tape::TapePosition() + 1;
+    const bool tapeLeft = tape && next <= Tape::TapeEntryCount();
+    if (tapeLeft && Tape::StepFlag(next) != 1 && m_clockMs >= lineMs(row)) {
+        press(&ConsoleWindow::RidePressTapeForward);
+        return;
+    }
+    if (row < n && m_clockMs >= departMs(row)) {
+        if (tapeLeft) {
+            press(&ConsoleWindow::RidePressTapeForward);
+        } else if (m_console.RideStepUsable()) {
+            press(&ConsoleWindow::RidePressDataNext);
+        }
+        // Otherwise the console has stepping locked: the ride tries again later.
+        return;
+    }
+    if (row == n && m_clockMs >= arriveMs(n)) {
+        finish();
+    }
+}
+
+void RideWindow::press(void (ConsoleWindow::*button)()) {
+    m_waiting = true;
+    m_waitCounts = std::make_shared<bool>(true);
+    showState();
+    (m_console.*button)();
+    m_console.WhenIdle([this, counts = m_waitCounts] {
+        if (*counts) {
+            pressDone();
+        }
+    });
+}
+
+void RideWindow::pressDone() {
+    m_waiting = false;
+    m_waitCounts.reset();
+    m_rideRow = m_console.Fare().ShownRow();
+    // The clock was held; it runs again from now.
+    m_last = platform::Now();
+    showState();
+    if (m_state == State::Running) {
+        // What the timetable asks now is looked at from the event loop.
+        m_timer.start(0, [this] { Tick(); });
+    }
+}
+
+bool RideWindow::panelMovedByHand() const {
+    return m_console.Fare().ShownRow() != m_rideRow;
+}
+
+void RideWindow::goOnFromPanel() {
+    // The stop the panel shows is the one the bus is on its way to: the clock
+    // is put back or on to its departure from the stop before, and the tape
+    // to the line that announced it.
+    const int n = int(m_timetable.Stops.size());
+    const int row = std::clamp<int>(m_console.Fare().ShownRow(), 1, n);
+    m_clockMs = row == 1 ? m_startMs : departMs(row - 1);
+    int32_t position = 0;
+    int steps = 0;
+    for (int32_t e = 1; e <= Tape::TapeEntryCount() && steps < row - 1; ++e) {
+        if (Tape::StepFlag(e) == 1) {
+            ++steps;
+            position = e;
+        }
+    }
+    if (m_console.RideTapeUsable()) {
+        Tape::TapeSeek(position);
+    }
+    m_rideRow = row;
 }
 
 void RideWindow::schedule() {
@@ -311,7 +384,7 @@ void RideWindow::schedule() {
     }
     const qint64 speed = m_speed;
     const qint64 wait = (target - m_clockMs + speed - 1) / speed;
-    m_timer.start(int(std::clamp<qint64>(wait, 1, 1000)));
+    m_timer.start(int(std::clamp<qint64>(wait, 1, 1000)), [this] { Tick(); });
 }
 
 void RideWindow::showState() {
@@ -337,7 +410,9 @@ void RideWindow::showState() {
         m_stateLabel->setText(QStringLiteral("待機中"));
         break;
     case State::Running:
-        m_stateLabel->setText(QStringLiteral("運行中"));
+        // The clock holds while a press is waited out; the window says so.
+        m_stateLabel->setText(m_waiting ? QStringLiteral("放送が終わるまで時計を止めています")
+                                        : QStringLiteral("運行中"));
         break;
     case State::Paused:
         m_stateLabel->setText(m_note.isEmpty() ? QStringLiteral("一時停止中") : m_note);

@@ -3,19 +3,23 @@
 // and resets as the operator would, plays the tape's welcome line, then at
 // each departure presses the tape's "送り" (or, without a tape,
 // "データ送り") on a trip clock that runs at a chosen speed, and ends at the
-// terminus. The operator's own steps pause it. The trip clock follows the
-// clock service, so that a test runs it on a virtual clock.
+// terminus. Each press is waited out (the reset's pause, the chimes, the
+// announcement to its end) with the trip clock held, so that no announcement
+// is cut at any speed. The operator's own steps pause it; started again it
+// goes on from the stop the panel shows, at that stop's time. The trip clock
+// follows the clock service, so that a test runs it on a virtual clock.
 
 #include "fare/Timetable.h"
+#include "platform/Clock.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class ConsoleWindow;
 class OptionsDialog;
@@ -43,6 +47,8 @@ public:
     void Tick();
 
     State RideState() const { return m_state; }
+    // The ride waits for what it pressed to end, the trip clock held.
+    bool Waiting() const { return m_waiting; }
     // The trip's clock: milliseconds since the start of the service day.
     qint64 TripClockMs() const { return m_clockMs; }
 
@@ -59,6 +65,13 @@ private:
     void finish();
     void advanceClock();
     void act();
+    // Presses one of the console's buttons, then holds the trip clock until
+    // the console has done with it and the announcement has ended.
+    void press(void (ConsoleWindow::*button)());
+    void pressDone();
+    // The console was driven by hand: the ride goes on from the stop shown.
+    bool panelMovedByHand() const;
+    void goOnFromPanel();
     void schedule();
     void showState();
     qint64 arriveMs(int row) const;
@@ -77,8 +90,13 @@ private:
     qint64 m_clockMs = 0;
     int m_speed = 1;
     QDateTime m_last;
-    QTimer m_timer;
+    platform::Timer m_timer;
     QString m_note;
+    bool m_waiting = false;
+    // Set to false when what the ride waits for no longer counts (a pause).
+    std::shared_ptr<bool> m_waitCounts;
+    // The row the ride itself brought the panel to.
+    int m_rideRow = 0;
 
     QLineEdit* m_routeEdit = nullptr;
     QComboBox* m_speedList = nullptr;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -180,6 +181,10 @@ void TapeBack(const TapeChimes& chimes, std::function<void()> then) {
     }
     ChimeThenSpeak(ChimeForFlag(chimes, SoundFlag(g_position)), SoundChannels::Channel::S2, chimes,
                    g_position, std::move(then));
+}
+
+void TapeSeek(int32_t position) {
+    g_position = std::clamp<int32_t>(position, 0, TapeEntryCount());
 }
 
 void TapeSpeak(int32_t position) {

@@ -51,6 +51,9 @@ void TapeForward(const TapeChimes& chimes, std::function<void()> then = {});
 // "戻し": the previous entry after its flag's chime on S2; at the first
 // entry (or none) the position becomes 1 and nothing is said.
 void TapeBack(const TapeChimes& chimes, std::function<void()> then = {});
+// Puts the tape at entry position (0 to the count) without saying anything,
+// so that the next "送り" says the entry after it.
+void TapeSeek(int32_t position);
 // Speaks the entry; nothing for a number outside the tape.
 void TapeSpeak(int32_t position);
 // "■": the speech stops, and so does a synchronous chime before an entry,

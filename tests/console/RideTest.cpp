@@ -65,12 +65,38 @@ protected:
         return testing_support::Ctl<QLabel>(ride, name)->text();
     }
     // Lets real time pass on the virtual clock until the trip's clock reaches
-    // `trip`, then lets the ride look at it.
+    // `trip`, then lets the ride look at it; what it pressed then is waited
+    // out. While the ride waits, the trip's clock holds and real time goes on
+    // passing.
     void runTo(qint64 trip) {
         const qint64 speed = ride.Speed();
-        const qint64 real = (trip - ride.TripClockMs() + speed - 1) / speed;
-        clock.at = clock.at.addMSecs(real);
-        ride.Tick();
+        for (int k = 0; k < 10'000 && (ride.TripClockMs() < trip || ride.Waiting()) &&
+                        ride.RideState() == RideWindow::State::Running;
+             ++k) {
+            clock.advance(std::max<qint64>(1, (trip - ride.TripClockMs() + speed - 1) / speed));
+            ride.Tick();
+        }
+    }
+    // "開始", and the reset's pause that it waits out.
+    void start() {
+        click(ride_names::startButton);
+        clock.advance(ResetPauseMs);
+    }
+    // The texts whose speech was stopped or replaced before it was heard whole.
+    QStringList cut() const {
+        QStringList cutOff;
+        QString speaking;
+        for (const QString& call : speech.calls) {
+            if (call.startsWith(QLatin1String("speak ")) || call == QLatin1String("stop")) {
+                if (!speaking.isEmpty()) {
+                    cutOff << speaking;
+                }
+                speaking = call == QLatin1String("stop") ? QString() : call.mid(6);
+            } else if (call == QLatin1String("silent")) {
+                speaking.clear();
+            }
+        }
+        return cutOff;
     }
 
     testing_support::FakeSpeech speech;
@@ -84,7 +110,7 @@ class RideAtSpeed : public RideTest, public ::testing::WithParamInterface<int> {
 TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
     writeTape();
     ride.SetSpeed(GetParam());
-    click(ride_names::startButton);
+    start();
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_EQ(console.Fare().CurrentRoute, QStringLiteral("4"));
     EXPECT_EQ(console.Fare().CurrentSection, 1);
@@ -135,7 +161,7 @@ TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
         dir.filePath(QStringLiteral("4tp.csv")),
         platform::cp932::encode(QStringLiteral("次は、中町です。,1,1\r\n") + notice +
                                 QStringLiteral(",0,2\r\n次は、本町です。,1,1\r\n"))));
-    click(ride_names::startButton);
+    start();
     EXPECT_TRUE(speech.spoken().isEmpty()) << "a first line that steps waits for the departure";
     runTo(Hms(7, 0, 0));
     EXPECT_EQ(row(), 2);
@@ -155,22 +181,21 @@ TEST_F(RideTest, ANoticeBetweenStopsIsPlayedHalfWayToTheNextStop) {
 
 TEST_F(RideTest, APauseStopsTheTripClock) {
     writeTape();
-    click(ride_names::startButton);
+    start();
     runTo(Hms(6, 59, 50));
     click(ride_names::pauseButton);
     EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
-    clock.at = clock.at.addSecs(600);
+    clock.advance(600'000);
     ride.Tick();
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 50));
 
     click(ride_names::startButton);
     EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
-    clock.at = clock.at.addMSecs(9999);
+    clock.advance(9999);
     ride.Tick();
     EXPECT_EQ(row(), 1);
-    clock.at = clock.at.addMSecs(1);
-    ride.Tick();
+    clock.advance(1);
     EXPECT_EQ(row(), 2);
 }
 
@@ -179,7 +204,7 @@ TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
     for (QLatin1StringView button :
          {console_names::stepForwardButton, console_names::tapeForwardButton,
           console_names::stepBackButton, console_names::keypadResetButton}) {
-        click(ride_names::startButton);
+        start();
         ASSERT_EQ(ride.RideState(), RideWindow::State::Running) << button.data();
         const int before = row();
         QTest::mouseClick(ctl<QPushButton>(button), Qt::LeftButton);
@@ -192,10 +217,123 @@ TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
     }
 }
 
+// At the fastest speed every announcement is heard whole: the long welcome
+// before the first stop's, and each stop's before the next. Meanwhile the
+// trip's clock holds, and the window says so.
+TEST_F(RideTest, AtSixtyEveryAnnouncementIsHeardWhole) {
+    writeTape();
+    speech.lastsMs = [](const QString& text) { return text == Said(Welcome) ? 4300 : 2000; };
+    ride.SetSpeed(60);
+    start();
+    ASSERT_EQ(speech.spoken(), QStringList{Said(Welcome)});
+    clock.advance(4000);
+    ride.Tick();
+    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 45)) << "the clock holds while the welcome is said";
+    EXPECT_TRUE(ride.Waiting());
+    EXPECT_EQ(text(ride_names::stateLabel), QStringLiteral("放送が終わるまで時計を止めています"));
+    EXPECT_EQ(row(), 1);
+
+    // Between the stops the ride, its window and the panel agree.
+    runTo(Hms(7, 0, 0));
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("中町"));
+    EXPECT_EQ(text(ride_names::clockLabel), QStringLiteral("7:00:00"));
+    runTo(Hms(7, 9, 0));
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
+    EXPECT_EQ(speech.spoken(),
+              (QStringList{Said(Welcome), Said(QStringLiteral("次は、中町です。")),
+                           Said(QStringLiteral("次は、本町です。")),
+                           Said(QStringLiteral("次は、終点、北町です。")), Said(Terminus)}));
+    EXPECT_EQ(cut(), QStringList());
+}
+
+// "一時停止" stops everything at once: the chime before the welcome, the
+// announcement, the trip's clock and the panel.
+TEST_F(RideTest, APauseStopsTheChimeTheVoiceAndThePanelAtOnce) {
+    writeTape();
+    testing_support::CapturedAudio audio;
+    const QString chime = dir.filePath(QStringLiteral("chime.wav"));
+    ASSERT_TRUE(testing_support::WriteFile(chime, testing_support::LevelWav(0.5, 2400)));
+    setOptions([&](settings::Options& o) {
+        o.PreBroadcast.File = chime;
+        o.PreBroadcast.Play = settings::Playing::Sync;
+    });
+    speech.lastsMs = [](const QString&) { return 2000; };
+    ride.SetSpeed(60);
+    start();
+    clock.advance(1000);
+    ASSERT_TRUE(audio.engine.isPlaying(2)) << "the chime before the welcome";
+    click(ride_names::pauseButton);
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_FALSE(audio.engine.isPlaying(2));
+    clock.advance(10'000);
+    EXPECT_TRUE(speech.spoken().isEmpty());
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 45));
+
+    // And during a stop's announcement.
+    click(ride_names::startButton);
+    ASSERT_TRUE(clock.advanceUntil([&] { return !speech.spoken().isEmpty(); }));
+    EXPECT_EQ(speech.spoken().last(), Said(QStringLiteral("次は、中町です。")));
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(ride.TripClockMs(), Hms(7, 0, 0));
+    click(ride_names::pauseButton);
+    EXPECT_EQ(speech.calls.last(), QStringLiteral("stop"));
+    clock.advance(10'000);
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(speech.spoken().size(), 1);
+    EXPECT_EQ(ride.TripClockMs(), Hms(7, 0, 0));
+}
+
+// After a step or a reset by hand the window names the stop the panel shows,
+// and "開始" goes on from that stop at its own time.
+TEST_F(RideTest, AfterAHandStepOrAResetItGoesOnFromThePanelsStop) {
+    writeTape();
+    ride.SetSpeed(60);
+    start();
+    runTo(Hms(7, 0, 0));
+    ASSERT_EQ(row(), 2);
+
+    forward();
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("本町"));
+    click(ride_names::startButton);
+    EXPECT_EQ(ride.TripClockMs(), Hms(7, 3, 0)) << "the departure from 中町";
+    runTo(Hms(7, 6, 0) - 60);
+    EXPECT_EQ(row(), 3);
+    runTo(Hms(7, 6, 0));
+    EXPECT_EQ(row(), 4);
+    EXPECT_EQ(speech.spoken().last(), Said(QStringLiteral("次は、終点、北町です。")));
+
+    resetFromKeypad();
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("駅前"));
+    const qsizetype said = speech.spoken().size();
+    click(ride_names::startButton);
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
+    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 45));
+    EXPECT_EQ(speech.spoken().mid(said), QStringList{Said(Welcome)});
+    runTo(Hms(7, 0, 0));
+    EXPECT_EQ(row(), 2);
+    runTo(Hms(7, 3, 0) - 60);
+    EXPECT_EQ(row(), 2) << "one stop at a time";
+}
+
+TEST_F(RideTest, TheConsoleKeysWorkInTheWindowButEscapeClosesIt) {
+    writeTape();
+    ride.show();
+    start();
+    QTest::keyClick(&ride, Qt::Key_Right);
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    QTest::keyClick(&ride, Qt::Key_Escape);
+    EXPECT_FALSE(ride.isVisible());
+}
+
 TEST_F(RideTest, WithoutATapeItPressesDataForward) {
     // The keypad does the reset also while the digit lists are in front.
     console.onEntryFrameDoubleClicked(1);
-    click(ride_names::startButton);
+    start();
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_FALSE(console.RideTapeUsable());
     runTo(Hms(7, 0, 0));
@@ -272,7 +410,7 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
         << err.str();
 
     ride.SetSpeed(60);
-    click(ride_names::startButton);
+    start();
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
     ASSERT_FALSE(speech.spoken().isEmpty());
     EXPECT_TRUE(speech.spoken().last().startsWith(QStringLiteral("ご乗車ありがとうございます。")));
