@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -212,6 +213,31 @@ TEST_F(RealVoice, ANewTextTakesThePlaceOfTheOld) {
     EXPECT_LE(a->queuedSeconds(), played);
     EXPECT_GT(a->queuedSeconds(), played - 0.1);
     EXPECT_LT(frames, 1500 * PerMs);
+}
+
+// Whoever waits for the announcer hears of its silence once the whole text
+// has been made and played out, not before; after a stop, at once.
+TEST_F(RealVoice, WhoeverWaitsForSilenceIsToldWhenTheTextHasBeenHeard) {
+    auto a = make();
+    a->speak(QStringLiteral("次は、北口商店街です。お降りの方は、お知らせください。"));
+    bool silent = false;
+    a->whenSilent([&] { silent = true; });
+    // Nothing is played while the clauses are made: the capture plays only
+    // as the virtual clock lets time pass.
+    ASSERT_TRUE(WaitFor([&] { return !a->synthesising(); }));
+    const auto heardMs = (long long)std::lround(a->queuedSeconds() * 1000);
+    ASSERT_GT(heardMs, 1000);
+    audio.clock.advance(heardMs - 10);
+    EXPECT_FALSE(silent);
+    audio.clock.advance(20);
+    EXPECT_TRUE(silent);
+
+    a->speak(QStringLiteral("駅前"));
+    bool stopped = false;
+    a->whenSilent([&] { stopped = true; });
+    a->stop();
+    audio.clock.advance(1);
+    EXPECT_TRUE(stopped);
 }
 
 } // namespace
