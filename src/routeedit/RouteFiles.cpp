@@ -266,6 +266,7 @@ OpenedRoute NewRoute(const RoutePlace& place) {
     opened.Place = place;
     opened.Stops.assign(2, Stop{});
     opened.Stops[0].Row.TicketNumber = 1;
+    opened.Stops[1].Row.TicketNumber = 2;
     return opened;
 }
 

@@ -53,7 +53,7 @@ bool RouteName(const QString& entered, QString& name);
 // tape or timetable that cannot be read is left out, with a note.
 bool OpenRoute(const RoutePlace& place, OpenedRoute& out, QString& error);
 
-// A new route: two empty stops.
+// A new route: two stops without names, tickets 1 and 2.
 OpenedRoute NewRoute(const RoutePlace& place);
 
 // The readings the program would find for each name, searched as the

@@ -574,9 +574,10 @@ void RouteEditorWindow::InsertStop(bool after) {
     const int row = selectedRow();
     const int at = row < 0 ? m_doc.RowCount() : row + (after ? 1 : 0);
     Stop stop;
-    // A new stop issues no new ticket until one is given.
+    // Most stops issue a ticket of their own: the next number.
     if (at > 0) {
-        stop.Row.TicketNumber = m_doc.Stops()[size_t(at - 1)].Row.TicketNumber;
+        stop.Row.TicketNumber =
+            int16_t(std::min(m_doc.Stops()[size_t(at - 1)].Row.TicketNumber + 1, 32767));
     }
     const int column = std::max(activeTable()->currentIndex().column(), 0);
     if (!PushInsert(m_undo, m_doc, at, {stop})) {

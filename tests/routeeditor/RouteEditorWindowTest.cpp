@@ -4,12 +4,14 @@
 
 #include "console/ConsoleFixture.h"
 #include "console/RouteFiles.h"
+#include "fare/Timetable.h"
 #include "routeedit/RouteChecks.h"
 #include "routeeditor/EditorHost.h"
 #include "routeeditor/RouteEditorWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QListView>
 #include <QTableView>
 
@@ -203,4 +205,48 @@ TEST_F(RouteEditorWindowTest, SaveAsksBeforeWritingOverAChange) {
     ASSERT_TRUE(routeedit::OpenRoute({dir.path(), dir.path(), QStringLiteral("5")}, onDisk, error));
     EXPECT_EQ(onDisk.Stops.size(), 5u);
     EXPECT_EQ(onDisk.Stops[1].Row.Fares[1], 260);
+}
+
+// A new user's route made in the window alone: five stops with fares, the
+// usual tape and a timetable, saved, and then set on the console.
+TEST_F(RouteEditorWindowTest, NewRouteMadeInTheWindowIsSetOnTheConsole) {
+    auto* route = testing_support::Ctl<QLineEdit>(editor, QStringLiteral("routeField"));
+    route->setText(QStringLiteral("12"));
+    QTest::mouseClick(testing_support::Ctl<QPushButton>(editor, QStringLiteral("newButton")),
+                      Qt::LeftButton);
+    ASSERT_EQ(editor.Document().RowCount(), 2);
+    pick(table("stopsTable"), 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        editor.InsertStop(true);
+    }
+    ASSERT_EQ(editor.Document().RowCount(), 5);
+    QAbstractItemModel* stops = table("stopsTable")->model();
+    const QStringList names{QStringLiteral("駅前"), QStringLiteral("本町"), QStringLiteral("市役所前"),
+                            QStringLiteral("公園"), QStringLiteral("北団地")};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_TRUE(stops->setData(stops->index(r, 0), names[r], Qt::EditRole));
+        EXPECT_TRUE(stops->setData(stops->index(r, 4), QStringLiteral("8:%1:00").arg(r * 5, 2, 10, QLatin1Char('0')), Qt::EditRole));
+        EXPECT_EQ(editor.Document().Value(r, TicketField).toInt(), r + 1);
+    }
+    // The fares of tickets 1 and 2, pasted as a spreadsheet copies them.
+    pick(table("faresTable"), 1, 0);
+    QApplication::clipboard()->setText(QStringLiteral("170\n200\t170\n230\t200\n260\t230\n"));
+    QTest::keyClick(table("faresTable"), Qt::Key_V, Qt::ControlModifier);
+    editor.WriteUsualTape();
+    EXPECT_TRUE(editor.Issues().empty()) << editor.Issues().front().Message.toStdString();
+    ASSERT_TRUE(editor.Save());
+    EXPECT_TRUE(messages.shown.empty());
+
+    resetFromKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    EXPECT_EQ(panel.StopName(), QStringLiteral("駅前"));
+    forward();
+    forward();
+    EXPECT_EQ(panel.StopName(), QStringLiteral("市役所前"));
+    EXPECT_EQ(panel.FareValue(1).toInt(), 200);
+    EXPECT_EQ(panel.FareValue(2).toInt(), 170);
+    fare::Timetable times;
+    QString error;
+    ASSERT_TRUE(fare::LoadTimetable(dir.path(), QStringLiteral("12"), times, error))
+        << error.toStdString();
+    EXPECT_EQ(times.Stops.size(), 5u);
 }
