@@ -152,6 +152,12 @@ void ConsoleWindow::onResetClicked(int i) {
         return;
     }
 
+    const FareData& loaded = m_fare.Data;
+    const QString lastStop =
+        loaded.RowCount > 0 ? loaded.FareTable[size_t(loaded.RowCount)].StopName : QString();
+    m_panel.model().setRouteHeader({m_fare.RouteName(),
+                                    display::DestinationOf(Tape::AnnounceText(1), lastStop),
+                                    m_companyList->currentText()});
     try {
         m_resetDone = true;
         showRouteSelection();

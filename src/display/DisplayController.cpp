@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace display {
@@ -68,6 +69,11 @@ void DisplayController::startReset(const QString& route, const QString& section)
         return;
     }
 
+    const FareData& data = m_fare.Data;
+    m_model.setRouteHeader(
+        {m_fare.RouteName(),
+         DestinationOf(QString(), data.FareTable[size_t(std::max<int16_t>(data.RowCount, 1))].StopName),
+         QString()});
     m_resetting = true;
     m_page = 0;
     m_model.setLabelFirstColumn(1);

@@ -230,4 +230,26 @@ void DisplayModel::setCleared(bool cleared) {
     emit clearedChanged();
 }
 
+void DisplayModel::setRouteHeader(const RouteHeader& r) {
+    if (r == m_route) {
+        return;
+    }
+    m_route = r;
+    emit routeHeaderChanged();
+}
+
+QString DestinationOf(const QString& welcome, const QString& lastStop) {
+    static const QString lead = QStringLiteral("このバスは、");
+    const qsizetype from = welcome.indexOf(lead);
+    if (from >= 0) {
+        const qsizetype start = from + lead.size();
+        const qsizetype end = welcome.indexOf(QStringLiteral("行き"), start);
+        // A place named in a sentence of its own, not one ending further on.
+        if (end > start && !welcome.mid(start, end - start).contains(u'。')) {
+            return welcome.mid(start, end - start);
+        }
+    }
+    return lastStop;
+}
+
 } // namespace display

@@ -75,6 +75,19 @@ struct ClockFace {
     bool operator==(const ClockFace&) const = default;
 };
 
+// The route the display runs, for a view with a header: its number, where
+// it goes (行き) and the operator's name, each empty where nothing gives it.
+struct RouteHeader {
+    QString route;
+    QString destination;
+    QString company;
+    bool operator==(const RouteHeader&) const = default;
+};
+
+// Where a route goes: the place the welcome names ("このバスは、…行き"),
+// else the last stop of the route.
+QString DestinationOf(const QString& welcome, const QString& lastStop);
+
 // The words and numbers of the labels: the style's word over frame 1 where
 // it has one, else the ticket number of the column, in full-width digits.
 QString TicketLabelText(int style, bool pad, int column);
@@ -140,6 +153,9 @@ public:
     const ClockFace& clock() const { return m_clock; }
     void setClock(const ClockFace& c);
 
+    const RouteHeader& routeHeader() const { return m_route; }
+    void setRouteHeader(const RouteHeader& r);
+
     // "表示消去": the strip, the frames and the clock blank while it is on.
     bool cleared() const { return m_cleared; }
     void setCleared(bool cleared);
@@ -163,6 +179,7 @@ signals:
     void backlightChanged();
     void clockChanged();
     void clearedChanged();
+    void routeHeaderChanged();
 
 private:
     std::array<Frame, FrameCount + 1> m_frames{};
@@ -177,6 +194,7 @@ private:
     settings::Backlight m_backlight = settings::Backlight::Off;
     ClockFace m_clock;
     bool m_cleared = false;
+    RouteHeader m_route;
 };
 
 } // namespace display
