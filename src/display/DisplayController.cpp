@@ -26,12 +26,16 @@ void DisplayController::setOptions(const settings::Options& o) {
 }
 
 void DisplayController::setBacklight(settings::Backlight state) {
+    if (size_t(state) >= size_t(settings::BacklightStates)) {
+        m_model.setLabelColor(settings::Black);
+        return;
+    }
     m_model.setBacklight(state);
     m_model.setLabelColor(m_options.TicketNumberColor[size_t(state)]);
 }
 
 void DisplayController::whenFree(std::function<void()> op) {
-    if (m_held) {
+    if (m_holds > 0) {
         m_waiting.push_back(std::move(op));
         return;
     }
@@ -39,13 +43,15 @@ void DisplayController::whenFree(std::function<void()> op) {
 }
 
 void DisplayController::hold() {
-    m_held = true;
+    ++m_holds;
 }
 
 void DisplayController::release() {
-    m_held = false;
+    if (--m_holds > 0) {
+        return;
+    }
     // What waited runs in turn, until one of them holds the controller again.
-    while (!m_held && !m_waiting.empty()) {
+    while (m_holds == 0 && !m_waiting.empty()) {
         const std::function<void()> op = std::move(m_waiting.front());
         m_waiting.pop_front();
         op();
@@ -58,6 +64,7 @@ void DisplayController::reset(const QString& route, const QString& section) {
 
 void DisplayController::startReset(const QString& route, const QString& section) {
     m_routeSet = false;
+    m_unsetRoute.reset();
     m_services.play(m_options.RouteSetSound, Channel::S1, false, {});
     m_fare.TakeEntry(route, section);
     const QString fareFolder = platform::WithTrailingSeparator(m_options.FareDataFolder);
@@ -114,11 +121,35 @@ fare::DisplayContext DisplayController::context() {
 }
 
 void DisplayController::showRow() {
+    m_unsetRoute.reset();
+    showFrom(m_fare);
+}
+
+bool DisplayController::showUnsetRoute(const QString& route, const std::vector<FareRow>& rows,
+                                       int n) {
+    if (m_model.cleared() || n < 1 || n > int(rows.size()) ||
+        rows.size() > size_t(FareTableRows)) {
+        return false;
+    }
+    auto engine = std::make_unique<fare::FareEngine>();
+    engine->TakeEntry(route, QStringLiteral("1"));
+    engine->RouteSetDate = m_fare.RouteSetDate;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        engine->Data.FareTable[r + 1] = rows[r];
+    }
+    engine->Data.RowCount = int16_t(rows.size());
+    engine->Data.RowCursor = int16_t(n - 1);
+    m_unsetRoute = std::move(engine);
+    showFrom(*m_unsetRoute);
+    return true;
+}
+
+void DisplayController::showFrom(const fare::FareEngine& engine) {
     m_services.beforeDisplay();
     // Every stop starts on its first page.
     m_page = 0;
     m_pageCount = 1;
-    if (const auto u = m_fare.Display(m_fare.ShownRow(), context())) {
+    if (const auto u = engine.Display(engine.ShownRow(), context())) {
         m_pageCount = u->PageCount;
         showUpdate(*u);
     }
@@ -130,7 +161,7 @@ bool DisplayController::nextPage() {
         return false;
     }
     ++m_page;
-    const auto u = m_fare.Display(m_fare.ShownRow(), context());
+    const auto u = shown().Display(shown().ShownRow(), context());
     if (!u || u->PageCount <= 1) {
         return false;
     }
@@ -179,22 +210,30 @@ void DisplayController::stepNow(Direction d) {
 }
 
 void DisplayController::tapeBack() {
-    whenFree([this] {
-        m_services.tapeBack(m_options.PreBroadcast);
-        // Also at the tape's first entry, whose flag may ask for the step again.
-        if (m_services.tapeAsksForStep()) {
-            stepNow(Direction::Back);
-        }
-    });
+    whenFree([this] { tapeNow(Direction::Back); });
 }
 
 void DisplayController::tapeForward() {
-    whenFree([this] {
-        m_services.tapeForward(m_options.PreBroadcast);
+    whenFree([this] { tapeNow(Direction::Forward); });
+}
+
+void DisplayController::tapeNow(Direction d) {
+    // What is pressed meanwhile waits for the tape's chime and for the step
+    // that follows it.
+    hold();
+    auto then = [this, d] {
+        // Also at the tape's first or last entry, whose flag may ask for the
+        // step again.
         if (m_services.tapeAsksForStep()) {
-            stepNow(Direction::Forward);
+            stepNow(d);
         }
-    });
+        release();
+    };
+    if (d == Direction::Forward) {
+        m_services.tapeForward(m_options.PreBroadcast, std::move(then));
+    } else {
+        m_services.tapeBack(m_options.PreBroadcast, std::move(then));
+    }
 }
 
 void DisplayController::setCleared(bool on) {

@@ -14,7 +14,9 @@
 #include <QObject>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace display {
 
@@ -34,9 +36,13 @@ public:
     // Reads the route's announcement file; whether the tape can be used.
     virtual bool loadTape(const QString& broadcastFolder, const QString& route,
                           const QString& fareFolder) = 0;
-    // The tape one entry on or back, with its chime before the announcement.
-    virtual void tapeForward(const settings::PreBroadcastSound& chimes) = 0;
-    virtual void tapeBack(const settings::PreBroadcastSound& chimes) = 0;
+    // The tape one entry on or back, with its chime before the announcement;
+    // then runs once the entry is being said (after a synchronous chime, when
+    // it has ended; otherwise at once).
+    virtual void tapeForward(const settings::PreBroadcastSound& chimes,
+                             std::function<void()> then) = 0;
+    virtual void tapeBack(const settings::PreBroadcastSound& chimes,
+                          std::function<void()> then) = 0;
     // Whether the tape's entry now asks for a step of the display.
     virtual bool tapeAsksForStep() const = 0;
     // The operator's message box.
@@ -73,6 +79,9 @@ public:
     // strip's style show them at once.
     const settings::Options& options() const { return m_options; }
     void setOptions(const settings::Options& options);
+    // The settings the fare rules and the chimes read from now on, leaving
+    // the display as it is until whoever applies them shows them.
+    void takeOptions(const settings::Options& options) { m_options = options; }
 
     // "リセット" with the route and section entered: the route-setting
     // chime, the tape and the fare file of the route; on failure the box
@@ -83,7 +92,14 @@ public:
     bool resetting() const { return m_resetting; }
     // An intent is under way that what the operator presses waits for: the
     // reset's pause, a synchronous chime and what follows it.
-    bool busy() const { return m_held; }
+    bool busy() const { return m_holds > 0; }
+    // Intents (and other presses given to whenFree) waiting for the end of
+    // what holds the controller.
+    int waiting() const { return int(m_waiting.size()); }
+    // Runs op now, or once what holds the controller is done, in its place
+    // among the intents that wait: presses of the console that are no intent
+    // keep their order with the ones that are.
+    void whenFree(std::function<void()> op);
     // Whether the last reset set its route; stepping is possible from then.
     bool routeSet() const { return m_routeSet; }
 
@@ -100,12 +116,18 @@ public:
     // stop again.
     void setCleared(bool on);
     bool cleared() const { return m_model.cleared(); }
-    // The backlight state: the model's state and the labels' colour.
+    // The backlight state: the model's state and the labels' colour. A
+    // state outside the switch blackens the labels and changes nothing else.
     void setBacklight(settings::Backlight state);
 
     // The stop now shown, again: after a change of settings or of how long
     // routes are shown.
     void showRow();
+    // Row n (1-based) of a route that is not set, as it would show were that
+    // route set at section 1: a look at a route being edited. The route set
+    // stays in force; the next step, reset or showRow shows it again. False,
+    // showing nothing, while the display is cleared or for a row outside.
+    bool showUnsetRoute(const QString& route, const std::vector<FareRow>& rows, int n);
     // The next page of ticket columns of a long route (frames and labels
     // only); false when the row has no other page.
     bool nextPage();
@@ -121,28 +143,32 @@ signals:
     void tapeLoaded(bool usable);
 
 private:
-    // Runs op now, or once what holds the controller is done.
-    void whenFree(std::function<void()> op);
     void hold();
     void release();
     void startReset(const QString& route, const QString& section);
     void stepNow(Direction d);
+    void tapeNow(Direction d);
     void clearNow(bool on);
 
     fare::DisplayContext context();
     void finishReset(int keptMode);
+    // The row shown of the route set or of the route looked at.
+    const fare::FareEngine& shown() const { return m_unsetRoute ? *m_unsetRoute : m_fare; }
+    void showFrom(const fare::FareEngine& engine);
     void showUpdate(const fare::PanelUpdate& u);
     void showFrames(const fare::PanelUpdate& u);
 
     DisplayModel& m_model;
     ControllerServices& m_services;
     fare::FareEngine m_fare;
+    std::unique_ptr<fare::FareEngine> m_unsetRoute;
     settings::Options m_options;
     bool m_resetting = false;
     bool m_routeSet = false;
     int m_page = 0;
     int m_pageCount = 1;
-    bool m_held = false;
+    // Holds under way: a tape's chime, then the step its entry asks for.
+    int m_holds = 0;
     std::deque<std::function<void()>> m_waiting;
 };
 

@@ -39,8 +39,22 @@ public:
         tapeRoute = route;
         return tapeUsable;
     }
-    void tapeForward(const settings::PreBroadcastSound&) override { ++tapeMoves; }
-    void tapeBack(const settings::PreBroadcastSound&) override { --tapeMoves; }
+    void tapeForward(const settings::PreBroadcastSound&, std::function<void()> then) override {
+        ++tapeMoves;
+        tapeChimeEnds(std::move(then));
+    }
+    void tapeBack(const settings::PreBroadcastSound&, std::function<void()> then) override {
+        --tapeMoves;
+        tapeChimeEnds(std::move(then));
+    }
+    // A synchronous tape chime ends when the test says so.
+    void tapeChimeEnds(std::function<void()> then) {
+        if (tapeChimeSync) {
+            soundEnd = std::move(then);
+        } else {
+            then();
+        }
+    }
     bool tapeAsksForStep() const override { return tapeSteps; }
     void showMessage(const QString& text) override { messages.push_back(text); }
     void after(int ms, std::function<void()> then) override {
@@ -72,6 +86,7 @@ public:
     QString tapeRoute;
     bool tapeUsable = false;
     bool tapeSteps = false;
+    bool tapeChimeSync = false;
     bool night = false;
     int tapeMoves = 0;
     int pauseMs = 0;
@@ -254,6 +269,58 @@ TEST_F(ControllerTest, TapeStepsTheDisplayOnlyWhenItsEntryAsks) {
     EXPECT_EQ(controller.fare().ShownRow(), 1);
 }
 
+TEST_F(ControllerTest, SynchronousTapeChimeHoldsPressesUntilTheStepItsEntryAsksForHasShown) {
+    writeRoute(QStringLiteral("1"), 4);
+    settings::Options o = controller.options();
+    o.Step.Play = settings::Playing::Sync;
+    controller.setOptions(o);
+    setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    services.tapeChimeSync = true;
+    services.tapeSteps = true;
+    controller.tapeForward();
+    controller.step(Direction::Forward);
+    EXPECT_TRUE(controller.busy());
+    EXPECT_EQ(controller.waiting(), 1);
+    EXPECT_EQ(controller.fare().ShownRow(), 1);
+    // The tape's chime ends: its step plays its own chime, still holding.
+    services.endSound();
+    EXPECT_EQ(controller.fare().ShownRow(), 2);
+    EXPECT_EQ(model.strip().name, QStringLiteral("停留所1"));
+    EXPECT_TRUE(controller.busy());
+    services.endSound();
+    EXPECT_EQ(model.strip().name, QStringLiteral("停留所2"));
+    // Then the step pressed meanwhile, with its chime.
+    EXPECT_EQ(controller.fare().ShownRow(), 3);
+    services.endSound();
+    EXPECT_FALSE(controller.busy());
+    EXPECT_EQ(controller.waiting(), 0);
+    EXPECT_EQ(model.strip().name, QStringLiteral("停留所3"));
+}
+
+TEST_F(ControllerTest, UnsetRouteShowsUntilTheNextStepAndLeavesTheRouteSet) {
+    writeRoute(QStringLiteral("1"), 3);
+    setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    std::vector<FareRow> rows(2);
+    rows[0].StopName = QStringLiteral("甲");
+    rows[1].StopName = QStringLiteral("乙");
+    rows[1].Fares[1] = 450;
+    const struct {
+        int n;
+        bool shown;
+    } cases[] = {{0, false}, {3, false}, {2, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(controller.showUnsetRoute(QStringLiteral("8"), rows, c.n), c.shown) << c.n;
+    }
+    EXPECT_EQ(model.strip().name, QStringLiteral("乙"));
+    EXPECT_EQ(model.frame(1), Frame::Of(450));
+    EXPECT_EQ(controller.fare().CurrentRoute, QStringLiteral("1"));
+    controller.step(Direction::Forward);
+    EXPECT_EQ(model.strip().name, QStringLiteral("停留所2"));
+    controller.setCleared(true);
+    EXPECT_FALSE(controller.showUnsetRoute(QStringLiteral("8"), rows, 1));
+    EXPECT_TRUE(model.strip().name.isEmpty());
+}
+
 TEST_F(ControllerTest, BacklightAndOptionsGiveTheLabelsTheirColour) {
     settings::Options o = controller.options();
     o.TicketNumberColor = {settings::White, settings::Color::Rgb(0, 0, 255),
@@ -270,6 +337,17 @@ TEST_F(ControllerTest, BacklightAndOptionsGiveTheLabelsTheirColour) {
     controller.setOptions(o);
     EXPECT_EQ(model.labels().color, settings::Black);
     EXPECT_EQ(model.digitColors().lit, o.DigitForeColor);
+    // Options only taken wait for whoever shows them.
+    o.TicketNumberColor[2] = settings::White;
+    o.AutoTicketNumbers = true;
+    controller.takeOptions(o);
+    EXPECT_FALSE(model.labels().visible);
+    controller.setBacklight(settings::Backlight::On2);
+    EXPECT_EQ(model.labels().color, settings::White);
+    // A state outside the switch blackens the labels only.
+    controller.setBacklight(settings::Backlight(3));
+    EXPECT_EQ(model.labels().color, settings::Black);
+    EXPECT_EQ(model.backlight(), settings::Backlight::On2);
 }
 
 TEST_F(ControllerTest, TicketIsDrawnAtEachStopWhileThePreviewIsInUse) {
