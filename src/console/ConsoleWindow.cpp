@@ -71,7 +71,7 @@ FaceButton* pushCheck(QWidget* parent, const QString& caption, QRect geometry) {
 ConsoleWindow::ConsoleWindow(FareDisplayWindow& panel, OptionsDialog& options, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_panel(panel), m_options(options) {
+      m_panel(panel), m_options(options), m_controller(panel.model(), *this) {
     platform::SetControlName(this, console_names::consoleWindow);
     setWindowTitle(QStringLiteral("集中操作盤"));
     QPalette pal = palette();

@@ -1,9 +1,12 @@
 #pragma once
 // The operator's console ("集中操作盤"): route entry and reset, stepping,
 // display clear, backlight, the announcement tape and the ticket preview.
-// It applies what the fare rules compute to the panel and plays the chimes.
+// Its presses go to the display controller as intents; the console gives the
+// controller its sound, tape, clock and preview, and shows the controller's
+// state in which controls it enables.
 
 #include "console/KeypadKey.h"
+#include "display/DisplayController.h"
 #include "fare/FareEngine.h"
 #include "platform/Clock.h"
 #include "platform/CommitScrollBar.h"
@@ -11,7 +14,6 @@
 #include "platform/EtchedFrame.h"
 #include "platform/FaceButton.h"
 #include "platform/FormLabel.h"
-#include "platform/OperationQueue.h"
 #include "platform/PictureBox.h"
 
 
@@ -31,14 +33,16 @@ class ConsoleKeys;
 class FareDisplayWindow;
 class OptionsDialog;
 
-class ConsoleWindow : public QWidget {
+class ConsoleWindow : public QWidget, private display::ControllerServices {
     Q_OBJECT
 public:
     ConsoleWindow(FareDisplayWindow& panel, OptionsDialog& options, QWidget* parent = nullptr);
     ~ConsoleWindow() override;
 
     // The fare rules' state: the table, the row shown and the route setting.
-    const fare::FareEngine& Fare() const { return m_fare; }
+    const fare::FareEngine& Fare() const { return m_controller.fare(); }
+    // What the console's presses drive.
+    display::DisplayController& Controller() { return m_controller; }
 
     // Route entry and reset.
     // Double-click of entry frame i: brings the other frame forward.
@@ -58,8 +62,6 @@ public:
     // the display options shows it again. False, showing nothing, while the
     // display is cleared.
     bool ShowUnsetRoute(const QString& route, const std::vector<FareRow>& rows, int16_t n);
-    // Puts row n of the fare table on the panel.
-    void ShowRow(int16_t n);
     // "データ戻し" (0) and "データ送り" (1): one row back or forward.
     void onStepClicked(int k);
     // "表示消去" pressed in blanks the panel and locks the console; released,
@@ -95,7 +97,7 @@ public:
     // The options in force, as the application gives them; the console
     // reads them at the moment of use.
     const settings::Options& Options() const { return m_settings; }
-    void TakeOptions(const settings::Options& options) { m_settings = options; }
+    void TakeOptions(const settings::Options& options);
 
     // A committed change of the scroll-speed (0) or scroll-interval (1) bar:
     // its value label, then both values to the strip.
@@ -201,22 +203,30 @@ private:
     // Runs an operator's press after what waits (a synchronous chime, the
     // reset's pause), in the order pressed.
     void operate(std::function<void()> op);
-    // What must follow a wait: the presses behind it wait too, until then
-    // has run.
-    std::function<void()> holdUntil(std::function<void()> then);
-    // The reset's lamps and notice; their end after the pause.
-    void showRouteSelection();
-    void endRouteSelection(int16_t tsugiwa);
     void showCleared(bool on);
-    // A tape button's step when the entry reached asks for it.
-    void stepAfterTape(int k);
-    void applyPanelUpdate(const fare::PanelUpdate& u);
-    // The fares and the ticket-number labels of an update, which a page turn
-    // changes alone.
-    void applyFares(const fare::PanelUpdate& u);
-    // The context of the display update, with the options as they are now.
-    fare::DisplayContext displayContext() const;
-    void showFrom(const fare::FareEngine& engine, int16_t n);
+    // What the controller shows of its state on the console.
+    void connectController();
+    void onRowShown(int pageCount);
+
+    // The controller's services (ConsoleWindowServices.cpp).
+    void play(const QString& file, display::Channel channel, bool sync,
+              std::function<void()> then) override;
+    bool loadTape(const QString& broadcastFolder, const QString& route,
+                  const QString& fareFolder) override;
+    void tapeForward(const settings::PreBroadcastSound& chimes,
+                     std::function<void()> then) override;
+    void tapeBack(const settings::PreBroadcastSound& chimes, std::function<void()> then) override;
+    bool tapeAsksForStep() const override;
+    void showMessage(const QString& text) override;
+    void after(int ms, std::function<void()> then) override;
+    QDateTime now() const override;
+    void beforeDisplay() override;
+    bool lateNight() const override;
+    int company() const override;
+    QString tapeWelcome() const override;
+    QString companyName() const override;
+    fare::TicketView ticketView() const override;
+    void drawTicket(const std::optional<fare::TicketRequest>& ticket) override;
     // Raises DrivenByHand unless a ride is pressing the control.
     void noteHandPress();
     // Puts the entry field mark under the keypad's target field.
@@ -225,10 +235,10 @@ private:
     FareDisplayWindow& m_panel;
     OptionsDialog& m_options;
     ConsoleKeys* m_keys = nullptr;
-    fare::FareEngine m_fare;
     settings::Options m_settings;
-    // A route shown by ShowUnsetRoute, until the set route is shown again.
-    std::unique_ptr<fare::FareEngine> m_unsetRoute;
+    // The controller's timer: the reset's pause.
+    platform::Timer m_after;
+    display::DisplayController m_controller;
     fare::KeypadEntry m_keypad;
     int16_t m_entryMode = 0;
     bool m_tapeAvailable = false;
@@ -280,7 +290,6 @@ private:
     QMenu* m_consoleMenu = nullptr;
     // Turns the pages of ticket columns while the row shown has more than one.
     QTimer* m_pageTimer = nullptr;
-    int m_page = 0;
     // Set while a ride presses a control, so that the press is not the operator's.
     bool m_ridePress = false;
     // Whether the ride still wants the presses it has made; a cancel makes a
@@ -288,6 +297,4 @@ private:
     std::shared_ptr<bool> m_rideWanted = std::make_shared<bool>(true);
     // Whether the last "リセット" set its route.
     bool m_resetDone = false;
-    platform::OperationQueue m_operations;
-    platform::Timer m_resetPause;
 };

@@ -1,5 +1,6 @@
-// The backlight switch: the panel's picture and the ticket-number labels'
-// colour for the states OFF, ON1 and ON2.
+// The backlight switch: the panel's picture, and the state that the
+// controller gives the model with the ticket-number labels' colour, for the
+// states OFF, ON1 and ON2.
 
 #include "console/PanelPicture.h"
 #include "console/ConsoleWindow.h"
@@ -10,11 +11,8 @@
 
 void ConsoleWindow::onBacklightChosen(int index) {
     const settings::Options& opt = m_settings;
-    uint32_t color = 0x000000;
     if (index >= 0 && index <= 2) {
-        const auto s = size_t(index);
-        color = opt.TicketNumberColor[s].bgr();
-        const settings::PanelImage& image = opt.Panel[s];
+        const settings::PanelImage& image = opt.Panel[size_t(index)];
         if (opt.UsesUserPicture(settings::Backlight(index))) {
             // A user picture that is gone leaves the picture as it is, silently.
             if (platform::FileExists(image.Path)) {
@@ -31,11 +29,9 @@ void ConsoleWindow::onBacklightChosen(int index) {
             m_panel.ShowBacklightPicture(index);
         }
     }
-    // The labels follow the state even when its picture failed.
-    m_panel.SetTicketLabelColor(color);
-    if (index >= 0 && index < settings::BacklightStates) {
-        m_panel.model().setBacklight(settings::Backlight(index));
-    }
+    // The labels follow the state even when its picture failed; a state
+    // outside the switch blackens them.
+    m_controller.setBacklight(settings::Backlight(index));
 }
 
 int ConsoleWindow::BacklightIndex() const {

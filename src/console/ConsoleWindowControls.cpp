@@ -36,7 +36,7 @@ void ConsoleWindow::onScrollBarChanged(int i) {
     }
     m_scrollValues[size_t(i)]->setText(QString::number(m_scrollBars[size_t(i)]->Value()));
     // Both values go every time, whichever bar moved.
-    m_panel.SetStopNameScroll(int16_t(m_scrollBars[0]->Value()), m_scrollBars[1]->Value());
+    m_controller.setScroll(m_scrollBars[0]->Value(), m_scrollBars[1]->Value());
 }
 
 void ConsoleWindow::onPreviewToggled() {

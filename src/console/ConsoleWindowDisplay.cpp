@@ -4,7 +4,6 @@
 #include "console/ControlNames.h"
 
 #include "console/DisplayOptions.h"
-#include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/SideSettings.h"
@@ -61,11 +60,11 @@ void ConsoleWindow::ShowDisplayOptions() {
 }
 
 void ConsoleWindow::OfferLongRouteDisplay() {
-    const fare::PanelNeeds needs = fare::NeedsOf(m_fare.Data);
+    const fare::PanelNeeds needs = fare::NeedsOf(Fare().Data);
     const bool fares = needs.FourDigitFares && display_options::FareDigits() < 4;
     const bool pages =
         needs.TicketsAbove24 && display_options::TicketMode() == fare::TicketView::First24;
-    const QString route = m_fare.RouteName();
+    const QString route = Fare().RouteName();
     if ((!fares && !pages) || display_options::SwitchDeclined(route)) {
         return;
     }
@@ -96,9 +95,9 @@ void ConsoleWindow::OfferLongRouteDisplay() {
 }
 
 void ConsoleWindow::ApplyDisplayOptions() {
-    m_panel.SetFareDigits(display_options::FareDigits());
+    m_controller.setFareDigits(display_options::FareDigits());
     // A route on the panel is shown again in the new way.
     if (m_stepButtons[1]->isEnabled() && !m_clearButton->isChecked()) {
-        ShowRow(m_fare.ShownRow());
+        m_controller.showRow();
     }
 }

@@ -25,13 +25,7 @@ void ConsoleWindow::onOptionsClicked() {
     PrepareSounds();
 
     // The strip is drawn again in the style just set.
-    const FareData& table = m_fare.Data;
-    const int row = table.RowCursor + 1;
-    const QString name = row >= 1 && row < int(table.FareTable.size())
-                             ? table.FareTable[size_t(row)].StopName
-                             : QString();
-    m_panel.ShowStopName(QString());
-    m_panel.ShowStopName(name);
+    m_controller.redrawStopName();
 }
 
 void ConsoleWindow::PrepareSounds() {

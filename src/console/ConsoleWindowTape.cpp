@@ -1,5 +1,6 @@
-// The console's tape buttons: each moves the announcement tape, and the entry
-// it reaches may step the fare display as "データ送り" or "データ戻し" would.
+// The console's tape buttons: each asks the controller to move the
+// announcement tape; the entry it reaches may step the fare display as
+// "データ送り" or "データ戻し" would.
 
 #include "console/ConsoleWindow.h"
 
@@ -23,31 +24,14 @@ void ConsoleWindow::connectTapeControls() {
     });
 }
 
-namespace {
-
-Tape::TapeChimes Chimes(const settings::PreBroadcastSound& p) {
-    return {p.Choice == settings::PreChimeChoice::Always, p.Play == settings::Playing::Sync, p.File,
-            p.File1, p.File2, p.File3};
-}
-
-} // namespace
-
 void ConsoleWindow::onTapeBackClicked() {
     noteHandPress();
-    Tape::TapeBack(Chimes(m_settings.PreBroadcast), holdUntil([this] { stepAfterTape(0); }));
+    m_controller.tapeBack();
 }
 
 void ConsoleWindow::onTapeForwardClicked() {
     noteHandPress();
-    Tape::TapeForward(Chimes(m_settings.PreBroadcast), holdUntil([this] { stepAfterTape(1); }));
-}
-
-void ConsoleWindow::stepAfterTape(int k) {
-    // Also at the tape's first or last entry, whose flag may ask for the
-    // step again.
-    if (Tape::StepFlag(Tape::TapePosition()) == 1) {
-        onStepClicked(k);
-    }
+    m_controller.tapeForward();
 }
 
 void ConsoleWindow::applyTapeLoad(bool loaded) {

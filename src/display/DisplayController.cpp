@@ -2,16 +2,13 @@
 
 #include "platform/AppInfo.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace display {
 
 DisplayController::DisplayController(DisplayModel& model, ControllerServices& services,
                                      QObject* parent)
-    : QObject(parent), m_model(model), m_services(services) {
-    setOptions(m_options);
-}
+    : QObject(parent), m_model(model), m_services(services) {}
 
 void DisplayController::setOptions(const settings::Options& o) {
     m_options = o;
@@ -77,10 +74,11 @@ void DisplayController::startReset(const QString& route, const QString& section)
     }
 
     const FareData& data = m_fare.Data;
-    m_model.setRouteHeader(
-        {m_fare.RouteName(),
-         DestinationOf(QString(), data.FareTable[size_t(std::max<int16_t>(data.RowCount, 1))].StopName),
-         QString()});
+    const QString lastStop =
+        data.RowCount > 0 ? data.FareTable[size_t(data.RowCount)].StopName : QString();
+    m_model.setRouteHeader({m_fare.RouteName(),
+                            DestinationOf(m_services.tapeWelcome(), lastStop),
+                            m_services.companyName()});
     m_resetting = true;
     m_page = 0;
     m_model.setLabelFirstColumn(1);
@@ -123,6 +121,16 @@ fare::DisplayContext DisplayController::context() {
 void DisplayController::showRow() {
     m_unsetRoute.reset();
     showFrom(m_fare);
+}
+
+void DisplayController::redrawStopName() {
+    const FareData& table = m_fare.Data;
+    const int row = table.RowCursor + 1;
+    const QString name = row >= 1 && row < int(table.FareTable.size())
+                             ? table.FareTable[size_t(row)].StopName
+                             : QString();
+    m_model.showStopName(QString());
+    m_model.showStopName(name);
 }
 
 bool DisplayController::showUnsetRoute(const QString& route, const std::vector<FareRow>& rows,

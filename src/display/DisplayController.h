@@ -57,6 +57,10 @@ public:
     virtual void beforeDisplay() {}
     virtual bool lateNight() const { return false; }
     virtual int company() const { return -1; }
+    // For the route's header at a reset: the tape's first line, which may
+    // name the destination, and the company chosen.
+    virtual QString tapeWelcome() const { return {}; }
+    virtual QString companyName() const { return {}; }
     virtual fare::TicketView ticketView() const { return fare::TicketView::First24; }
     // The ticket to draw into the preview, or none to clear it.
     virtual void drawTicket(const std::optional<fare::TicketRequest>& ticket) = 0;
@@ -69,6 +73,7 @@ public:
     static constexpr int ResetPauseMs = 3000;
     enum class Direction { Back = 0, Forward = 1 };
 
+    // The model stays as it is until the first options or intent.
     DisplayController(DisplayModel& model, ControllerServices& services,
                       QObject* parent = nullptr);
 
@@ -119,6 +124,14 @@ public:
     // The backlight state: the model's state and the labels' colour. A
     // state outside the switch blackens the labels and changes nothing else.
     void setBacklight(settings::Backlight state);
+
+    // The strip's scroll: its speed and the pause before each pass.
+    void setScroll(int speed, int startWaitMs) { m_model.setScroll({speed, startWaitMs}); }
+    // Fare digits of 3 positions, or 4 for long routes' fares.
+    void setFareDigits(int positions) { m_model.setFareDigits(positions); }
+    // The strip drawn again in the style in force: blanked, then the name of
+    // the stop at the route's cursor in the mode the strip keeps.
+    void redrawStopName();
 
     // The stop now shown, again: after a change of settings or of how long
     // routes are shown.
