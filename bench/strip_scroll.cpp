@@ -4,7 +4,7 @@
 // the strip moves in one refresh of the screen), the largest distance of a
 // painted frame from where the strip was due when it was painted, and the
 // processor time per second of scrolling. Also the time to draw a standing
-// name.
+// name, and the processor time of a stop's names in four languages in turn.
 //
 // Usage: strip_scroll [seconds per run, default 10]
 // Prints "measure: value unit" lines and "#" comment lines.
@@ -193,6 +193,52 @@ Figures runFrames(int16_t speed, int seconds) {
             watch.largestJump, watch.largestMiss};
 }
 
+// The names of one stop in four languages, each long enough to scroll, shown
+// in turn as the panel shows them with 多言語表示 on.
+struct LanguageFigures {
+    double cpuPerSecond = 0;
+    int passes = 0;
+};
+
+LanguageFigures runLanguages(int16_t speed, int seconds) {
+    StopNameStrip strip;
+    strip.show();
+    strip.setSpeed(speed);
+    strip.setScrollStartWait(0);
+    strip.setPrefixMode(1);
+    strip.setCycling(true);
+    QCoreApplication::processEvents();
+    struct Pass {
+        const char* language;
+        const char* prefix;
+        const char* name;
+    };
+    static const Pass passes[] = {
+        {"ja", "", "市民文化会館・図書館前"},
+        {"en", "Next", "Civic Culture Hall / Library"},
+        {"zh-Hans", "下一站", "市民文化会馆・图书馆前"},
+        {"ko", "다음", "시민문화회관・도서관 앞"},
+    };
+    int shown = 0;
+    const auto showNext = [&] {
+        const Pass& p = passes[shown++ % 4];
+        strip.SetStopNameIn(QString::fromUtf8(p.language), QString::fromUtf8(p.name),
+                            QString::fromUtf8(p.prefix));
+    };
+    const auto cycling = QObject::connect(&strip, &StopNameStrip::PassEnded, showNext);
+    QElapsedTimer wall;
+    const double cpu0 = cpuSeconds();
+    wall.start();
+    showNext();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
+    const double cpu = cpuSeconds() - cpu0;
+    QObject::disconnect(cycling);
+    return {cpu / elapsed, shown};
+}
+
 double drawMicroseconds() {
     stopname::InstallScrollTimerFactory([](QWidget&) { return std::make_unique<IdleTimer>(); });
     StopNameStrip strip;
@@ -241,6 +287,13 @@ int main(int argc, char** argv) {
         print("step distance", perStep, "px");
         print("processor time", frames.cpuPerSecond * 1e3, "ms/s");
         print("wake-ups", frames.wakesPerSecond, "/s");
+    }
+    // Four languages in turn: each pass drawn from its faces, then scrolled.
+    for (int16_t speed : {int16_t(40), int16_t(200)}) {
+        const LanguageFigures f = runLanguages(speed, seconds);
+        std::printf("# four languages at Speed %d: %d passes in %d s\n", speed, f.passes, seconds);
+        std::printf("Speed %d four languages processor time: %.3f ms/s\n", speed,
+                    f.cpuPerSecond * 1e3);
     }
     return 0;
 }

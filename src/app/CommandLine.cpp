@@ -2,6 +2,7 @@
 
 #include "console/DisplayOptions.h"
 #include "console/RideWindow.h"
+#include "fare/StopNames.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -18,6 +19,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--scale", display_options::ScaleKey},
     {"--fares", display_options::FaresKey},
     {"--tickets", display_options::TicketsKey},
+    {"--languages", display_options::LanguagesKey},
     {"--ride", nullptr},
     {"--speed", nullptr},
     {"--edit", nullptr},
@@ -46,6 +48,12 @@ QString CheckSetting(const QString& name, const QString& value) {
         return value == QLatin1String("3") || value == QLatin1String("4")
                    ? QString()
                    : QStringLiteral("--fares needs 3 or 4, not ") + value;
+    }
+    if (name == QLatin1String("--languages")) {
+        QString why;
+        return fare::ParseLanguageList(value, &why).isEmpty()
+                   ? QStringLiteral("--languages needs a list of ja, en, zh-Hans, zh-TW and ko: ") + why
+                   : QString();
     }
     return display_options::IsTicketMode(value)
                ? QString()
@@ -122,6 +130,8 @@ QString CommandLineUsage() {
         "  --fares 3|4           fare digits shown under each ticket number\n"
         "  --tickets off|pages|latest\n"
         "                        how ticket numbers above 24 are shown\n"
+        "  --languages LIST      show the stop names in turn in these languages,\n"
+        "                        e.g. ja,en,zh-Hans,zh-TW,ko (this run only)\n"
         "  --ride ROUTE          run a ride of ROUTE by its timetable\n"
         "  --speed N             the ride's speed (%1)\n"
         "  --edit ROUTE          open ROUTE in the route editor (a new route if there is none)\n"

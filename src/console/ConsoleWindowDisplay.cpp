@@ -96,6 +96,7 @@ void ConsoleWindow::OfferLongRouteDisplay() {
 
 void ConsoleWindow::ApplyDisplayOptions() {
     m_controller.setFareDigits(display_options::FareDigits());
+    m_controller.model().setStripLanguages(display_options::StripLanguages());
     // A route on the panel is shown again in the new way.
     if (m_stepButtons[1]->isEnabled() && !m_clearButton->isChecked()) {
         m_controller.showRow();

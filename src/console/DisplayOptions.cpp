@@ -1,13 +1,16 @@
 #include "console/DisplayOptions.h"
 
+#include "fare/StopNames.h"
 #include "platform/SideSettings.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -48,6 +51,10 @@ fare::TicketView TicketMode() {
 bool IsTicketMode(const QString& text) {
     return std::any_of(std::begin(TicketModes), std::end(TicketModes),
                        [&text](const char* m) { return text == QLatin1String(m); });
+}
+
+QStringList StripLanguages() {
+    return fare::ParseLanguageList(platform::RunSideSettings().Text(Key(LanguagesKey)));
 }
 
 int PageSeconds() {
@@ -165,6 +172,38 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     scaleRow->addRow(QStringLiteral("表示倍率（次回起動時から）："), m_scale);
     layout->addLayout(scaleRow);
 
+    // The stop names in turn in the languages ticked, Japanese first.
+    auto* languages = new QGroupBox(this);
+    auto* languagesLayout = new QVBoxLayout(languages);
+    m_languages = new QCheckBox(QStringLiteral("多言語表示"), languages);
+    m_languages->setObjectName(QStringLiteral("languagesCheck"));
+    languagesLayout->addWidget(m_languages);
+    auto* choicesRow = new QHBoxLayout;
+    const QStringList chosen = fare::ParseLanguageList(side.Stored(Key(LanguagesKey)));
+    const std::pair<const char*, const char*> captions[] = {
+        {"ja", "日本語"}, {"en", "English"}, {"zh-Hans", "中文（简体）"},
+        {"zh-TW", "中文（繁體）"}, {"ko", "한국어"}};
+    for (const auto& [tag, caption] : captions) {
+        auto* box = new QCheckBox(QString::fromUtf8(caption), languages);
+        const QString language = QLatin1String(tag);
+        box->setObjectName(QStringLiteral("language_") + QString(language).replace(u'-', u'_'));
+        box->setProperty("language", language);
+        // Off, every language is offered ticked for when it is turned on.
+        box->setChecked(chosen.isEmpty() || chosen.contains(language));
+        choicesRow->addWidget(box);
+        m_languageChoices.push_back(box);
+    }
+    languagesLayout->addLayout(choicesRow);
+    m_languages->setChecked(!chosen.isEmpty());
+    const auto choicesOn = [this] {
+        for (QCheckBox* box : m_languageChoices) {
+            box->setEnabled(m_languages->isChecked());
+        }
+    };
+    choicesOn();
+    connect(m_languages, &QCheckBox::toggled, this, choicesOn);
+    layout->addWidget(languages);
+
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -184,6 +223,15 @@ void DisplayOptionsDialog::Store() const {
     both(FaresKey, QString::number(m_fares->checkedId()));
     both(TicketsKey, QLatin1String(TicketModes[std::max(0, m_tickets->checkedId())]));
     both(PageSecondsKey, QString::number(m_seconds->value()));
+    QStringList languages;
+    if (m_languages->isChecked()) {
+        for (const QCheckBox* box : m_languageChoices) {
+            if (box->isChecked()) {
+                languages << box->property("language").toString();
+            }
+        }
+    }
+    both(LanguagesKey, languages.join(u','));
     // The scale takes effect at the next start.
     side.SetStored(Key(ScaleKey), QString::number(m_scale->currentData().toDouble()));
 }

@@ -6,8 +6,11 @@
 #include "fare/FareEngine.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QSpinBox;
 
@@ -18,6 +21,9 @@ inline constexpr const char* FaresKey = "fares";
 inline constexpr const char* TicketsKey = "tickets";
 inline constexpr const char* PageSecondsKey = "page_seconds";
 inline constexpr const char* ScaleKey = "scale";
+// 多言語表示: the languages the strip shows the names in, as a list such as
+// "ja,en,zh-Hans,zh-TW,ko"; empty or missing for off.
+inline constexpr const char* LanguagesKey = "languages";
 // The routes, by their file names, that keep the display as it is.
 inline constexpr const char* KeepDisplayKey = "keep_display_routes";
 
@@ -29,6 +35,8 @@ fare::TicketView TicketMode();
 // Whether text is one of the ticket modes' names.
 bool IsTicketMode(const QString& text);
 int PageSeconds();
+// The strip's languages for this run, in the strip's order; empty for off.
+QStringList StripLanguages();
 
 // Four-digit fares, and ticket pages, from now on (stored and for this run).
 void SwitchToLongRoutes(bool fourDigits, bool pages);
@@ -51,4 +59,6 @@ private:
     QButtonGroup* m_tickets = nullptr;
     QSpinBox* m_seconds = nullptr;
     QComboBox* m_scale = nullptr;
+    QCheckBox* m_languages = nullptr;
+    std::vector<QCheckBox*> m_languageChoices;
 };

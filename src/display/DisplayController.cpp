@@ -1,5 +1,7 @@
 #include "display/DisplayController.h"
 
+#include "fare/StopNames.h"
+
 #include "platform/AppInfo.h"
 
 #include <exception>
@@ -67,6 +69,9 @@ void DisplayController::startReset(const QString& route, const QString& section)
     const QString fareFolder = platform::WithTrailingSeparator(m_options.FareDataFolder);
     emit tapeLoaded(m_services.loadTape(platform::WithTrailingSeparator(m_options.BroadcastDataFolder),
                                         m_fare.RouteName(), fareFolder));
+    // The names in other languages, read afresh at each route setting as
+    // the tape reads them (which names their bad lines).
+    m_model.setStopNames(fare::LoadStopNames(fare::NamesFileCandidates(fareFolder), nullptr));
     QString error;
     if (!m_fare.LoadRoute(fareFolder, error)) {
         m_services.showMessage(error);

@@ -183,7 +183,38 @@ int PrefixModeOf(int mode) {
 
 void DisplayModel::showStopName(const QString& name, int prefixMode, int keptMode) {
     m_strip = Strip{name, PrefixModeOf(prefixMode), PrefixModeOf(keptMode)};
+    m_turn = StripTurn{};
+    if (!name.isEmpty()) {
+        // A language without a name for the stop is left out of the turn.
+        for (const QString& language : m_languages) {
+            const QString n = m_names.nameIn(name, language);
+            if (!n.isEmpty()) {
+                m_turn.passes.append({language, n});
+            }
+        }
+        // Japanese alone is the strip as it always was, and so is a name
+        // that none of the languages has.
+        if (m_turn.passes.size() == 1 && m_turn.passes.front().language == u"ja") {
+            m_turn.passes.clear();
+        }
+    }
     emit stopNameShown();
+}
+
+void DisplayModel::setStripLanguages(const QStringList& languages) {
+    m_languages = languages;
+}
+
+void DisplayModel::setStopNames(const fare::StopNameTable& names) {
+    m_names = names;
+}
+
+void DisplayModel::nextStripPass() {
+    if (m_turn.passes.size() < 2) {
+        return;
+    }
+    m_turn.pass = (m_turn.pass + 1) % int(m_turn.passes.size());
+    emit stripPassChanged();
 }
 
 void DisplayModel::setKeptPrefixMode(int mode) {

@@ -5,10 +5,13 @@
 // LCD view, a frame of a video) draws it and follows its change signals;
 // only the controller and the settings change it.
 
+#include "fare/StopNames.h"
 #include "records/Settings.h"
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <optional>
@@ -51,6 +54,14 @@ struct TicketLabels {
     bool operator==(const TicketLabels&) const = default;
 };
 
+// One pass of the strip while names are shown in turn: a language ("ja",
+// "en", "zh-Hans", "zh-TW", "ko") and the name in it.
+struct StripPass {
+    QString language;
+    QString name;
+    bool operator==(const StripPass&) const = default;
+};
+
 // The stop-name strip: the name and the "次は" prefix it is drawn with, the
 // prefix mode it keeps for the names after it, its style and its scroll.
 // The modes are 0 (no prefix) to 2; any other is taken as 0.
@@ -59,6 +70,14 @@ struct Strip {
     int prefixMode = 0;
     int keptMode = 0;
     bool operator==(const Strip&) const = default;
+};
+// The strip's names in turn: with languages chosen, the name in each of them
+// that has one, the one shown now being passes[pass]; without (or with
+// Japanese alone) no passes, and the name is shown as it always was.
+struct StripTurn {
+    QList<StripPass> passes;
+    int pass = 0;
+    bool operator==(const StripTurn&) const = default;
 };
 struct StripScroll {
     int speed = 5;
@@ -133,6 +152,7 @@ public:
     QString labelText(int k) const;
 
     const Strip& strip() const { return m_strip; }
+    const StripTurn& stripTurn() const { return m_turn; }
     // A name drawn with prefixMode, the strip keeping keptMode afterwards;
     // an empty name blanks the strip.
     void showStopName(const QString& name, int prefixMode, int keptMode);
@@ -142,6 +162,14 @@ public:
     // The name again in the mode the strip keeps.
     void showStopName(const QString& name) { showStopName(name, m_strip.keptMode); }
     void setKeptPrefixMode(int mode);
+    // 多言語表示: the languages the strip shows the names in, in turn; none
+    // (the default) shows the name alone. The names come from the names files.
+    // Both count from the next name shown.
+    const QStringList& stripLanguages() const { return m_languages; }
+    void setStripLanguages(const QStringList& languages);
+    void setStopNames(const fare::StopNameTable& names);
+    // A view has shown the current pass whole: the next language's turn.
+    void nextStripPass();
     const settings::StopNameStyle& stripStyle() const { return m_stripStyle; }
     void setStripStyle(const settings::StopNameStyle& style);
     const StripScroll& scroll() const { return m_scroll; }
@@ -172,6 +200,8 @@ signals:
     void labelsChanged();
     // The name was drawn again, also when it is the same name.
     void stopNameShown();
+    // The strip shows the next pass of the same name.
+    void stripPassChanged();
     void keptPrefixModeChanged();
     // The strip's style or its scroll was given, changed or not.
     void stripStyleChanged();
@@ -189,6 +219,9 @@ private:
     int m_fareDigits = 3;
     TicketLabels m_labels;
     Strip m_strip;
+    StripTurn m_turn;
+    QStringList m_languages;
+    fare::StopNameTable m_names;
     settings::StopNameStyle m_stripStyle;
     StripScroll m_scroll;
     settings::Backlight m_backlight = settings::Backlight::Off;

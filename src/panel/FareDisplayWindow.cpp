@@ -110,6 +110,8 @@ FareDisplayWindow::FareDisplayWindow(display::DisplayModel* model, QWidget* pare
     connect(m, &display::DisplayModel::fareDigitsChanged, this, &FareDisplayWindow::showFareDigits);
     connect(m, &display::DisplayModel::labelsChanged, this, &FareDisplayWindow::showLabels);
     connect(m, &display::DisplayModel::stopNameShown, this, &FareDisplayWindow::showStopName);
+    connect(m, &display::DisplayModel::stripPassChanged, this, &FareDisplayWindow::showStopName);
+    connect(m_strip, &StopNameStrip::PassEnded, m, &display::DisplayModel::nextStripPass);
     connect(m, &display::DisplayModel::keptPrefixModeChanged, this,
             &FareDisplayWindow::showKeptPrefixMode);
     connect(m, &display::DisplayModel::stripStyleChanged, this, [this] {
@@ -268,12 +270,30 @@ void FareDisplayWindow::ShowStopName(const QString& name, int16_t prefixMode, in
 
 void FareDisplayWindow::showStopName() {
     const display::Strip& s = m_model->strip();
+    const display::StripTurn& turn = m_model->stripTurn();
+    m_strip->setCycling(turn.passes.size() > 1);
+    const display::StripPass* pass =
+        turn.passes.isEmpty() ? nullptr : &turn.passes.at(turn.pass);
     m_strip->setPrefixMode(int16_t(s.prefixMode));
-    m_strip->SetStopName(s.name);
+    if (!pass) {
+        m_strip->SetStopName(s.name);
+    } else {
+        // The prefix in the pass's language goes with the mode that draws "次は".
+        m_strip->SetStopNameIn(pass->language, pass->name,
+                               s.prefixMode != 0 ? fare::NextPrefix(pass->language) : QString());
+    }
     // Drawing reads the mode; only the names after this one see keptMode.
     if (s.keptMode != s.prefixMode) {
         m_strip->setPrefixMode(int16_t(s.keptMode));
     }
+}
+
+void FareDisplayWindow::SetStripLanguages(const QStringList& languages) {
+    m_model->setStripLanguages(languages);
+}
+
+void FareDisplayWindow::SetStopNames(const fare::StopNameTable& names) {
+    m_model->setStopNames(names);
 }
 
 void FareDisplayWindow::showKeptPrefixMode() {

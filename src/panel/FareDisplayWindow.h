@@ -56,6 +56,10 @@ public:
     // The name again in the mode the strip keeps, as after a change of style.
     void ShowStopName(const QString& name) { ShowStopName(name, StopNamePrefixMode()); }
     QString StopName() const { return m_strip->text(); }
+    // 多言語表示: the languages the names are shown in, in turn (none: the
+    // name alone), and the names in them, from the next name shown.
+    void SetStripLanguages(const QStringList& languages);
+    void SetStopNames(const fare::StopNameTable& names);
     int16_t StopNamePrefixMode() const { return int16_t(m_model->strip().keptMode); }
     void SetStopNamePrefixMode(int16_t mode) { m_model->setKeptPrefixMode(mode); }
     // The strip's colours and its prefix (mode, colour, face, weight), and

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "stopname/GlyphText.h"
+#include "stopname/LanguageGlyphs.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -101,11 +102,66 @@ void StopNameStrip::SetStopName(QString& name) {
         DrawDot54(x, y, unit);
     }
 
+    startShowing(cells >= 9);
+}
+
+void StopNameStrip::startShowing(bool scrolls) {
     m_stopScroll = true;
-    if (cells >= 9) {
+    if (scrolls) {
         m_stopScroll = false;
         startScroll();
+    } else if (m_cycling) {
+        m_holding = true;
+        m_holdUntil = m_timer->nowMs() + PassHoldMs;
+        m_timer->requestFrame(m_holdUntil);
     }
+}
+
+void StopNameStrip::SetStopNameIn(const QString& language, const QString& name,
+                                  const QString& prefix) {
+    if (language == u"ja" || name.isEmpty()) {
+        SetStopName(name);
+        return;
+    }
+    // The newest name ends a scroll at once, whatever it was showing.
+    endScroll();
+    m_text = name;
+    Band->Cls();
+    Viewport->setBackColor(BackColor());
+
+    const QImage head = prefix.isEmpty() ? QImage() : stopname::LanguageDots(prefix, language,
+                                                                             m_prefixBold);
+    const QImage body = stopname::LanguageDots(name, language, m_fontBold);
+    const int headDots = head.isNull() ? 0 : head.width() + stopname::PrefixGapDots;
+    const int dots = headDots + body.width();
+    const int cells = (dots + stopname::CellDots - 1) / stopname::CellDots;
+    const bool scrolls = cells >= 9;
+    constexpr int windowDots = 8 * stopname::CellDots;
+    // A name that fits stands centred; a longer one waits beyond the right edge.
+    const int start = scrolls ? 0 : (windowDots - dots) / 2;
+    setStripLeft(scrolls ? Viewport->width() : 0);
+    Band->resizeSurface(scrolls ? cells * stopname::CellWidth : windowDots * 3, Band->height());
+    if (!head.isNull()) {
+        sampleDots(head, head.width(), stopname::CellDots, 3 * start, 0, m_prefixColor);
+    }
+    sampleDots(body, body.width(), stopname::CellDots, 3 * (start + headDots), 0, m_foreColor);
+    startShowing(scrolls);
+}
+
+void StopNameStrip::setCycling(bool on) {
+    m_cycling = on;
+    if (!on) {
+        m_holding = false;
+    }
+}
+
+bool StopNameStrip::endPassIfDone() {
+    if (!m_cycling || !m_scrolling || m_scroll.wraps == 0) {
+        return false;
+    }
+    endScroll();
+    emit PassEnded();
+    return true;
 }
 
 void StopNameStrip::Refresh() {
@@ -174,16 +230,20 @@ void StopNameStrip::printToBuffer(const QString& text) {
 }
 
 void StopNameStrip::sampleBuffer(int x, int y, uint32_t vbColor) {
-    const QImage& buffer = GlyphScratch->Image();
+    // The grid is 19 x 19 buffer pixels; the last row and column lie outside
+    // the 18-pixel buffer and stay dark.
+    sampleDots(GlyphScratch->Image(), 19, 19, x, y, vbColor);
+}
+
+void StopNameStrip::sampleDots(const QImage& buffer, int columns, int rows, int x, int y,
+                               uint32_t vbColor) {
     QImage& strip = Band->Image();
     const QRgb dot = platform::FromBgr(vbColor).rgb();
     // A dot is 2 x 2 window pixels: its edges fall on whole device pixels.
     const double ratio = strip.devicePixelRatio();
     const auto device = [ratio](int v) { return int(std::lround(v * ratio)); };
-    // The grid is 19 x 19 buffer pixels; the last row and column lie outside
-    // the 18-pixel buffer and stay dark.
-    for (int i = 0; i <= 18; ++i) {
-        for (int j = 0; j <= 18; ++j) {
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
             if (!buffer.valid(i, j) || (buffer.pixel(i, j) & 0xFFFFFF) != 0) {
                 continue;
             }
@@ -228,6 +288,7 @@ void StopNameStrip::moveOn(ScrollState& s) const {
     if (s.left <= -Band->width()) {
         s.left = Viewport->width();
         s.position = Viewport->width();
+        ++s.wraps;
         s.nextStepAt += std::max(0, m_scrollStartWait);
     } else {
         s.nextStepAt += 1;
@@ -264,6 +325,9 @@ void StopNameStrip::UpdateScroll() {
     if (catchUp()) {
         Viewport->update();
     }
+    if (endPassIfDone()) {
+        return;
+    }
     scheduleFrame();
 }
 
@@ -289,6 +353,12 @@ double StopNameStrip::framePeriod() const {
 
 void StopNameStrip::showFrame() {
     if (!m_scrolling) {
+        if (m_holding && m_timer->nowMs() >= m_holdUntil) {
+            m_holding = false;
+            emit PassEnded();
+        } else if (m_holding) {
+            m_timer->requestFrame(m_holdUntil);
+        }
         return;
     }
     const long long now = m_timer->nowMs();
@@ -305,6 +375,9 @@ void StopNameStrip::showFrame() {
         // its own moment.
         Viewport->repaint();
         m_timer->framePainted();
+    }
+    if (endPassIfDone()) {
+        return;
     }
     scheduleFrame();
 }
@@ -335,6 +408,7 @@ void StopNameStrip::scheduleFrame() {
 void StopNameStrip::endScroll() {
     m_timer->cancelFrame();
     m_scrolling = false;
+    m_holding = false;
 }
 
 void StopNameStrip::setStripLeft(double left) {

@@ -25,8 +25,21 @@ public:
         QString copy = name;
         SetStopName(copy);
     }
-    // The name last given to SetStopName.
+    // The name last given to SetStopName or SetStopNameIn.
     QString text() const { return m_text; }
+
+    // Shows a name in another language than Japanese ("en", "zh-Hans",
+    // "zh-TW", "ko") after prefix (that language's "次は", or nothing), in the
+    // same dots, from the Noto CJK faces; past eight cells it scrolls as
+    // SetStopName does. For "ja" it is SetStopName, prefixed by the mode.
+    void SetStopNameIn(const QString& language, const QString& name, const QString& prefix);
+    // Names in turn: while on, the end of each pass (a scroll that has left
+    // the window, or a name that stands still for PassHoldMs) emits
+    // PassEnded, and the next name given starts the next pass. Off, a name
+    // scrolls pass after pass as always.
+    void setCycling(bool on);
+    bool cycling() const { return m_cycling; }
+    static constexpr int PassHoldMs = 3000;
 
     // Repaints the strip.
     void Refresh();
@@ -94,18 +107,29 @@ signals:
     // The frame has painted the strip with its left edge at left, at the
     // position due at that moment.
     void StripPainted(int left);
+    // With cycling on, the current name has had its pass.
+    void PassEnded();
 
 private:
     class Frame;
     void paintFrame(QPainter& p, const QRect& area);
     void printToBuffer(const QString& text);
     void sampleBuffer(int x, int y, uint32_t vbColor);
+    // Lights the black pixels of dots (one a dot) with their top-left dot at
+    // x, y on the strip.
+    void sampleDots(const QImage& dots, int columns, int rows, int x, int y, uint32_t vbColor);
+    // After a name is drawn: starts its scroll, or its hold while cycling.
+    void startShowing(bool scrolls);
+    // Ends the pass and says so, once it has had its turn.
+    bool endPassIfDone();
     // Where a scroll stands: the position, the strip's left edge, and when
     // the next step is due.
     struct ScrollState {
         double position = 0;
         double left = 0;
         long long nextStepAt = 0;
+        // Times the strip has left the window and come back to the right.
+        int wraps = 0;
     };
     void startScroll();
     void moveOn(ScrollState& s) const;
@@ -145,4 +169,8 @@ private:
     double m_nextFrameAt = 0;
     double m_stripLeft = 0;
     std::unique_ptr<stopname::ScrollTimer> m_timer;
+    bool m_cycling = false;
+    // A name that stands still waits for its hold to end.
+    bool m_holding = false;
+    long long m_holdUntil = 0;
 };

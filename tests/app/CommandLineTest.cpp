@@ -26,12 +26,24 @@ TEST(CommandLine, SettingsForOneRunAndTheRide) {
     EXPECT_EQ(o.editRoute, QStringLiteral("007"));
 }
 
+TEST(CommandLine, LanguagesForOneRun) {
+    const RunOptions o = ParseCommandLine(Args({"--languages", "ja,en,zh-Hans,zh-TW,ko"}));
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    const QList<QPair<QString, QString>> expected{
+        {QStringLiteral("languages"), QStringLiteral("ja,en,zh-Hans,zh-TW,ko")}};
+    EXPECT_EQ(o.runValues, expected);
+    EXPECT_EQ(ParseCommandLine(Args({"--languages=fr"})).error.toStdString(),
+              "--languages needs a list of ja, en, zh-Hans, zh-TW and ko: \"fr\" is not one of "
+              "ja,en,zh-Hans,zh-TW,ko");
+}
+
 TEST(CommandLine, AMissingOrBadValueIsAnError) {
     EXPECT_FALSE(ParseCommandLine(Args({"--scale"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "fast"})).error.isEmpty());
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "-1"})).error.isEmpty());
     // A setting the program would silently read as its default is refused.
-    for (const char* bad : {"--fares=5", "--tickets=foo", "--scale=0", "--scale=x"})
+    for (const char* bad : {"--fares=5", "--tickets=foo", "--scale=0", "--scale=x",
+                            "--languages=ja,fr", "--languages="})
         EXPECT_FALSE(ParseCommandLine(Args({bad})).error.isEmpty()) << bad;
     // The ride offers only its own speeds, and a route is what the console takes.
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "3"})).error.isEmpty());

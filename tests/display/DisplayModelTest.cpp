@@ -72,3 +72,41 @@ TEST(DisplayModel, UnchangedSettingsSignalNothingButANameShownAgainDoes) {
     // Shown again in the mode the strip keeps.
     EXPECT_EQ(m.strip(), (display::Strip{QStringLiteral("駅前"), 2, 2}));
 }
+
+TEST(DisplayModel, ChosenLanguagesGiveTheNamesInTurnAndLeaveOutTheMissing) {
+    DisplayModel m;
+    fare::StopNameTable names;
+    names.addFile("駅前,en,Station\n駅前,ko,역앞\n本町,ko,혼마치\n", "names.csv", nullptr);
+    m.setStopNames(names);
+    using display::StripPass;
+    using Passes = QList<StripPass>;
+
+    // Off: the name alone, as always.
+    m.showStopName(QStringLiteral("駅前"), 1);
+    EXPECT_TRUE(m.stripTurn().passes.isEmpty());
+
+    m.setStripLanguages({"ja", "en", "zh-Hans", "ko"});
+    m.showStopName(QStringLiteral("駅前"), 1);
+    EXPECT_EQ(m.stripTurn().passes,
+              (Passes{{"ja", "駅前"}, {"en", "Station"}, {"ko", "역앞"}}));
+    EXPECT_EQ(m.stripTurn().pass, 0);
+    SignalCount next(&m, &DisplayModel::stripPassChanged);
+    m.nextStripPass();
+    m.nextStripPass();
+    EXPECT_EQ(m.stripTurn().pass, 2);
+    m.nextStripPass();
+    EXPECT_EQ(m.stripTurn().pass, 0);
+    EXPECT_EQ(next.count, 3);
+
+    // A stop of no other language, the notice and a blank strip: no turn.
+    for (const char* name : {"中央公園", "系統選別中", ""}) {
+        m.showStopName(QString::fromUtf8(name), 0);
+        EXPECT_TRUE(m.stripTurn().passes.isEmpty()) << name;
+        m.nextStripPass();
+        EXPECT_EQ(next.count, 3);
+    }
+    // Without Japanese, a single language stands alone.
+    m.setStripLanguages({"ko"});
+    m.showStopName(QStringLiteral("本町"), 1);
+    EXPECT_EQ(m.stripTurn().passes, (Passes{{"ko", "혼마치"}}));
+}

@@ -3,6 +3,7 @@
 // whatever the scale, and only the dots grow.
 
 #include "stopname/StopNameStrip.h"
+#include "stopname/LanguageGlyphs.h"
 #include "platform/Bgr.h"
 
 #include <QByteArray>
@@ -71,4 +72,27 @@ TEST(ScaledGlyph, TheDotsAreThoseOfTheUnscaledBoard) {
     QString unit = QStringLiteral("本");
     strip.DrawDot54(x, y, unit);
     EXPECT_EQ(LitDots(strip.Band->Image(), 54, strip.ForeColor()), Hon);
+}
+
+// A name in another language too: its dots are the glyph drawing's, at the
+// same places, whatever the scale.
+TEST(ScaledGlyph, ALanguagePassHasTheDotsOfItsDrawing) {
+    StopNameStrip strip;
+    const QString name = QStringLiteral("역");
+    strip.SetStopNameIn(QStringLiteral("ko"), name, QString());
+    const QImage dots = stopname::LanguageDots(name, QStringLiteral("ko"), false);
+    ASSERT_LE(dots.width(), 18);
+    std::string expected;
+    int lit = 0;
+    for (int j = 0; j < 18; ++j) {
+        for (int i = 0; i < 18; ++i) {
+            const bool on = i < dots.width() && (dots.pixel(i, j) & 0xFFFFFF) == 0;
+            lit += on;
+            expected += on ? '#' : '.';
+        }
+        expected += '\n';
+    }
+    EXPECT_GT(lit, 30);
+    const int start = (144 - dots.width()) / 2;
+    EXPECT_EQ(LitDots(strip.Band->Image(), 3 * start, strip.ForeColor()), expected);
 }
