@@ -152,7 +152,9 @@ int main(int argc, char* argv[]) {
     Walk(console, 40);
     const Figures plain = Walk(console, steps);
 
+    // The chime is in force only once the console has taken the options.
     opt.Step.File = samples + QStringLiteral("/sound/step.wav");
+    kobrela.TakeOptions(opt);
     Walk(console, 20);
     const Figures chime = Walk(console, steps);
 
