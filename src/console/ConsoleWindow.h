@@ -172,8 +172,6 @@ public:
     void RidePressDataNext();
 
 signals:
-    // A row of the fare table has just been put on the panel.
-    void RowShown();
     // The operator stepped or reset by hand, not through a ride.
     void DrivenByHand();
     // The options dialog was closed with these options.

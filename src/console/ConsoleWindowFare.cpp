@@ -153,7 +153,6 @@ void ConsoleWindow::onRowShown(int pageCount) {
     if (pageCount > 1) {
         m_pageTimer->start(display_options::PageSeconds() * 1000);
     }
-    emit RowShown();
 }
 
 bool ConsoleWindow::ShowUnsetRoute(const QString& route, const std::vector<FareRow>& rows,

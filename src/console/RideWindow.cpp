@@ -38,7 +38,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_console(console), m_options(options) {
+      m_console(console), m_controller(console.Controller()), m_options(options) {
     platform::SetControlName(this, ride_names::rideWindow);
     setWindowTitle(QStringLiteral("運行"));
     QPalette pal = palette();
@@ -116,7 +116,7 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     m_speedList->setFocusPolicy(Qt::ClickFocus);
     m_console.Keys().AddWindow(*this);
     // The window names the stop the panel shows, whoever moved it.
-    connect(&m_console, &ConsoleWindow::RowShown, this, [this] { showState(); });
+    connect(&m_controller, &display::DisplayController::rowShown, this, [this] { showState(); });
     showState();
 }
 
@@ -136,7 +136,7 @@ void RideWindow::onStartClicked() {
         return;
     }
     // A paused ride goes on while the console still shows its route.
-    const fare::FareEngine& fare = m_console.Fare();
+    const fare::FareEngine& fare = m_controller.fare();
     if (m_state == State::Paused && m_routeEdit->text() == m_route &&
         fare.CurrentRoute == m_route &&
         size_t(fare.Data.RowCount) == m_timetable.Stops.size()) {
@@ -293,8 +293,8 @@ qint64 RideWindow::lineMs(int row) const {
 
 void RideWindow::act() {
     const int n = int(m_timetable.Stops.size());
-    const int row = m_console.Fare().ShownRow();
-    if (row < 1 || row > n || m_console.Fare().Data.RowCount != n) {
+    const int row = m_controller.fare().ShownRow();
+    if (row < 1 || row > n || m_controller.fare().Data.RowCount != n) {
         pause(QString());
         return;
     }
@@ -334,7 +334,7 @@ void RideWindow::press(void (ConsoleWindow::*button)()) {
 void RideWindow::pressDone() {
     m_waiting = false;
     m_waitCounts.reset();
-    m_rideRow = m_console.Fare().ShownRow();
+    m_rideRow = m_controller.fare().ShownRow();
     // The clock was held; it runs again from now.
     m_last = platform::Now();
     showState();
@@ -345,7 +345,7 @@ void RideWindow::pressDone() {
 }
 
 bool RideWindow::panelMovedByHand() const {
-    return m_console.Fare().ShownRow() != m_rideRow;
+    return m_controller.fare().ShownRow() != m_rideRow;
 }
 
 void RideWindow::goOnFromPanel() {
@@ -353,7 +353,7 @@ void RideWindow::goOnFromPanel() {
     // is put back or on to its departure from the stop before, and the tape
     // to the line that announced it.
     const int n = int(m_timetable.Stops.size());
-    const int row = std::clamp<int>(m_console.Fare().ShownRow(), 1, n);
+    const int row = std::clamp<int>(m_controller.fare().ShownRow(), 1, n);
     m_clockMs = row == 1 ? m_startMs : departMs(row - 1);
     int32_t position = 0;
     int steps = 0;
@@ -374,7 +374,7 @@ void RideWindow::schedule() {
     // the next time the timetable asks for something, whichever comes first.
     qint64 target = (m_clockMs / 1000 + 1) * 1000;
     const int n = int(m_timetable.Stops.size());
-    const int row = m_console.Fare().ShownRow();
+    const int row = m_controller.fare().ShownRow();
     if (row >= 1 && row <= n) {
         for (qint64 t : {lineMs(row), row < n ? departMs(row) : arriveMs(n)}) {
             if (t > m_clockMs) {
@@ -392,7 +392,7 @@ void RideWindow::showState() {
     m_clockLabel->setText(ride ? fare::TimetableTimeText(int(m_clockMs / 1000))
                            : QStringLiteral("-:--:--"));
     const int n = int(m_timetable.Stops.size());
-    const int row = m_console.Fare().ShownRow();
+    const int row = m_controller.fare().ShownRow();
     if (ride && row >= 1 && row <= n) {
         // The stop the panel shows, with its next time: arrival while the bus
         // is on its way there, then departure; the first stop only departs.

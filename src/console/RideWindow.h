@@ -9,6 +9,7 @@
 // goes on from the stop the panel shows, at that stop's time. The trip clock
 // follows the clock service, so that a test runs it on a virtual clock.
 
+#include "display/DisplayController.h"
 #include "fare/Timetable.h"
 #include "platform/Clock.h"
 
@@ -81,7 +82,10 @@ private:
     // terminus's line on arrival.
     qint64 lineMs(int row) const;
 
+    // The ride presses the console's buttons, so that a control the console
+    // has disabled does nothing, and reads the stop shown from the controller.
     ConsoleWindow& m_console;
+    display::DisplayController& m_controller;
     OptionsDialog& m_options;
     fare::Timetable m_timetable;
     QString m_route;
