@@ -3,6 +3,7 @@
 #include "fare/Timetable.h"
 #include "platform/Cp932.h"
 #include "platform/KanaText.h"
+#include "speech/Readings.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -152,7 +153,9 @@ std::vector<Issue> CheckRoute(const std::vector<Stop>& stops, const PanelShape& 
             out.push_back({r, NameField, RowText(r) + QStringLiteral("停留所名が長すぎます。"),
                            Fix::None, true});
         }
-        if (!s.Reading.isEmpty() && !platform::IsKanaReading(s.Reading)) {
+        // The readings file's own rule, so that the editor refuses exactly
+        // what the simulator would skip (punctuation and letters are fine).
+        if (!s.Reading.isEmpty() && speech::VoiceReading(s.Reading).isEmpty()) {
             out.push_back({r, ReadingField,
                            RowText(r) + QStringLiteral("よみ「%1」がひらがなかカタカナではありません。")
                                             .arg(s.Reading)});

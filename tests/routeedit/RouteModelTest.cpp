@@ -193,6 +193,12 @@ TEST(RouteModel, ChecksNameTheProblemAndItsCell) {
          }, {}, 2, TapeField, u"送る放送がありません", Fix::None},
     };
     EXPECT_TRUE(CheckRoute(FiveStops(), {}).empty());
+    // Readings the readings file takes are no problem, punctuation and letters included.
+    for (const char16_t* taken : {u"しわしょう・ちゅうがっこう", u"Ｂばりとおり", u"ふながさわ."}) {
+        std::vector<Stop> stops = FiveStops();
+        stops[1].Reading = QString::fromUtf16(taken);
+        EXPECT_TRUE(CheckRoute(stops, {}).empty()) << QString::fromUtf16(taken).toStdString();
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Stop> stops = FiveStops();
