@@ -10,6 +10,7 @@ KOBRELA_PACKAGES=(
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   libzint-dev
   libzip-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libzbar-dev
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file openbox xdotool x11-utils lintian reuse

@@ -2,7 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/Kobrela.h"
+#include "app/RideRecording.h"
 #include "audio/AudioEngine.h"
+#include "audio/CaptureOutput.h"
 #include "audio/LibraryLoading.h"
 #include "console/DisplayOptions.h"
 #include "console/ConsoleWindow.h"
@@ -15,11 +17,56 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
 namespace {
+
+std::atomic<bool> g_stopRecording = false;
+
+extern "C" void StopRecording(int) {
+    g_stopRecording = true;
+}
+
+// A ride rendered into a file: the same windows, on the offscreen platform,
+// with the engine mixing into a capture output instead of a device.
+int RecordFromCommandLine(int argc, char* argv[], const RunOptions& options) {
+    RecordRequest request;
+    request.route = options.rideRoute;
+    request.speed = int(options.rideSpeed.value_or(1));
+    request.file = options.recordFile;
+    request.fps = options.recordFps;
+    request.force = options.recordForce;
+    if (const QString why = RecordRefusal(request); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto output = std::make_unique<audio::CaptureAudioOutput>();
+    audio::CaptureAudioOutput& capture = *output;
+    audio::AudioEngine engine(std::move(output));
+    audio::InstallAudioEngine(&engine);
+    engine.preloadSoundFont();
+    platform::LoadFontConfiguration();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kobrela"));
+    for (const auto& [key, value] : options.runValues) {
+        platform::RunSideSettings().SetRunValue(key, value);
+    }
+    platform::InstallFontSubstitutions();
+    QApplication::setFont(platform::PointFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    StartDrawingBuiltInPanelPicture(qApp->devicePixelRatio());
+    std::signal(SIGINT, StopRecording);
+    std::signal(SIGTERM, StopRecording);
+    const int status = RecordRide(request, capture, g_stopRecording);
+    std::fflush(nullptr);
+    // The windows and the engine need no orderly end: the file is closed.
+    std::_Exit(status);
+}
 
 // The program's own scale (a run's --scale, else the stored one) multiplies
 // whatever scale the desktop asks for. The toolkit takes it only before it
@@ -65,6 +112,9 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         return options.help ? 0 : 2;
     }
     ApplyProgramScale(options, argv[0]);
+    if (!options.recordFile.isEmpty()) {
+        return RecordFromCommandLine(argc, argv, options);
+    }
     // The class of the windows (the desktop entry's StartupWMClass) and the
     // desktop entry itself, so that a dock or task bar ties the windows to
     // the menu entry and its icon.

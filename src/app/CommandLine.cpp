@@ -3,6 +3,7 @@
 #include "console/DisplayOptions.h"
 #include "console/RideWindow.h"
 #include "fare/StopNames.h"
+#include "video/VideoWriter.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -23,7 +24,11 @@ constexpr ValueOption ValueOptions[] = {
     {"--ride", nullptr},
     {"--speed", nullptr},
     {"--edit", nullptr},
+    {"--record", nullptr},
+    {"--fps", nullptr},
 };
+
+constexpr int RecordRates[] = {25, 30, 50, 60};
 
 // The ride window's speeds as a sentence names them: "1, 2, ... or 60".
 QString SpeedList() {
@@ -70,6 +75,10 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
             options.help = true;
             continue;
         }
+        if (arg == QLatin1String("--force")) {
+            options.recordForce = true;
+            continue;
+        }
         QString name = arg;
         QString value;
         bool hasValue = false;
@@ -108,6 +117,21 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
                 return options;
             }
             (name == QLatin1String("--ride") ? options.rideRoute : options.editRoute) = value;
+        } else if (name == QLatin1String("--record")) {
+            if (const QString why = video::ExtensionRefusal(value); !why.isEmpty()) {
+                options.error = why;
+                return options;
+            }
+            options.recordFile = value;
+        } else if (name == QLatin1String("--fps")) {
+            bool ok = false;
+            const int fps = value.toInt(&ok);
+            if (!ok || std::find(std::begin(RecordRates), std::end(RecordRates), fps) ==
+                           std::end(RecordRates)) {
+                options.error = QStringLiteral("--fps needs 25, 30, 50 or 60, not ") + value;
+                return options;
+            }
+            options.recordFps = fps;
         } else {
             // Only the speeds the ride window offers.
             bool ok = false;
@@ -119,6 +143,9 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
             }
             options.rideSpeed = speed;
         }
+    }
+    if (!options.recordFile.isEmpty() && options.rideRoute.isEmpty()) {
+        options.error = QStringLiteral("--record needs --ride ROUTE");
     }
     return options;
 }
@@ -135,6 +162,10 @@ QString CommandLineUsage() {
         "  --ride ROUTE          run a ride of ROUTE by its timetable\n"
         "  --speed N             the ride's speed (%1)\n"
         "  --edit ROUTE          open ROUTE in the route editor (a new route if there is none)\n"
+        "  --record FILE         render the ride into a video file (.mp4, .mkv or .webm)\n"
+        "                        without a window, and end when it is written\n"
+        "  --fps 25|30|50|60     the video's frames a second (30)\n"
+        "  --force               let --record replace an existing file\n"
         "  -h, --help            show this text\n")
         .arg(SpeedList());
 }

@@ -15,6 +15,11 @@ struct RunOptions {
     std::optional<double> rideSpeed;
     // The route editor with this route, at start.
     QString editRoute;
+    // The ride rendered into this video file instead of shown, at fps
+    // frames a second; an existing file is replaced only with force.
+    QString recordFile;
+    int recordFps = 30;
+    bool recordForce = false;
     // --help: print `usage` and end with 0.
     bool help = false;
     // A word that could not be used: print it with `usage` and end with 2.

@@ -1,0 +1,181 @@
+#include "video/FrameClock.h"
+
+#include "audio/CaptureOutput.h"
+#include "stopname/ScrollTimer.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace video {
+namespace {
+
+// The longest stretch mixed at once: what the mix posts (a sound that
+// ended) is handled within this much of its time, as a device's period.
+constexpr long long MixStepMs = 5;
+
+} // namespace
+
+// The strip's scroll clock on the frames: a frame asked for is given with
+// the first picture at or after the time asked.
+class FrameClock::Scroll final : public stopname::ScrollTimer {
+public:
+    explicit Scroll(FrameClock& clock) : m_clock(clock) { m_clock.m_scrolls.push_back(this); }
+    ~Scroll() override { std::erase(m_clock.m_scrolls, this); }
+
+    long long nowMs() const override { return m_clock.elapsedMs(); }
+    void requestFrame(long long atMs) override { m_at = atMs; }
+    void cancelFrame() override { m_at.reset(); }
+    double framePeriodMs() const override { return 1000.0 / m_clock.m_fps; }
+
+    void deliver() {
+        if (m_at && *m_at <= nowMs() && frame) {
+            m_at.reset();
+            frame();
+        }
+    }
+
+private:
+    FrameClock& m_clock;
+    std::optional<long long> m_at;
+};
+
+// A timer of the program on the frames' time.
+class FrameClock::Timer final : public platform::ClockTimer {
+public:
+    explicit Timer(FrameClock* clock) : m_clock(clock) { clock->m_timers.push_back(this); }
+    ~Timer() override {
+        if (m_clock) {
+            std::erase(m_clock->m_timers, this);
+        }
+    }
+    void start(int ms) override {
+        if (m_clock) {
+            active = true;
+            due = m_clock->m_sample + (long long)std::max(0, ms) * m_clock->m_rate / 1000;
+            order = ++m_clock->m_order;
+        }
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    bool attached() const override { return m_clock != nullptr; }
+    void detach() {
+        m_clock = nullptr;
+        active = false;
+    }
+
+    bool active = false;
+    long long due = 0;
+    long long order = 0;
+
+private:
+    FrameClock* m_clock;
+};
+
+FrameClock::FrameClock(QDateTime start, int fps, int rate, audio::CaptureAudioOutput& capture)
+    : m_start(std::move(start)), m_capture(capture), m_fps(fps), m_rate(rate) {
+    m_capture.setKeeping(true);
+    m_capture.clear();
+    platform::InstallClockService(this);
+    stopname::InstallScrollTimerFactory(
+        [this](QWidget&) -> std::unique_ptr<stopname::ScrollTimer> {
+            return std::make_unique<Scroll>(*this);
+        });
+}
+
+FrameClock::~FrameClock() {
+    for (Timer* t : m_timers) {
+        t->detach();
+    }
+    stopname::InstallScrollTimerFactory({});
+    if (&platform::Clock() == this) {
+        platform::InstallClockService(nullptr);
+    }
+}
+
+std::unique_ptr<platform::ClockTimer> FrameClock::makeTimer() {
+    return std::make_unique<Timer>(this);
+}
+
+long long FrameClock::frameSample(long long frame) const {
+    return frame * m_rate / m_fps;
+}
+
+long long FrameClock::elapsedMs() const {
+    return m_sample * 1000 / m_rate;
+}
+
+QDateTime FrameClock::now() const {
+    return m_start.addMSecs(elapsedMs());
+}
+
+FrameClock::Timer* FrameClock::nextDue(long long bySample) const {
+    Timer* next = nullptr;
+    for (Timer* t : m_timers) {
+        if (t->active && t->due <= bySample &&
+            (!next || t->due < next->due || (t->due == next->due && t->order < next->order))) {
+            next = t;
+        }
+    }
+    return next;
+}
+
+void FrameClock::fireDue() {
+    QCoreApplication::sendPostedEvents();
+    while (Timer* t = nextDue(m_sample)) {
+        t->active = false;
+        if (t->timeout) {
+            t->timeout();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+void FrameClock::step() {
+    if (!m_writer) {
+        return;
+    }
+    fireDue();
+    for (Scroll* s : std::vector<Scroll*>(m_scrolls)) {
+        s->deliver();
+    }
+    if (!m_failed && picture && !m_writer->addFrame(picture())) {
+        m_failed = true;
+    }
+    ++m_frames;
+    const long long end = frameSample(m_frames);
+    while (m_sample < end) {
+        long long to = std::min(end, m_sample + MixStepMs * m_rate / 1000);
+        if (const Timer* t = nextDue(to)) {
+            to = std::max(t->due, m_sample);
+        }
+        mixTo(to);
+        fireDue();
+    }
+}
+
+void FrameClock::mixTo(long long sample) {
+    if (sample <= m_sample) {
+        return;
+    }
+    // A sound still being made holds time, in real time, for at most this long.
+    constexpr auto HoldBound = std::chrono::seconds(20);
+    if (soundPending) {
+        const auto until = std::chrono::steady_clock::now() + HoldBound;
+        while (soundPending() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // The voice hands its speech over through the event loop.
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    m_capture.renderFrames(sample - m_sample);
+    m_sample = sample;
+    if (!m_failed && !m_writer->addAudio(m_capture.captured().data(), m_capture.capturedFrames())) {
+        m_failed = true;
+    }
+    m_capture.clear();
+}
+
+} // namespace video
