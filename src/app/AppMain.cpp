@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -129,7 +130,22 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
     // worker threads, is made beside the toolkit's start.
     audio::HoldLibraryLoading();
     std::thread audioEngine([] { audio::Audio(); });
-    QApplication app(argc, argv);
+    // The toolkit would take --style for its own widget style: it never sees ours.
+    std::vector<char*> toolkitArgs;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (i > 0 && a == "--style") {
+            ++i;
+            continue;
+        }
+        if (i > 0 && a.startsWith("--style=")) {
+            continue;
+        }
+        toolkitArgs.push_back(argv[i]);
+    }
+    toolkitArgs.push_back(nullptr);
+    int toolkitArgc = int(toolkitArgs.size()) - 1;
+    QApplication app(toolkitArgc, toolkitArgs.data());
     fontConfiguration.join();
     audioEngine.join();
     // The program ends only through the console's exit question.
@@ -154,6 +170,6 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         kobrela.RideAtStart(options.rideRoute, int(options.rideSpeed.value_or(1)));
     }
     kobrela.LoadPanel();
-    kobrela.panel().show();
+    kobrela.ShowDisplayWindows();
     return QApplication::exec();
 }

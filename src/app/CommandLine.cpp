@@ -21,6 +21,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--fares", display_options::FaresKey},
     {"--tickets", display_options::TicketsKey},
     {"--languages", display_options::LanguagesKey},
+    {"--style", display_options::StyleKey},
     {"--ride", nullptr},
     {"--speed", nullptr},
     {"--edit", nullptr},
@@ -59,6 +60,10 @@ QString CheckSetting(const QString& name, const QString& value) {
         return fare::ParseLanguageList(value, &why).isEmpty()
                    ? QStringLiteral("--languages needs a list of ja, en, zh-Hans, zh-TW and ko: ") + why
                    : QString();
+    if (name == QLatin1String("--style")) {
+        return display_options::IsStyle(value)
+                   ? QString()
+                   : QStringLiteral("--style needs led, lcd or both, not ") + value;
     }
     return display_options::IsTicketMode(value)
                ? QString()
@@ -159,6 +164,7 @@ QString CommandLineUsage() {
         "                        how ticket numbers above 24 are shown\n"
         "  --languages LIST      show the stop names in turn in these languages,\n"
         "                        e.g. ja,en,zh-Hans,zh-TW,ko (this run only)\n"
+        "  --style led|lcd|both  the LED panel, the LCD view, or both windows\n"
         "  --ride ROUTE          run a ride of ROUTE by its timetable\n"
         "  --speed N             the ride's speed (%1)\n"
         "  --edit ROUTE          open ROUTE in the route editor (a new route if there is none)\n"

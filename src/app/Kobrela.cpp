@@ -6,6 +6,7 @@
 #include "console/ControlNames.h"
 #include "console/DisplayOptions.h"
 #include "console/RideWindow.h"
+#include "lcd/LcdWindow.h"
 #include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
 #include "panel/PanelOptions.h"
@@ -34,6 +35,25 @@
 #include <initializer_list>
 
 namespace {
+
+// A stop's reading as the LCD shows it, small above the name: the readings
+// in force in hiragana, where they spell the whole name.
+QString ShownReading(const QString& written) {
+    const QString said = Tape::SpeechText(written);
+    if (said == written) {
+        return {};
+    }
+    QString out;
+    for (QChar c : said) {
+        const char16_t u = c.unicode();
+        if (u >= 0x4E00 && u <= 0x9FFF) {
+            return {};
+        }
+        // Katakana ァ to ヶ have their hiragana 0x60 below.
+        out += u >= 0x30A1 && u <= 0x30F6 ? QChar(char16_t(u - 0x60)) : c;
+    }
+    return out;
+}
 
 // The settings module's view of the three windows.
 class AppSettingsWindows final : public SettingsIo::SettingsWindows {
@@ -204,9 +224,41 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     editorEntry->setObjectName(console_names::editorMenuEntry);
     QObject::connect(editorEntry, &QAction::triggered, m_console.get(), [this] { ShowEditor(); });
     m_console->Keys().AddKey(Qt::Key_E, [this] { ShowEditor(); });
+    // The LCD view draws the same model; its keys drive the console as the panel's do.
+    m_lcd = std::make_unique<LcdWindow>(m_model);
+    m_console->Keys().AddDisplayWindow(*m_lcd);
+    QObject::connect(m_lcd.get(), &LcdWindow::closeRequested, m_lcd.get(),
+                     [this] { m_console->close(); });
+    m_lcd->setReadingSource([](const QString& written) { return ShownReading(written); });
+    m_lcd->setNameSource([this](const QString& written, const QString& language) {
+        return m_names.nameIn(written, language);
+    });
+    QObject::connect(m_console.get(), &ConsoleWindow::displayOptionsApplied, m_console.get(),
+                     [this] { ApplyStyle(); });
+    // Start-up waits for the fare display window that will be shown.
+    QWidget* display = display_options::ShowsLed(display_options::DisplayStyle())
+                           ? static_cast<QWidget*>(m_panel.get())
+                           : m_lcd.get();
     m_firstPaint = std::make_unique<FirstPaintWatch>(
-        std::initializer_list<QWidget*>{m_panel.get(), m_console.get()},
-        [this] { afterFirstPaint(); });
+        std::initializer_list<QWidget*>{display, m_console.get()}, [this] { afterFirstPaint(); });
+}
+
+LcdWindow& Kobrela::lcd() {
+    return *m_lcd;
+}
+
+void Kobrela::ShowDisplayWindows() {
+    m_displaysShown = true;
+    ApplyStyle();
+}
+
+void Kobrela::ApplyStyle() {
+    if (!m_displaysShown) {
+        return;
+    }
+    const display_options::Style style = display_options::DisplayStyle();
+    m_panel->setVisible(display_options::ShowsLed(style));
+    m_lcd->setVisible(display_options::ShowsLcd(style));
 }
 
 Kobrela::~Kobrela() = default;
@@ -335,6 +387,7 @@ void Kobrela::LoadPanel() {
         panel.move(0, 0);
     }
 
+    placeLcd();
     panel.setMask(QRegion(panel.rect()));
     panel.update();
 
@@ -350,6 +403,26 @@ void Kobrela::LoadPanel() {
     m_console->activateWindow();
     // The chimes just loaded are decoded ahead, away from the first press.
     m_console->PrepareSounds();
+}
+
+void Kobrela::placeLcd() {
+    const QString stored =
+        platform::RunSideSettings().Stored(QLatin1String(display_options::LcdPlaceKey));
+    if (!stored.isEmpty()) {
+        m_lcd->ApplyPlaceText(stored);
+        return;
+    }
+    // Below the panel where there is room, clear of the console.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    platform::PlaceInside(
+        m_lcd.get(), area,
+        platform::ClearSpot(m_lcd->size(), area,
+                            {platform::FrameRect(m_panel.get()), platform::FrameRect(m_console.get())},
+                            8));
 }
 
 void Kobrela::afterFirstPaint() {
@@ -374,6 +447,7 @@ void Kobrela::afterFirstPaint() {
 void Kobrela::LoadConsole() {
     ConsoleWindow& console = *m_console;
     m_panel->setWindowTitle(QStringLiteral("Kobrela - 型番:") + platform::ExeBaseName());
+    m_lcd->setWindowTitle(m_panel->windowTitle() + QStringLiteral("（LCD）"));
 
     console.ShapeKeypadKeys();
 
@@ -393,6 +467,12 @@ bool Kobrela::ConfirmQuit() {
     Tape::TapeRelease();
     AppSettingsWindows windows(*this);
     SettingsIo::SaveSettings(windows);
+    // The LCD window's place and size, once it has been shown.
+    if (m_lcd->isVisible()) {
+        platform::RunSideSettings().SetStored(QLatin1String(display_options::LcdPlaceKey),
+                                              m_lcd->PlaceText());
+        platform::SaveSideSettings();
+    }
     if (Terminate) {
         Terminate();
     }
@@ -401,6 +481,8 @@ bool Kobrela::ConfirmQuit() {
 
 void Kobrela::TakeOptions(const settings::Options& options) {
     m_settings = options;
+    // The stops' names in other languages, from the fare folder in force.
+    m_names = fare::LoadStopNames(fare::NamesFileCandidates(options.FareDataFolder), nullptr);
     m_console->TakeOptions(options);
     option().setValue(options);
 }

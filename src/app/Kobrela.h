@@ -2,6 +2,7 @@
 // The program's three windows and the order in which they come up and go down.
 
 #include "display/DisplayModel.h"
+#include "fare/StopNames.h"
 #include "records/Settings.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class FareDisplayWindow;
+class LcdWindow;
 class QObject;
 class ConsoleWindow;
 class OptionsDialog;
@@ -32,6 +34,12 @@ public:
     bool ConfirmQuit();
 
     FareDisplayWindow& panel() { return *m_panel; }
+    // The LCD view of the same model.
+    LcdWindow& lcd();
+    // The fare display windows the style asks for: the panel, the LCD or both.
+    void ShowDisplayWindows();
+    // Shows and hides them as the style now in force asks, once they are shown.
+    void ApplyStyle();
     // What the panel shows.
     display::DisplayModel& model() { return m_model; }
     // The options in force: the console and the dialog are given them, and
@@ -65,9 +73,15 @@ private:
     // windows have painted once.
     void afterFirstPaint();
 
+    // Where the LCD stands: as stored, else below the panel.
+    void placeLcd();
+
     display::DisplayModel m_model;
     settings::Options m_settings;
     std::unique_ptr<FareDisplayWindow> m_panel;
+    std::unique_ptr<LcdWindow> m_lcd;
+    bool m_displaysShown = false;
+    fare::StopNameTable m_names;
     std::unique_ptr<OptionsDialog> m_option;
     std::unique_ptr<ConsoleWindow> m_console;
     bool m_consoleLoaded = false;

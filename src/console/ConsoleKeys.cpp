@@ -125,6 +125,10 @@ ConsoleKeys::~ConsoleKeys() {
     qApp->removeEventFilter(this);
 }
 
+void ConsoleKeys::AddDisplayWindow(QWidget& window) {
+    m_displays.emplace_back(&window);
+}
+
 void ConsoleKeys::AddKey(int key, std::function<void()> action) {
     m_extra.push_back({key, std::move(action)});
 }
@@ -149,11 +153,12 @@ bool ConsoleKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     const QWidget* window = static_cast<QWidget*>(watched)->window();
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (window != &m_console && window != &m_panel) {
-        const bool added =
-            std::any_of(m_windows.begin(), m_windows.end(),
-                        [window](const QPointer<QWidget>& w) { return w == window; });
-        if (!added || key->key() == Qt::Key_Escape) {
+    const auto among = [window](const std::vector<QPointer<QWidget>>& windows) {
+        return std::any_of(windows.begin(), windows.end(),
+                           [window](const QPointer<QWidget>& w) { return w == window; });
+    };
+    if (window != &m_console && window != &m_panel && !among(m_displays)) {
+        if (!among(m_windows) || key->key() == Qt::Key_Escape) {
             return false;
         }
     }

@@ -27,6 +27,8 @@ public:
     // Another window whose keys drive the console too, but for Escape, which
     // it keeps (to close itself).
     void AddWindow(QWidget& window);
+    // Another view of the display, whose keys drive the console as the panel's do.
+    void AddDisplayWindow(QWidget& window);
 
     // The keys that press a button, for its tool tip ("キー: → / +").
     static QString KeysOf(const QString& controlName);
@@ -45,4 +47,5 @@ private:
     };
     std::vector<Extra> m_extra;
     std::vector<QPointer<QWidget>> m_windows;
+    std::vector<QPointer<QWidget>> m_displays;
 };

@@ -176,6 +176,8 @@ signals:
     void DrivenByHand();
     // The options dialog was closed with these options.
     void optionsChosen(const settings::Options& options);
+    // The display options were applied (the style among them).
+    void displayOptionsApplied();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

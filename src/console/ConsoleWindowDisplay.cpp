@@ -101,4 +101,5 @@ void ConsoleWindow::ApplyDisplayOptions() {
     if (m_stepButtons[1]->isEnabled() && !m_clearButton->isChecked()) {
         m_controller.showRow();
     }
+    emit displayOptionsApplied();
 }

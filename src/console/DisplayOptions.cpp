@@ -38,7 +38,33 @@ int TicketModeIndex(const QString& mode) {
     return 0;
 }
 constexpr double Scales[] = {1, 1.25, 1.5, 2, 3};
+const char* const Styles[] = {"led", "lcd", "both"};
+int StyleIndex(const QString& style) {
+    for (int i = 0; i < int(std::size(Styles)); ++i) {
+        if (style == QLatin1String(Styles[i])) {
+            return i;
+        }
+    }
+    return 0;
+}
 } // namespace
+
+Style DisplayStyle() {
+    return Style(StyleIndex(platform::RunSideSettings().Text(Key(StyleKey))));
+}
+
+bool IsStyle(const QString& text) {
+    return std::any_of(std::begin(Styles), std::end(Styles),
+                       [&text](const char* s) { return text == QLatin1String(s); });
+}
+
+bool ShowsLed(Style s) {
+    return s != Style::Lcd;
+}
+
+bool ShowsLcd(Style s) {
+    return s != Style::Led;
+}
 
 int FareDigits() {
     return platform::RunSideSettings().Text(Key(FaresKey)) == QLatin1String("4") ? 4 : 3;
@@ -203,6 +229,15 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     choicesOn();
     connect(m_languages, &QCheckBox::toggled, this, choicesOn);
     layout->addWidget(languages);
+    auto* style = new QGroupBox(QStringLiteral("表示スタイル"), this);
+    auto* styleLayout = new QVBoxLayout(style);
+    m_style = new QButtonGroup(this);
+    radio(m_style, styleLayout, QStringLiteral("LED（標準）"), 0, QStringLiteral("styleLedChoice"));
+    radio(m_style, styleLayout, QStringLiteral("LCD（フルカラー液晶）"), 1,
+          QStringLiteral("styleLcdChoice"));
+    radio(m_style, styleLayout, QStringLiteral("LEDとLCDの両方"), 2, QStringLiteral("styleBothChoice"));
+    m_style->button(StyleIndex(side.Stored(Key(StyleKey))))->setChecked(true);
+    layout->addWidget(style);
 
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
@@ -232,6 +267,7 @@ void DisplayOptionsDialog::Store() const {
         }
     }
     both(LanguagesKey, languages.join(u','));
+    both(StyleKey, QLatin1String(Styles[std::max(0, m_style->checkedId())]));
     // The scale takes effect at the next start.
     side.SetStored(Key(ScaleKey), QString::number(m_scale->currentData().toDouble()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own display options, beyond what the settings file holds:
-// four-digit fares, how ticket numbers above 24 are shown, and the scale of
-// both windows. Kept in the side settings.
+// four-digit fares, how ticket numbers above 24 are shown, the scale of
+// both windows and which fare display windows show. Kept in the side settings.
 
 #include "fare/FareEngine.h"
 
@@ -24,6 +24,10 @@ inline constexpr const char* ScaleKey = "scale";
 // 多言語表示: the languages the strip shows the names in, as a list such as
 // "ja,en,zh-Hans,zh-TW,ko"; empty or missing for off.
 inline constexpr const char* LanguagesKey = "languages";
+// Which fare display windows show: "led" (the panel), "lcd" or "both".
+inline constexpr const char* StyleKey = "style";
+// The LCD window's place and size, "x,y,width,height".
+inline constexpr const char* LcdPlaceKey = "lcd_window";
 // The routes, by their file names, that keep the display as it is.
 inline constexpr const char* KeepDisplayKey = "keep_display_routes";
 
@@ -37,6 +41,12 @@ bool IsTicketMode(const QString& text);
 int PageSeconds();
 // The strip's languages for this run, in the strip's order; empty for off.
 QStringList StripLanguages();
+enum class Style { Led, Lcd, Both };
+// This run's style; anything but "lcd" or "both" reads as "led".
+Style DisplayStyle();
+bool IsStyle(const QString& text);
+bool ShowsLed(Style s);
+bool ShowsLcd(Style s);
 
 // Four-digit fares, and ticket pages, from now on (stored and for this run).
 void SwitchToLongRoutes(bool fourDigits, bool pages);
@@ -61,4 +71,5 @@ private:
     QComboBox* m_scale = nullptr;
     QCheckBox* m_languages = nullptr;
     std::vector<QCheckBox*> m_languageChoices;
+    QButtonGroup* m_style = nullptr;
 };

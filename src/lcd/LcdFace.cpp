@@ -224,13 +224,15 @@ void Paint(QPainter& p, const QSizeF& size, const display::DisplayModel& model, 
              S(colors::Text), Qt::AlignRight, 0.78, true);
     }
 
-    // The next stop: "次は" (or its words in the language shown) where the
-    // strip carries its prefix, the reading small above the name.
+    // The next stop: "次は" (or its words in the language shown), the
+    // reading small above the name.
     const display::Strip& strip = model.strip();
     if (!strip.name.isEmpty()) {
         const bool japanese = next.language == QLatin1String("ja");
         const QString name = japanese || next.name.isEmpty() ? strip.name : next.name;
-        if (strip.prefixMode == 1 || strip.prefixMode == 2) {
+        // The words stand on the face as the panel's picture has them, for
+        // every stop but the notice of a reset.
+        if (strip.name != QStringLiteral("系統選別中")) {
             Box(p, l.nextLabel, S(colors::NextBox), radius);
             const QString words = japanese ? QStringLiteral("次は") : fare::NextPrefix(next.language);
             Text(p, Inset(l.nextLabel, l.nextLabel.height() * 0.12, 0),

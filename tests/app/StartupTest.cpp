@@ -1,10 +1,13 @@
 #include "app/Kobrela.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
+#include "console/DisplayOptions.h"
 #include "console/RideWindow.h"
+#include "lcd/LcdWindow.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/ControlName.h"
+#include "platform/SideSettings.h"
 #include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
@@ -124,6 +127,38 @@ TEST_F(StartupTest, ClosingThePanelAsksTheSameQuestion) {
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Kobrelaを終了しますか？"));
     EXPECT_TRUE(app.panel().isVisible());
     EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(StartupTest, TheStyleShowsThePanelTheLcdOrBoth) {
+    struct Case {
+        const char* style;
+        bool led, lcd;
+    } cases[] = {{"", true, false}, {"led", true, false}, {"lcd", false, true},
+                 {"both", true, true}, {"round", true, false}};
+    app.ShowDisplayWindows();
+    for (const Case& c : cases) {
+        platform::RunSideSettings().SetRunValue(QStringLiteral("style"), QString::fromLatin1(c.style));
+        app.console()->ApplyDisplayOptions();
+        EXPECT_EQ(app.panel().isVisible(), c.led) << c.style;
+        EXPECT_EQ(app.lcd().isVisible(), c.lcd) << c.style;
+    }
+    platform::ReloadSideSettings();
+}
+
+TEST_F(StartupTest, TheLcdsKeysDriveTheConsoleAndItsCloseAsksToQuit) {
+    platform::RunSideSettings().SetRunValue(QStringLiteral("style"), QStringLiteral("lcd"));
+    app.ShowDisplayWindows();
+    LcdWindow& lcd = app.lcd();
+    lcd.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lcd));
+    QTest::keyClick(&lcd, Qt::Key_T);
+    EXPECT_TRUE(app.ride().isVisible());
+    messages.answers.push_back(MsgResult::No);
+    lcd.close();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Kobrelaを終了しますか？"));
+    EXPECT_TRUE(lcd.isVisible());
+    platform::ReloadSideSettings();
 }
 
 TEST_F(StartupTest, TheKeyTOnEitherWindowBringsUpTheRide) {

@@ -6,15 +6,17 @@
 #include "lcd/LcdFace.h"
 #include "lcd/LcdWindow.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QPainter>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
 class LcdConsoleTest : public ConsoleFixture {
 protected:
-    LcdConsoleTest() : lcdWindow(panel.model()) { console.Keys().AddWindow(lcdWindow); }
+    LcdConsoleTest() : lcdWindow(panel.model()) { console.Keys().AddDisplayWindow(lcdWindow); }
 
     // A route of `rows` stops, ticket n at stop n, a fare of 100 per stop ridden.
     void writeRoute(int rows) {
@@ -91,4 +93,31 @@ TEST_F(LcdConsoleTest, AResetStepsClearAndLateNightShowOnTheLcdAsOnThePanel) {
     EXPECT_EQ(img, blank);
     QTest::keyClick(&lcdWindow, Qt::Key_Delete);
     EXPECT_EQ(cell(1), QStringLiteral("2,000"));
+}
+
+TEST_F(LcdConsoleTest, TheStyleIsChosenStoredAndReadBack) {
+    using display_options::Style;
+    platform::RunSideSettings().SetRunValue(QStringLiteral("style"), QStringLiteral("lcd"));
+    for (auto [choice, text, style] :
+         {std::tuple{"styleBothChoice", "both", Style::Both}, {"styleLcdChoice", "lcd", Style::Lcd},
+          {"styleLedChoice", "led", Style::Led}}) {
+        {
+            DisplayOptionsDialog dialog;
+            dialog.findChild<QAbstractButton*>(QString::fromLatin1(choice))->click();
+            dialog.Store();
+        }
+        platform::SideSettings& side = platform::RunSideSettings();
+        // The choice stands over the run's command line, and goes through the file and back.
+        EXPECT_EQ(display_options::DisplayStyle(), style);
+        const platform::SideSettings read = platform::SideSettings::Parse(side.Format());
+        EXPECT_EQ(read.Stored(QStringLiteral("style")), QString::fromLatin1(text));
+        DisplayOptionsDialog again;
+        EXPECT_TRUE(again.findChild<QAbstractButton*>(QString::fromLatin1(choice))->isChecked());
+    }
+    // A style written by hand that is none of them reads as the LED panel.
+    platform::RunSideSettings().SetStored(QStringLiteral("style"), QStringLiteral("round"));
+    platform::RunSideSettings().SetRunValue(QStringLiteral("style"), QStringLiteral("round"));
+    EXPECT_EQ(display_options::DisplayStyle(), Style::Led);
+    DisplayOptionsDialog dialog;
+    EXPECT_TRUE(dialog.findChild<QAbstractButton*>(QStringLiteral("styleLedChoice"))->isChecked());
 }
