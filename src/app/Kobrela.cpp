@@ -412,12 +412,17 @@ void Kobrela::placeLcd() {
         m_lcd->ApplyPlaceText(stored);
         return;
     }
-    // Below the panel where there is room, clear of the console.
+    // Alone, where the panel would stand; beside it, below it where there is
+    // room, clear of the console.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
         return;
     }
     const QRect area = screen->availableGeometry();
+    if (!display_options::ShowsLed(display_options::DisplayStyle())) {
+        platform::PlaceInside(m_lcd.get(), area, area.topLeft());
+        return;
+    }
     platform::PlaceInside(
         m_lcd.get(), area,
         platform::ClearSpot(m_lcd->size(), area,
