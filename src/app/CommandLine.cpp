@@ -60,6 +60,7 @@ QString CheckSetting(const QString& name, const QString& value) {
         return fare::ParseLanguageList(value, &why).isEmpty()
                    ? QStringLiteral("--languages needs a list of ja, en, zh-Hans, zh-TW and ko: ") + why
                    : QString();
+    }
     if (name == QLatin1String("--style")) {
         return display_options::IsStyle(value)
                    ? QString()
