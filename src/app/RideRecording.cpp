@@ -156,7 +156,7 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
     const double total = double(std::max<qint64>(1, endMs - startMs));
     auto progress = [&](bool last) {
         const qint64 ms = real.elapsed();
-        if (!last && ms - shownAt < (terminal ? 250 : 1000)) {
+        if (!last && ms - shownAt < 250) {
             return;
         }
         shownAt = ms;

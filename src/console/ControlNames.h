@@ -67,5 +67,9 @@ inline constexpr QLatin1StringView nextTimeLabel{"nextTimeLabel"};
 inline constexpr QLatin1StringView stateLabel{"stateLabel"};
 inline constexpr QLatin1StringView startButton{"startButton"};
 inline constexpr QLatin1StringView pauseButton{"pauseButton"};
+inline constexpr QLatin1StringView recordButton{"recordButton"};
+inline constexpr QLatin1StringView recordBar{"recordBar"};
+inline constexpr QLatin1StringView recordLabel{"recordLabel"};
+inline constexpr QLatin1StringView recordCancelButton{"recordCancelButton"};
 
 } // namespace ride_names

@@ -3,14 +3,18 @@
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
+#include "dialogs/Dialogs.h"
 #include "fare/DataIo.h"
 #include "platform/Clock.h"
 #include "platform/ControlName.h"
 #include "platform/MessageBox.h"
 #include "settings/OptionsDialog.h"
 #include "sound/Tape.h"
+#include "video/VideoWriter.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -70,6 +74,13 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     m_stateLabel = new QLabel(this);
     m_startButton = new QPushButton(QStringLiteral("開始"), this);
     m_pauseButton = new QPushButton(QStringLiteral("一時停止"), this);
+    m_recordButton = new QPushButton(QStringLiteral("録画..."), this);
+    m_recordLabel = new QLabel(this);
+    m_recordBar = new QProgressBar(this);
+    m_recordBar->setRange(0, 100);
+    m_recordBar->hide();
+    m_recordCancelButton = new QPushButton(QStringLiteral("中止"), this);
+    m_recordCancelButton->hide();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(caption(QStringLiteral("系統"), this), 0, 0);
@@ -83,6 +94,10 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     grid->addWidget(m_startButton, 3, 0, 1, 2);
     grid->addWidget(m_pauseButton, 3, 2, 1, 2);
     grid->addWidget(m_stateLabel, 4, 0, 1, 4);
+    grid->addWidget(m_recordButton, 5, 0, 1, 2);
+    grid->addWidget(m_recordLabel, 5, 2, 1, 2);
+    grid->addWidget(m_recordBar, 6, 0, 1, 3);
+    grid->addWidget(m_recordCancelButton, 6, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -94,9 +109,25 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     platform::SetControlName(m_stateLabel, ride_names::stateLabel);
     platform::SetControlName(m_startButton, ride_names::startButton);
     platform::SetControlName(m_pauseButton, ride_names::pauseButton);
+    platform::SetControlName(m_recordButton, ride_names::recordButton);
+    platform::SetControlName(m_recordBar, ride_names::recordBar);
+    platform::SetControlName(m_recordLabel, ride_names::recordLabel);
+    platform::SetControlName(m_recordCancelButton, ride_names::recordCancelButton);
 
     connect(m_startButton, &QPushButton::clicked, this, &RideWindow::onStartClicked);
     connect(m_pauseButton, &QPushButton::clicked, this, &RideWindow::onPauseClicked);
+    connect(m_recordButton, &QPushButton::clicked, this, &RideWindow::onRecordClicked);
+    connect(m_recordCancelButton, &QPushButton::clicked, this, &RideWindow::onRecordCancelClicked);
+    connect(&m_recorder, &QProcess::readyReadStandardError, this, &RideWindow::readRecorder);
+    connect(&m_recorder, &QProcess::finished, this,
+            [this](int code, QProcess::ExitStatus how) {
+                recordFinished(how == QProcess::NormalExit ? code : -1);
+            });
+    connect(&m_recorder, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            recordFinished(-1);
+        }
+    });
     connect(m_speedList, &QComboBox::currentIndexChanged, this, [this](int index) {
         // The time so far ran at the speed it had.
         advanceClock();
@@ -423,6 +454,85 @@ void RideWindow::showState() {
     }
     m_startButton->setEnabled(m_state != State::Running);
     m_pauseButton->setEnabled(m_state == State::Running);
+}
+
+void RideWindow::onRecordClicked() {
+    if (Recording()) {
+        return;
+    }
+    const QString route = m_routeEdit->text();
+    if (route.isEmpty()) {
+        Tell(QStringLiteral("系統を入れてください。"), this);
+        return;
+    }
+    const QString file = dialogs::Dialogs().saveFile(
+        this, QStringLiteral("動画 (*.mp4 *.mkv *.webm)"),
+        QStringLiteral("系統%1.mp4").arg(route), QStringLiteral("録画"));
+    if (file.isEmpty()) {
+        return;
+    }
+    if (const QString why = video::ExtensionRefusal(file); !why.isEmpty()) {
+        Tell(QStringLiteral("動画は .mp4、.mkv、.webm のどれかで保存してください。"), this);
+        return;
+    }
+    m_recordFile = file;
+    m_recorderSaid.clear();
+    m_recordNote.clear();
+    // The dialog has asked before a file that is there was chosen.
+    QStringList args{QStringLiteral("--ride"), route, QStringLiteral("--speed"),
+                     QString::number(m_speed), QStringLiteral("--record"), file};
+    if (QFileInfo::exists(file)) {
+        args << QStringLiteral("--force");
+    }
+    m_recorder.setProcessChannelMode(QProcess::SeparateChannels);
+    m_recorder.setStandardOutputFile(QProcess::nullDevice());
+    m_recordBar->setValue(0);
+    m_recordBar->show();
+    m_recordCancelButton->show();
+    m_recordCancelButton->setEnabled(true);
+    m_recordButton->setEnabled(false);
+    m_recorder.start(m_recorderProgram.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                 : m_recorderProgram,
+                     args);
+    m_recordLabel->setText(QStringLiteral("録画中"));
+}
+
+void RideWindow::onRecordCancelClicked() {
+    if (Recording()) {
+        // The render ends as on Ctrl-C, keeping what it has written.
+        m_recordCancelButton->setEnabled(false);
+        m_recorder.terminate();
+    }
+}
+
+void RideWindow::readRecorder() {
+    m_recorderSaid += QString::fromLocal8Bit(m_recorder.readAllStandardError());
+    m_recorderSaid.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    static const QRegularExpression percent(QStringLiteral("^\\s*(\\d+)%"));
+    const QStringList lines = m_recorderSaid.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (const auto m = percent.match(line); m.hasMatch()) {
+            m_recordBar->setValue(m.captured(1).toInt());
+        }
+    }
+    // Only the line still being written is kept.
+    m_recorderSaid = lines.last();
+}
+
+void RideWindow::recordFinished(int status) {
+    readRecorder();
+    m_recordBar->hide();
+    m_recordCancelButton->hide();
+    m_recordButton->setEnabled(true);
+    const QString name = QFileInfo(m_recordFile).fileName();
+    if (status == 0) {
+        m_recordNote = QStringLiteral("録画しました：%1").arg(name);
+    } else if (status == 130) {
+        m_recordNote = QStringLiteral("録画を中止しました（%1 は途中まで再生できます）").arg(name);
+    } else {
+        m_recordNote = QStringLiteral("録画できませんでした：%1").arg(name);
+    }
+    m_recordLabel->setText(m_recordNote);
 }
 
 void RideWindow::keyPressEvent(QKeyEvent* e) {

@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -47,6 +49,15 @@ public:
     // Brings the trip clock up to now and presses what the timetable asks by then.
     void Tick();
 
+    // "録画...": asks for a video file and renders the ride of the route in
+    // the field, at the speed chosen, in the background: the program itself
+    // run with --record, its progress on a bar, "中止" ending it with a file
+    // that plays up to there. The program run is the executable unless set.
+    void onRecordClicked();
+    void onRecordCancelClicked();
+    bool Recording() const { return m_recorder.state() != QProcess::NotRunning; }
+    void SetRecorderProgram(const QString& program) { m_recorderProgram = program; }
+
     State RideState() const { return m_state; }
     // The ride waits for what it pressed to end, the trip clock held.
     bool Waiting() const { return m_waiting; }
@@ -75,6 +86,8 @@ private:
     void goOnFromPanel();
     void schedule();
     void showState();
+    void readRecorder();
+    void recordFinished(int status);
     qint64 arriveMs(int row) const;
     qint64 departMs(int row) const;
     // When a line of the tape that steps nothing is played while the panel
@@ -110,4 +123,13 @@ private:
     QLabel* m_stateLabel = nullptr;
     QPushButton* m_startButton = nullptr;
     QPushButton* m_pauseButton = nullptr;
+    QPushButton* m_recordButton = nullptr;
+    QProgressBar* m_recordBar = nullptr;
+    QLabel* m_recordLabel = nullptr;
+    QPushButton* m_recordCancelButton = nullptr;
+    QProcess m_recorder;
+    QString m_recorderProgram;
+    QString m_recordFile;
+    QString m_recorderSaid;
+    QString m_recordNote;
 };

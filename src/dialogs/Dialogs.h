@@ -43,6 +43,10 @@ public:
     // Returns the chosen path, empty when cancelled.
     virtual QString openFile(QWidget* owner, const QString& qtFilter, const QString& initialName,
                              const QString& title) = 0;
+    // Save-file dialog: asks before an existing file is chosen. The chosen
+    // path, empty when cancelled.
+    virtual QString saveFile(QWidget* owner, const QString& qtFilter, const QString& initialName,
+                             const QString& title) = 0;
     // Folder dialog; the chosen folder, empty when cancelled.
     virtual QString chooseFolder(QWidget* owner, const QString& prompt) = 0;
     // Colour dialog; non-zero when a colour was chosen. The custom table is

@@ -372,6 +372,22 @@ QString RealDialogs::openFile(QWidget* owner, const QString& qtFilter, const QSt
     return FirstSelected(dialog);
 }
 
+QString RealDialogs::saveFile(QWidget* owner, const QString& qtFilter, const QString& initialName,
+                              const QString& title) {
+    LoadToolkitTranslation();
+    QFileDialog dialog(OwnerOrActive(owner), title);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!qtFilter.isEmpty())
+        dialog.setNameFilters(qtFilter.split(QStringLiteral(";;")));
+    if (!initialName.isEmpty())
+        dialog.selectFile(initialName);
+    SetFileDialogLabels(dialog, QStringLiteral("保存"), QStringLiteral("ファイル名:"));
+    return FirstSelected(dialog);
+}
+
 QString RealDialogs::chooseFolder(QWidget* owner, const QString& prompt) {
     LoadToolkitTranslation();
     QFileDialog dialog(OwnerOrActive(owner), prompt);

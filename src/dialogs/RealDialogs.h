@@ -13,6 +13,8 @@ public:
     int pickDate(QWidget* owner, SystemTimeRecord& date) override;
     QString openFile(QWidget* owner, const QString& qtFilter, const QString& initialName,
                      const QString& title) override;
+    QString saveFile(QWidget* owner, const QString& qtFilter, const QString& initialName,
+                     const QString& title) override;
     QString chooseFolder(QWidget* owner, const QString& prompt) override;
     int chooseColor(QWidget* owner, uint32_t& color, CustomColorTable& custom) override;
 };

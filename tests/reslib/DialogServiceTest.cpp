@@ -34,6 +34,9 @@ public:
         askedTitle = title;
         return QStringLiteral("/plugins/bus.4SP");
     }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return QString();
+    }
     QString chooseFolder(QWidget*, const QString&) override { return QStringLiteral("/data"); }
     int chooseColor(QWidget*, uint32_t& color, dialogs::CustomColorTable&) override {
         color = 0x00FF0000;

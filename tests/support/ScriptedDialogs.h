@@ -64,6 +64,19 @@ public:
         return file;
     }
 
+    // The save dialog's answer (empty: cancelled) and what it was offered.
+    QString saveAs;
+    QString seenSaveFilter;
+    QString seenSaveName;
+    int saveCalls = 0;
+    QString saveFile(QWidget*, const QString& qtFilter, const QString& initialName,
+                     const QString&) override {
+        ++saveCalls;
+        seenSaveFilter = qtFilter;
+        seenSaveName = initialName;
+        return saveAs;
+    }
+
     // The folder dialog's answer (empty: cancelled) and its prompt.
     QString folder;
     QString seenPrompt;

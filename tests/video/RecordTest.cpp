@@ -6,14 +6,22 @@
 #include "app/Kobrela.h"
 #include "app/RideRecording.h"
 #include "console/ConsoleWindow.h"
+#include "console/ControlNames.h"
+#include "console/RideWindow.h"
 #include "fare/Timetable.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
+#include "support/Controls.h"
 #include "support/Fakes.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -352,6 +360,74 @@ TEST_F(RecordTest, AnInterruptedRenderStillPlaysUpToWhereItGot) {
     // The lamp test and the ride's first quarter minute at least.
     EXPECT_GT(d.frames.size(), size_t(Fps * (ResetSeconds + 15)));
     EXPECT_NEAR(double(d.sound.size()) / d.rate, double(d.frames.size()) / Fps, 0.2);
+}
+
+// The ride window's 録画...: the program run in the background with its
+// progress on the bar, while this process's windows keep taking events.
+class RecordWindowTest : public RecordTest {
+protected:
+    RecordWindowTest() {
+        platform::SetExecutablePath(path(QStringLiteral("kobrela")));
+        app = std::make_unique<Kobrela>();
+        app->LoadPanel();
+        ride().SetRecorderProgram(path(QStringLiteral("kobrela")));
+        ride().SetRoute(QStringLiteral("1"));
+    }
+    ~RecordWindowTest() override {
+        app.reset();
+        platform::SetExecutablePath(QString());
+    }
+    RideWindow& ride() { return app->ride(); }
+    QString label() { return testing_support::Ctl<QLabel>(ride(), ride_names::recordLabel)->text(); }
+    void click(QLatin1StringView name) {
+        QTest::mouseClick(testing_support::Ctl<QPushButton>(ride(), name), Qt::LeftButton);
+    }
+    QProgressBar* bar() { return testing_support::Ctl<QProgressBar>(ride(), ride_names::recordBar); }
+
+    testing_support::RecordingMessages messages;
+    testing_support::ScriptedDialogs dialogs;
+    std::unique_ptr<Kobrela> app;
+};
+
+TEST_F(RecordWindowTest, TheRideIsRecordedInTheBackgroundWithItsProgress) {
+    const QString file = path(QStringLiteral("window.mp4"));
+    dialogs.saveAs = file;
+    ride().SetSpeed(Speed);
+    ride().show();
+    click(ride_names::recordButton);
+    EXPECT_EQ(dialogs.saveCalls, 1);
+    EXPECT_TRUE(dialogs.seenSaveFilter.contains(QStringLiteral("*.webm")));
+    ASSERT_TRUE(ride().Recording());
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_FALSE(testing_support::Ctl(ride(), ride_names::recordButton)->isEnabled());
+    // The bar moves while this process's event loop runs.
+    int seen = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((seen = std::max(seen, bar()->value()), !ride().Recording()), 120'000);
+    EXPECT_GT(seen, 0);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(label(), QStringLiteral("録画しました：window.mp4"));
+    const Decoded d = Decode(file);
+    EXPECT_EQ(d.codecs, (QStringList{QStringLiteral("h264"), QStringLiteral("aac")}));
+    EXPECT_GE(d.duration, ResetSeconds + TripSeconds / Speed);
+}
+
+TEST_F(RecordWindowTest, CancelKeepsAFileThatPlaysAndACancelledDialogRecordsNothing) {
+    click(ride_names::recordButton);
+    EXPECT_FALSE(ride().Recording()) << "no file chosen";
+
+    const QString file = path(QStringLiteral("cancelled.mkv"));
+    dialogs.saveAs = file;
+    ride().SetSpeed(1);
+    ride().show();
+    click(ride_names::recordButton);
+    ASSERT_TRUE(ride().Recording());
+    QTRY_VERIFY_WITH_TIMEOUT(bar()->value() >= 2, 120'000);
+    click(ride_names::recordCancelButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!ride().Recording(), 60'000);
+    EXPECT_EQ(label(), QStringLiteral("録画を中止しました（cancelled.mkv は途中まで再生できます）"));
+    const Decoded d = Decode(file);
+    EXPECT_EQ(d.codecs, (QStringList{QStringLiteral("vp9"), QStringLiteral("opus")}));
+    EXPECT_GT(d.frames.size(), size_t(Fps * ResetSeconds));
 }
 
 } // namespace
