@@ -55,10 +55,14 @@ int main(int argc, char* argv[]) {
     model.setLabelsVisible(true);
     model.setFareDigits(4);
     model.setClock({true, true, 9, 5});
+    fare::StopNameTable names;
+    for (int i = 0; i < 7; ++i) {
+        names.add(QStringLiteral("市民病院・保健センター前%1").arg(i), QStringLiteral("en"),
+                  QStringLiteral("Civic Hospital %1").arg(i));
+    }
+    model.setStopNames(names);
+    model.setStripLanguages({QStringLiteral("ja"), QStringLiteral("en")});
     LcdWindow window(model);
-    window.setNameSource([](const QString& written, const QString& language) {
-        return language == QLatin1String("en") ? written + QStringLiteral(" (en)") : QString();
-    });
     window.resize(960, 540);
     window.show();
     QCoreApplication::processEvents();

@@ -230,9 +230,6 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     QObject::connect(m_lcd.get(), &LcdWindow::closeRequested, m_lcd.get(),
                      [this] { m_console->close(); });
     m_lcd->setReadingSource([](const QString& written) { return ShownReading(written); });
-    m_lcd->setNameSource([this](const QString& written, const QString& language) {
-        return m_names.nameIn(written, language);
-    });
     QObject::connect(m_console.get(), &ConsoleWindow::displayOptionsApplied, m_console.get(),
                      [this] { ApplyStyle(); });
     // Start-up waits for the fare display window that will be shown.
@@ -253,10 +250,12 @@ void Kobrela::ShowDisplayWindows() {
 }
 
 void Kobrela::ApplyStyle() {
+    const display_options::Style style = display_options::DisplayStyle();
+    // Without the panel on the screen, the LCD turns the names' languages.
+    m_lcd->setTurnsPasses(!display_options::ShowsLed(style));
     if (!m_displaysShown) {
         return;
     }
-    const display_options::Style style = display_options::DisplayStyle();
     m_panel->setVisible(display_options::ShowsLed(style));
     m_lcd->setVisible(display_options::ShowsLcd(style));
 }
@@ -486,8 +485,6 @@ bool Kobrela::ConfirmQuit() {
 
 void Kobrela::TakeOptions(const settings::Options& options) {
     m_settings = options;
-    // The stops' names in other languages, from the fare folder in force.
-    m_names = fare::LoadStopNames(fare::NamesFileCandidates(options.FareDataFolder), nullptr);
     m_console->TakeOptions(options);
     option().setValue(options);
 }

@@ -2,7 +2,6 @@
 // The program's three windows and the order in which they come up and go down.
 
 #include "display/DisplayModel.h"
-#include "fare/StopNames.h"
 #include "records/Settings.h"
 
 #include <QString>
@@ -81,7 +80,6 @@ private:
     std::unique_ptr<FareDisplayWindow> m_panel;
     std::unique_ptr<LcdWindow> m_lcd;
     bool m_displaysShown = false;
-    fare::StopNameTable m_names;
     std::unique_ptr<OptionsDialog> m_option;
     std::unique_ptr<ConsoleWindow> m_console;
     bool m_consoleLoaded = false;

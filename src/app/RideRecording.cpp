@@ -4,8 +4,10 @@
 #include "audio/AudioEngine.h"
 #include "audio/CaptureOutput.h"
 #include "console/ConsoleWindow.h"
+#include "console/DisplayOptions.h"
 #include "console/RideWindow.h"
 #include "fare/Timetable.h"
+#include "lcd/LcdWindow.h"
 #include "panel/FareDisplayWindow.h"
 #include "platform/MessageBox.h"
 #include "sound/Tape.h"
@@ -124,8 +126,12 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
     clock->setStart(clockStart.addMSecs(startMs));
 
     FareDisplayWindow& panel = app->panel();
+    // The style's display: the LCD view alone, else the LED panel.
+    QWidget& shown = display_options::ShowsLed(display_options::DisplayStyle())
+                         ? static_cast<QWidget&>(panel)
+                         : static_cast<QWidget&>(app->lcd());
     QCoreApplication::sendPostedEvents();
-    const QImage still = panel.grab().toImage();
+    const QImage still = shown.grab().toImage();
     video::StreamShape shape;
     shape.width = still.width();
     shape.height = still.height();
@@ -141,7 +147,7 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
         return 1;
     }
     clock->setWriter(writer);
-    clock->picture = [&panel] { return panel.grab().toImage(); };
+    clock->picture = [&shown] { return shown.grab().toImage(); };
     clock->soundPending = SpeechPending;
 
     RideWindow& ride = app->ride();

@@ -1,7 +1,5 @@
 #include "lcd/LcdWindow.h"
 
-#include "fare/StopNames.h"
-
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -23,13 +21,7 @@ LcdWindow::LcdWindow(display::DisplayModel& model, QWidget* parent)
         connect(&m_model, signal, this, redraw);
     }
     connect(&m_model, &M::stopNameShown, this, &LcdWindow::takeStopName);
-    m_turn.setInterval(LanguageTurnMs);
-    connect(&m_turn, &QTimer::timeout, this, &LcdWindow::NextLanguage);
-}
-
-void LcdWindow::setNameSource(NameSource names) {
-    m_names = std::move(names);
-    takeStopName();
+    connect(&m_model, &M::stripPassChanged, this, &LcdWindow::takeStopName);
 }
 
 void LcdWindow::setReadingSource(ReadingSource readings) {
@@ -37,36 +29,43 @@ void LcdWindow::setReadingSource(ReadingSource readings) {
     update();
 }
 
+void LcdWindow::setTurnsPasses(bool on) {
+    m_turnsPasses = on;
+    scheduleTurn();
+}
+
+QStringList LcdWindow::Languages() const {
+    QStringList out;
+    for (const display::StripPass& pass : m_model.stripTurn().passes) {
+        out << pass.language;
+    }
+    return out.isEmpty() ? QStringList{QStringLiteral("ja")} : out;
+}
+
+QString LcdWindow::Language() const {
+    const display::StripTurn& turn = m_model.stripTurn();
+    return turn.passes.isEmpty() ? QStringLiteral("ja") : turn.passes.at(turn.pass).language;
+}
+
 void LcdWindow::takeStopName() {
-    // Each name starts in Japanese, then turns through the languages it has.
-    m_languages = {QStringLiteral("ja")};
-    m_language = 0;
-    const QString& name = m_model.strip().name;
-    if (m_names && !name.isEmpty()) {
-        for (const QString& language : fare::DisplayLanguages()) {
-            if (language != QLatin1String("ja") && !m_names(name, language).isEmpty()) {
-                m_languages << language;
-            }
-        }
-    }
-    if (m_languages.size() > 1) {
-        m_turn.start();
-    } else {
-        m_turn.stop();
-    }
+    scheduleTurn();
     update();
 }
 
-void LcdWindow::NextLanguage() {
-    m_language = (m_language + 1) % int(m_languages.size());
-    update();
+void LcdWindow::scheduleTurn() {
+    if (m_turnsPasses && m_model.stripTurn().passes.size() > 1) {
+        m_turn.start(LanguageTurnMs, [this] { m_model.nextStripPass(); });
+    } else {
+        m_turn.stop();
+    }
 }
 
 lcd::NextStop LcdWindow::NextStop() const {
     lcd::NextStop next;
     const QString& name = m_model.strip().name;
+    const display::StripTurn& turn = m_model.stripTurn();
     next.language = Language();
-    next.name = next.language == QLatin1String("ja") || !m_names ? name : m_names(name, next.language);
+    next.name = turn.passes.isEmpty() ? name : turn.passes.at(turn.pass).name;
     if (m_readings && !name.isEmpty()) {
         const QString reading = m_readings(name);
         if (reading != name) {

@@ -1,14 +1,15 @@
 #pragma once
 // The LCD fare display's window: the LCD face of the display model, drawn
-// again whenever the model changes, with the next stop's name shown in its
-// languages in turn. It sends nothing to the model; the console's keys work
-// while it is the active window, as they do on the LED panel.
+// again whenever the model changes, with the next stop's name in the
+// language of the strip's pass (多言語表示). Where the LED panel is not shown
+// to turn the passes, it turns them itself. The console's keys work while it
+// is the active window, as they do on the LED panel.
 
 #include "display/DisplayModel.h"
 #include "lcd/LcdFace.h"
+#include "platform/Clock.h"
 
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -20,17 +21,15 @@ public:
 
     explicit LcdWindow(display::DisplayModel& model, QWidget* parent = nullptr);
 
-    // The name of a stop (its written form) in a language, empty where it
-    // has none, and its reading, empty where none is known.
-    using NameSource = std::function<QString(const QString& written, const QString& language)>;
+    // A stop's reading by its written form, empty where none is known.
     using ReadingSource = std::function<QString(const QString& written)>;
-    void setNameSource(NameSource names);
     void setReadingSource(ReadingSource readings);
 
-    // The languages the name now shown has, Japanese first, and the one shown.
-    QStringList Languages() const { return m_languages; }
-    QString Language() const { return m_languages.value(m_language, QStringLiteral("ja")); }
-    void NextLanguage();
+    // Whether this window turns the strip's passes, each LanguageTurnMs.
+    void setTurnsPasses(bool on);
+    // The languages of the name now shown, in turn, and the one shown.
+    QStringList Languages() const;
+    QString Language() const;
     // What the face shows of the next stop now.
     lcd::NextStop NextStop() const;
 
@@ -49,11 +48,10 @@ protected:
 
 private:
     void takeStopName();
+    void scheduleTurn();
 
     display::DisplayModel& m_model;
-    NameSource m_names;
     ReadingSource m_readings;
-    QStringList m_languages{QStringLiteral("ja")};
-    int m_language = 0;
-    QTimer m_turn;
+    bool m_turnsPasses = false;
+    platform::Timer m_turn;
 };

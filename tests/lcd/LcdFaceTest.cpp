@@ -1,5 +1,6 @@
 #include "lcd/LcdFace.h"
 #include "lcd/LcdWindow.h"
+#include "support/Fakes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -191,16 +192,15 @@ TEST(LcdFace, LateNightFaresAndTheLampTestAreDrawnAsTheFramesHoldThem) {
         EXPECT_EQ(CountOf(blank, l.fare[size_t(k)], Qt::white), 0) << k;
 }
 
-TEST(LcdWindow, TheNextStopTurnsThroughItsLanguages) {
+TEST(LcdWindow, TheNextStopShowsTheStripsPassesAndTurnsThemWithoutThePanel) {
     display::DisplayModel m;
+    fare::StopNameTable names;
+    names.add(QStringLiteral("天神橋"), QStringLiteral("en"), QStringLiteral("Tenjinbashi"));
+    names.add(QStringLiteral("天神橋"), QStringLiteral("ko"), QStringLiteral("덴진바시"));
+    m.setStopNames(names);
+    m.setStripLanguages({"ja", "en", "ko"});
+    testing_support::VirtualClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     LcdWindow w(m);
-    w.setNameSource([](const QString& written, const QString& language) {
-        if (written == QStringLiteral("天神橋") && language == QStringLiteral("en"))
-            return QStringLiteral("Tenjinbashi");
-        if (written == QStringLiteral("天神橋") && language == QStringLiteral("ko"))
-            return QStringLiteral("덴진바시");
-        return QString();
-    });
     w.setReadingSource([](const QString& written) {
         return written == QStringLiteral("天神橋") ? QStringLiteral("てんじんばし") : written;
     });
@@ -208,16 +208,22 @@ TEST(LcdWindow, TheNextStopTurnsThroughItsLanguages) {
     EXPECT_EQ(w.Languages(), (QStringList{"ja", "en", "ko"}));
     EXPECT_EQ(w.NextStop().name, QStringLiteral("天神橋"));
     EXPECT_EQ(w.NextStop().reading, QStringLiteral("てんじんばし"));
-    w.NextLanguage();
+    // The panel turns the passes; the view follows.
+    m.nextStripPass();
     EXPECT_EQ(w.NextStop().language, QStringLiteral("en"));
     EXPECT_EQ(w.NextStop().name, QStringLiteral("Tenjinbashi"));
-    w.NextLanguage();
-    w.NextLanguage();
+    clock.advance(LcdWindow::LanguageTurnMs * 2);
+    EXPECT_EQ(w.Language(), QStringLiteral("en"));
+    // Without the panel, the view turns them itself.
+    w.setTurnsPasses(true);
+    clock.advance(LcdWindow::LanguageTurnMs);
+    EXPECT_EQ(w.Language(), QStringLiteral("ko"));
+    clock.advance(LcdWindow::LanguageTurnMs);
     EXPECT_EQ(w.Language(), QStringLiteral("ja"));
-    // A new stop starts again in Japanese; one without other names stays in it.
-    w.NextLanguage();
+    // A stop without other names stays in Japanese, with no reading known.
     m.showStopName(QStringLiteral("錦町"), 1);
     EXPECT_EQ(w.Languages(), QStringList{"ja"});
+    EXPECT_EQ(w.NextStop().name, QStringLiteral("錦町"));
     EXPECT_TRUE(w.NextStop().reading.isEmpty());
 }
 
