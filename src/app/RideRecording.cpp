@@ -243,7 +243,7 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
         std::fprintf(stderr, "%s: %s of video, the whole ride\n",
                      request.file.toLocal8Bit().constData(), length.toLocal8Bit().constData());
     } else {
-        std::fprintf(stderr, "%s: %s; the file plays the %s up to there\n",
+        std::fprintf(stderr, "%s: %s; the file plays what was written up to there (at most %s)\n",
                      request.file.toLocal8Bit().constData(), outcome.toLocal8Bit().constData(),
                      length.toLocal8Bit().constData());
     }

@@ -362,6 +362,31 @@ TEST_F(RecordTest, AnInterruptedRenderStillPlaysUpToWhereItGot) {
     EXPECT_NEAR(double(d.sound.size()) / d.rate, double(d.frames.size()) / Fps, 0.2);
 }
 
+TEST_F(RecordTest, AFullDiskEndsTheRenderWithAFileThatPlays) {
+    for (const char* name : {"full.mp4", "full.mkv"}) {
+        const QString file = path(QLatin1String(name));
+        // A file size limit stands in for the full disk: writes past it fail.
+        QProcess p;
+        p.setWorkingDirectory(folder->path());
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("trap '' XFSZ; ulimit -f 300; exec \"$0\" --ride 1 --speed %1 --record \"$1\"")
+                     .arg(Speed),
+                 path(QStringLiteral("kobrela")), file});
+        ASSERT_TRUE(p.waitForFinished(120'000));
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << name;
+        EXPECT_TRUE(said.contains(QStringLiteral("could not be written")) &&
+                    said.contains(QStringLiteral("up to there")))
+            << said.toStdString();
+        EXPECT_FALSE(QFile::exists(RecordPartName(file)));
+        const Decoded d = Decode(file);
+        EXPECT_EQ(d.codecs.size(), 2) << name;
+        EXPECT_GT(d.frames.size(), size_t(Fps)) << name;
+        EXPECT_LT(d.frames.size(), size_t(Fps * (ResetSeconds + TripSeconds / Speed))) << name;
+    }
+}
+
 // The ride window's 録画...: the program run in the background with its
 // progress on the bar, while this process's windows keep taking events.
 class RecordWindowTest : public RecordTest {
