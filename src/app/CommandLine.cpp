@@ -22,6 +22,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--tickets", display_options::TicketsKey},
     {"--languages", display_options::LanguagesKey},
     {"--style", display_options::StyleKey},
+    {"--dots", display_options::DotsKey},
     {"--ride", nullptr},
     {"--speed", nullptr},
     {"--edit", nullptr},
@@ -60,6 +61,11 @@ QString CheckSetting(const QString& name, const QString& value) {
         return fare::ParseLanguageList(value, &why).isEmpty()
                    ? QStringLiteral("--languages needs a list of ja, en, zh-Hans, zh-TW and ko: ") + why
                    : QString();
+    }
+    if (name == QLatin1String("--dots")) {
+        return value == QLatin1String("square") || value == QLatin1String("round")
+                   ? QString()
+                   : QStringLiteral("--dots needs square or round, not ") + value;
     }
     if (name == QLatin1String("--style")) {
         return display_options::IsStyle(value)
@@ -166,6 +172,7 @@ QString CommandLineUsage() {
         "  --languages LIST      show the stop names in turn in these languages,\n"
         "                        e.g. ja,en,zh-Hans,zh-TW,ko (this run only)\n"
         "  --style led|lcd|both  the LED panel, the LCD view, or both windows\n"
+        "  --dots square|round   the LED strip's dots (round: the unlit ones dim too)\n"
         "  --ride ROUTE          run a ride of ROUTE by its timetable\n"
         "  --speed N             the ride's speed (%1)\n"
         "  --edit ROUTE          open ROUTE in the route editor (a new route if there is none)\n"

@@ -253,6 +253,7 @@ void Kobrela::ApplyStyle() {
     const display_options::Style style = display_options::DisplayStyle();
     // Without the panel on the screen, the LCD turns the names' languages.
     m_lcd->setTurnsPasses(!display_options::ShowsLed(style));
+    m_panel->SetRoundDots(display_options::RoundDots());
     if (!m_displaysShown) {
         return;
     }

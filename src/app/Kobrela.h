@@ -37,7 +37,8 @@ public:
     LcdWindow& lcd();
     // The fare display windows the style asks for: the panel, the LCD or both.
     void ShowDisplayWindows();
-    // Shows and hides them as the style now in force asks, once they are shown.
+    // Shows and hides them as the style now in force asks, once they are
+    // shown; the panel takes the look of its dots.
     void ApplyStyle();
     // What the panel shows.
     display::DisplayModel& model() { return m_model; }

@@ -58,6 +58,10 @@ bool IsStyle(const QString& text) {
                        [&text](const char* s) { return text == QLatin1String(s); });
 }
 
+bool RoundDots() {
+    return platform::RunSideSettings().Text(Key(DotsKey)) == QLatin1String("round");
+}
+
 bool ShowsLed(Style s) {
     return s != Style::Lcd;
 }
@@ -239,6 +243,15 @@ DisplayOptionsDialog::DisplayOptionsDialog(QWidget* parent)
     m_style->button(StyleIndex(side.Stored(Key(StyleKey))))->setChecked(true);
     layout->addWidget(style);
 
+    auto* dots = new QGroupBox(QStringLiteral("LEDのドット"), this);
+    auto* dotsLayout = new QVBoxLayout(dots);
+    m_dots = new QButtonGroup(this);
+    radio(m_dots, dotsLayout, QStringLiteral("四角（標準）"), 0, QStringLiteral("dotsSquareChoice"));
+    radio(m_dots, dotsLayout, QStringLiteral("丸（消灯のドットも表示）"), 1,
+          QStringLiteral("dotsRoundChoice"));
+    m_dots->button(side.Stored(Key(DotsKey)) == QLatin1String("round") ? 1 : 0)->setChecked(true);
+    layout->addWidget(dots);
+
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -268,6 +281,7 @@ void DisplayOptionsDialog::Store() const {
     }
     both(LanguagesKey, languages.join(u','));
     both(StyleKey, QLatin1String(Styles[std::max(0, m_style->checkedId())]));
+    both(DotsKey, m_dots->checkedId() == 1 ? QStringLiteral("round") : QStringLiteral("square"));
     // The scale takes effect at the next start.
     side.SetStored(Key(ScaleKey), QString::number(m_scale->currentData().toDouble()));
 }

@@ -26,6 +26,8 @@ inline constexpr const char* ScaleKey = "scale";
 inline constexpr const char* LanguagesKey = "languages";
 // Which fare display windows show: "led" (the panel), "lcd" or "both".
 inline constexpr const char* StyleKey = "style";
+// The LED strip's dots: "square" (the default) or "round" with the unlit dots dim.
+inline constexpr const char* DotsKey = "dots";
 // The LCD window's place and size, "x,y,width,height".
 inline constexpr const char* LcdPlaceKey = "lcd_window";
 // The routes, by their file names, that keep the display as it is.
@@ -47,6 +49,8 @@ Style DisplayStyle();
 bool IsStyle(const QString& text);
 bool ShowsLed(Style s);
 bool ShowsLcd(Style s);
+// Whether this run's strip has round dots.
+bool RoundDots();
 
 // Four-digit fares, and ticket pages, from now on (stored and for this run).
 void SwitchToLongRoutes(bool fourDigits, bool pages);
@@ -72,4 +76,5 @@ private:
     QCheckBox* m_languages = nullptr;
     std::vector<QCheckBox*> m_languageChoices;
     QButtonGroup* m_style = nullptr;
+    QButtonGroup* m_dots = nullptr;
 };

@@ -498,3 +498,11 @@ void FareDisplayWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     emit closeRequested();
 }
+
+void FareDisplayWindow::SetRoundDots(bool round) {
+    m_strip->setRoundDots(round);
+}
+
+bool FareDisplayWindow::RoundDots() const {
+    return m_strip->RoundDots();
+}

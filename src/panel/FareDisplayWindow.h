@@ -66,6 +66,9 @@ public:
     // the face and weight of the names; a new style shows from the next name.
     void SetStopNameStyle(const settings::StopNameStyle& style);
     void SetStopNameFont(int16_t fontMode, bool bold);
+    // The strip's look: round dots with the unlit ones dim, or square dots.
+    void SetRoundDots(bool round);
+    bool RoundDots() const;
     // The scroll's speed and the pause before each pass.
     void SetStopNameScroll(int16_t speed, int32_t startWaitMs);
 

@@ -77,6 +77,8 @@ void StopNameStrip::SetStopName(QString& name) {
     m_text = name;
     Band->Cls();
     Viewport->setBackColor(BackColor());
+    drawUnlitDots(*Viewport);
+    drawUnlitDots(*Band);
     if (!replaces) {
         // A running scroll carries the blank strip on.
         return;
@@ -91,6 +93,7 @@ void StopNameStrip::SetStopName(QString& name) {
     // A name that will scroll waits hidden beyond the right edge.
     setStripLeft(u < 9 ? 0 : Viewport->width());
     Band->resizeSurface(layout.width, Band->height());
+    drawUnlitDots(*Band);
 
     if (prefix) {
         DrawPrefix();
@@ -128,6 +131,7 @@ void StopNameStrip::SetStopNameIn(const QString& language, const QString& name,
     m_text = name;
     Band->Cls();
     Viewport->setBackColor(BackColor());
+    drawUnlitDots(*Viewport);
 
     const QImage head = prefix.isEmpty() ? QImage() : stopname::LanguageDots(prefix, language,
                                                                              m_prefixBold);
@@ -141,6 +145,7 @@ void StopNameStrip::SetStopNameIn(const QString& language, const QString& name,
     const int start = scrolls ? 0 : (windowDots - dots) / 2;
     setStripLeft(scrolls ? Viewport->width() : 0);
     Band->resizeSurface(scrolls ? cells * stopname::CellWidth : windowDots * 3, Band->height());
+    drawUnlitDots(*Band);
     if (!head.isNull()) {
         sampleDots(head, head.width(), stopname::CellDots, 3 * start, 0, m_prefixColor);
     }
@@ -239,28 +244,73 @@ void StopNameStrip::sampleDots(const QImage& buffer, int columns, int rows, int 
                                uint32_t vbColor) {
     QImage& strip = Band->Image();
     const QRgb dot = platform::FromBgr(vbColor).rgb();
-    // A dot is 2 x 2 window pixels: its edges fall on whole device pixels.
-    const double ratio = strip.devicePixelRatio();
-    const auto device = [ratio](int v) { return int(std::lround(v * ratio)); };
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             if (!buffer.valid(i, j) || (buffer.pixel(i, j) & 0xFFFFFF) != 0) {
                 continue;
             }
-            const int top = y + 3 * j;
-            const int left = x + 3 * i;
-            const int x0 = std::max(0, device(left));
-            const int x1 = std::min(strip.width(), device(left + 2));
-            for (int py = std::max(0, device(top)); py < std::min(strip.height(), device(top + 2));
-                 ++py) {
-                auto* line = reinterpret_cast<QRgb*>(strip.scanLine(py));
-                for (int px = x0; px < x1; ++px) {
-                    line[px] = dot;
-                }
-            }
+            drawDot(strip, x + 3 * i, y + 3 * j, dot);
         }
     }
     Viewport->update();
+}
+
+void StopNameStrip::drawDot(QImage& image, int left, int top, QRgb color) const {
+    // A dot is 2 x 2 window pixels: its edges fall on whole device pixels.
+    const double ratio = image.devicePixelRatio();
+    const auto device = [ratio](int v) { return int(std::lround(v * ratio)); };
+    const int x0 = std::max(0, device(left));
+    const int x1 = std::min(image.width(), device(left + 2));
+    const int y0 = std::max(0, device(top));
+    const int y1 = std::min(image.height(), device(top + 2));
+    // A round dot covers the pixels of its square by how much of each lies
+    // inside the circle, blended over what is there.
+    const double cx = (left + 1) * ratio;
+    const double cy = (top + 1) * ratio;
+    const double r = ratio;
+    for (int py = y0; py < y1; ++py) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(py));
+        for (int px = x0; px < x1; ++px) {
+            if (!m_roundDots) {
+                line[px] = color;
+                continue;
+            }
+            const double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
+            const double a = std::clamp(r + 0.5 - d, 0.0, 1.0);
+            const QRgb under = line[px];
+            const auto mix = [a](int top_, int below) { return int(std::lround(top_ * a + below * (1 - a))); };
+            line[px] = qRgb(mix(qRed(color), qRed(under)), mix(qGreen(color), qGreen(under)),
+                            mix(qBlue(color), qBlue(under)));
+        }
+    }
+}
+
+void StopNameStrip::drawUnlitDots(platform::PictureBox& box) const {
+    if (!m_roundDots) {
+        return;
+    }
+    QImage& image = box.Image();
+    // An unlit dot: the strip's colour a little lighter, as a dark lamp shows.
+    const QColor back = platform::FromBgr(BackColor());
+    const QRgb unlit = qRgb(std::min(255, back.red() + 38), std::min(255, back.green() + 34),
+                            std::min(255, back.blue() + 30));
+    const int w = box.width();
+    const int h = box.height();
+    for (int top = 0; top + 2 <= h; top += 3) {
+        for (int left = 0; left + 2 <= w; left += 3) {
+            drawDot(image, left, top, unlit);
+        }
+    }
+    box.update();
+}
+
+void StopNameStrip::setRoundDots(bool round) {
+    if (round == m_roundDots) {
+        return;
+    }
+    m_roundDots = round;
+    QString name = m_text;
+    SetStopName(name);
 }
 
 void StopNameStrip::startScroll() {

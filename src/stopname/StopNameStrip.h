@@ -78,6 +78,12 @@ public:
     bool PrefixBold() const { return m_prefixBold; }
     void setPrefixBold(bool bold);
 
+    // The board's look: round dots with the unlit dots of the matrix drawn
+    // dim, or (the default) square dots on a dark strip. The name is drawn
+    // again in the look chosen.
+    bool RoundDots() const { return m_roundDots; }
+    void setRoundDots(bool round);
+
     // True when no scroll is wanted.
     bool StopScroll() const { return m_stopScroll; }
     bool isScrolling() const { return m_scrolling; }
@@ -114,6 +120,10 @@ private:
     class Frame;
     void paintFrame(QPainter& p, const QRect& area);
     void printToBuffer(const QString& text);
+    // One dot, 2 x 2 window pixels at (left, top) on the image, square or round.
+    void drawDot(QImage& image, int left, int top, QRgb color) const;
+    // With round dots, the unlit matrix over an image just cleared.
+    void drawUnlitDots(platform::PictureBox& box) const;
     void sampleBuffer(int x, int y, uint32_t vbColor);
     // Lights the black pixels of dots (one a dot) with their top-left dot at
     // x, y on the strip.
@@ -162,6 +172,7 @@ private:
     int m_bufferTop = 0;
 
     bool m_stopScroll = true;
+    bool m_roundDots = false;
     bool m_scrolling = false;
     ScrollState m_scroll;
     long long m_steps = 0;

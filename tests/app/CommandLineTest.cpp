@@ -15,12 +15,13 @@ QStringList Args(std::initializer_list<const char*> words) {
 TEST(CommandLine, SettingsForOneRunAndTheRide) {
     const RunOptions o = ParseCommandLine(
         Args({"--scale", "1.5", "--fares=4", "-platform", "xcb", "--tickets", "pages", "--ride",
-              "12", "--speed", "60", "--edit", "007", "--style", "both"}));
+              "12", "--speed", "60", "--edit", "007", "--style", "both", "--dots=round"}));
     ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
     const QList<QPair<QString, QString>> expected{{QStringLiteral("scale"), QStringLiteral("1.5")},
                                                   {QStringLiteral("fares"), QStringLiteral("4")},
                                                   {QStringLiteral("tickets"), QStringLiteral("pages")},
-                                                  {QStringLiteral("style"), QStringLiteral("both")}};
+                                                  {QStringLiteral("style"), QStringLiteral("both")},
+                                                  {QStringLiteral("dots"), QStringLiteral("round")}};
     EXPECT_EQ(o.runValues, expected);
     EXPECT_EQ(o.rideRoute, QStringLiteral("12"));
     EXPECT_EQ(o.rideSpeed, 60.0);
@@ -44,7 +45,7 @@ TEST(CommandLine, AMissingOrBadValueIsAnError) {
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "-1"})).error.isEmpty());
     // A setting the program would silently read as its default is refused.
     for (const char* bad : {"--fares=5", "--tickets=foo", "--scale=0", "--scale=x",
-                            "--languages=ja,fr", "--languages=", "--style=round"})
+                            "--languages=ja,fr", "--languages=", "--style=round", "--dots=oval"})
         EXPECT_FALSE(ParseCommandLine(Args({bad})).error.isEmpty()) << bad;
     // The ride offers only its own speeds, and a route is what the console takes.
     EXPECT_FALSE(ParseCommandLine(Args({"--speed", "3"})).error.isEmpty());

@@ -142,6 +142,13 @@ TEST_F(StartupTest, TheStyleShowsThePanelTheLcdOrBoth) {
         EXPECT_EQ(app.panel().isVisible(), c.led) << c.style;
         EXPECT_EQ(app.lcd().isVisible(), c.lcd) << c.style;
     }
+    // The panel's dots beside the style: square unless round is chosen.
+    EXPECT_FALSE(app.panel().RoundDots());
+    for (const char* dots : {"round", "square", "oval"}) {
+        platform::RunSideSettings().SetRunValue(QStringLiteral("dots"), QString::fromLatin1(dots));
+        app.console()->ApplyDisplayOptions();
+        EXPECT_EQ(app.panel().RoundDots(), std::string(dots) == "round") << dots;
+    }
     platform::ReloadSideSettings();
 }
 

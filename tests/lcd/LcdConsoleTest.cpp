@@ -114,6 +114,14 @@ TEST_F(LcdConsoleTest, TheStyleIsChosenStoredAndReadBack) {
         DisplayOptionsDialog again;
         EXPECT_TRUE(again.findChild<QAbstractButton*>(QString::fromLatin1(choice))->isChecked());
     }
+    // The dots beside it, square unless round is chosen.
+    for (auto [choice, text] : {std::pair{"dotsRoundChoice", "round"}, {"dotsSquareChoice", "square"}}) {
+        DisplayOptionsDialog dialog;
+        dialog.findChild<QAbstractButton*>(QString::fromLatin1(choice))->click();
+        dialog.Store();
+        EXPECT_EQ(platform::RunSideSettings().Stored(QStringLiteral("dots")), QString::fromLatin1(text));
+        EXPECT_EQ(display_options::RoundDots(), std::string(text) == "round");
+    }
     // A style written by hand that is none of them reads as the LED panel.
     platform::RunSideSettings().SetStored(QStringLiteral("style"), QStringLiteral("round"));
     platform::RunSideSettings().SetRunValue(QStringLiteral("style"), QStringLiteral("round"));

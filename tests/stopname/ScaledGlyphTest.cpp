@@ -96,3 +96,62 @@ TEST(ScaledGlyph, ALanguagePassHasTheDotsOfItsDrawing) {
     const int start = (144 - dots.width()) / 2;
     EXPECT_EQ(LitDots(strip.Band->Image(), 3 * start, strip.ForeColor()), expected);
 }
+
+namespace {
+
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+// Row by row, '#' where the centre of each of the 18 x 18 dots at (x, 0) is
+// nearer the lit colour than the strip's, ':' where it is neither, '.' where
+// it is the strip's own colour.
+std::string RoundDots(const QImage& strip, int x, uint32_t lit, uint32_t back) {
+    const double ratio = strip.devicePixelRatio();
+    std::string rows;
+    for (int j = 0; j < 18; ++j) {
+        for (int i = 0; i < 18; ++i) {
+            const QRgb p = strip.pixel(int((x + 3 * i + 1) * ratio - 0.5),
+                                       int((3 * j + 1) * ratio - 0.5));
+            const int toLit = Distance(p, platform::FromBgr(lit).rgb());
+            const int toBack = Distance(p, platform::FromBgr(back).rgb());
+            rows += toBack == 0 ? '.' : toLit < toBack ? '#' : ':';
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
+} // namespace
+
+// Round dots: the same 18 x 18 dots a cell, the unlit ones of the matrix
+// dim, the strip's colour between them; square dots stay as they were.
+TEST(ScaledGlyph, RoundDotsLightTheSameDotsOverADimMatrix) {
+    StopNameStrip strip;
+    // The look is taken at once: the blank strip shows its unlit matrix.
+    strip.setRoundDots(true);
+    const int at = 54;
+    int32_t x = at;
+    int32_t y = 0;
+    QString unit = QStringLiteral("本");
+    strip.DrawDot54(x, y, unit);
+    const QImage& band = strip.Band->Image();
+    std::string expected = Hon;
+    for (char& c : expected)
+        if (c == '.')
+            c = ':';
+    EXPECT_EQ(RoundDots(band, at, strip.ForeColor(), strip.BackColor()), expected);
+    const double ratio = band.devicePixelRatio();
+    // Between two dots, the strip's own colour.
+    EXPECT_EQ(band.pixel(int(2.5 * ratio), int(1 * ratio)), platform::FromBgr(strip.BackColor()).rgb());
+    // At 2 and above a dot's corner is not lit as its centre is: it is round.
+    if (ratio >= 2) {
+        const int left = int((at + 3 * 9) * ratio);
+        const int top = int(3 * 2 * ratio);
+        EXPECT_NE(band.pixel(left, top), band.pixel(left + int(ratio), top + int(ratio)));
+    }
+    strip.setRoundDots(false);
+    EXPECT_EQ(strip.Band->Image().pixel(int(1 * ratio), int(1 * ratio)),
+              platform::FromBgr(strip.BackColor()).rgb());
+}
