@@ -456,3 +456,23 @@ TEST_F(RecordWindowTest, CancelKeepsAFileThatPlaysAndACancelledDialogRecordsNoth
 }
 
 } // namespace
+
+TEST_F(RecordTest, TheLcdStyleRendersTheLcdView) {
+    const QString file = path(QStringLiteral("lcd.mp4"));
+    QString err;
+    ASSERT_EQ(record({QStringLiteral("--ride"), QStringLiteral("1"), QStringLiteral("--speed"),
+                      QString::number(Speed), QStringLiteral("--record"), file,
+                      QStringLiteral("--style"), QStringLiteral("lcd")},
+                     &err),
+              0)
+        << err.toStdString();
+    const Decoded d = Decode(file);
+    ASSERT_GT(d.frames.size(), size_t(Fps * 10));
+    // The LCD window's size, and its face: the header's route box in its orange.
+    const QImage& f = d.frames[size_t((ResetSeconds + 45.0 / Speed) * Fps)];
+    EXPECT_EQ(f.size(), QSize(960, 540));
+    const QColor box = f.pixelColor(20, 40);
+    EXPECT_NEAR(box.red(), 0xF5, 24);
+    EXPECT_NEAR(box.green(), 0xA0, 24);
+    EXPECT_LT(box.blue(), 40);
+}
