@@ -97,6 +97,22 @@ void ApplyProgramScale(const RunOptions& options, const char* argv0) {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(desktop * scale, 'g', 6));
 }
 
+// Without a session bus, libdbus starts one for the toolkit's accessibility
+// bridge by forking a helper, while the audio thread may be inside libdbus
+// (the sound library asks it for real-time priority): the forked child can
+// then hang before it runs the helper, and the windows never show. A desktop
+// session always has a bus; where none is found, none is started.
+void StartNoSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"))) {
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 } // namespace
 
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
@@ -113,6 +129,7 @@ int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& crea
         return options.help ? 0 : 2;
     }
     ApplyProgramScale(options, argv[0]);
+    StartNoSessionBus();
     if (!options.recordFile.isEmpty()) {
         return RecordFromCommandLine(argc, argv, options);
     }
