@@ -13,6 +13,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Fonts.h"
 #include "platform/SideSettings.h"
+#include "sound/Tape.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,9 +65,10 @@ int RecordFromCommandLine(int argc, char* argv[], const RunOptions& options) {
     std::signal(SIGINT, StopRecording);
     std::signal(SIGTERM, StopRecording);
     const int status = RecordRide(request, capture, g_stopRecording);
-    std::fflush(nullptr);
-    // The windows and the engine need no orderly end: the file is closed.
-    std::_Exit(status);
+    // The announcer speaks through this engine, which is gone before the
+    // tape's own release at exit would run.
+    Tape::TapeRelease();
+    return status;
 }
 
 // The program's own scale (a run's --scale, else the stored one) multiplies
