@@ -130,68 +130,18 @@ QString StopNameTable::nameIn(const QString& written, const QString& language) c
 }
 
 void StopNameTable::addFile(const QByteArray& bytes, const QString& name, QStringList* problems) {
-    // The first few bad lines are named, the rest counted, so that a file of
-    // nothing but bad lines costs no more than its own size to report.
-    int bad = 0;
-    const auto problem = [&](int line, const QString& why) {
-        if (problems && ++bad <= MaxNamedBadNameLines) {
-            *problems << QStringLiteral("%1:%2: %3").arg(name, QString::number(line), why);
-        }
-    };
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        text = text.sliced(3);
-    }
-    platform::CsvRules rules;
-    rules.spacesAroundQuotes = true;
-    rules.maxFields = 3;
-    QStringList fields;
-    int number = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0) {
-            end = text.size();
-        }
-        const QByteArrayView raw = text.sliced(start, end - start);
-        start = end + 1;
-        ++number;
-
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = QString(utf8.decode(raw)).trimmed();
-        if (utf8.hasError()) {
-            problem(number, QStringLiteral("not UTF-8 text"));
-            continue;
-        }
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const platform::CsvFault fault = platform::SplitCsvLine(line, fields, rules);
-        if (fault == platform::CsvFault::TooManyFields) {
-            problem(number, QStringLiteral("more than three fields"));
-            continue;
-        }
-        if (fault != platform::CsvFault::None) {
-            problem(number, QStringLiteral("a quote that is not closed"));
-            continue;
-        }
-        if (fields.size() < 3) {
-            problem(number, QStringLiteral("not written form, language and name"));
-            continue;
-        }
-        const QString why = NameLineProblem(fields[0], fields[1], fields[2]);
-        if (!why.isEmpty()) {
-            problem(number, why);
-            continue;
-        }
-        add(fields[0], CanonicalLanguage(fields[1]), fields[2]);
-    }
-    if (problems && bad > MaxNamedBadNameLines) {
-        const int more = bad - MaxNamedBadNameLines;
-        *problems << QStringLiteral("%1: %2 more bad line%3 not named")
-                         .arg(name, QString::number(more),
-                              more == 1 ? QLatin1String("") : QLatin1String("s"));
-    }
+    const platform::CsvTable table{3, QStringLiteral("more than three fields"),
+                                   QStringLiteral("not written form, language and name")};
+    platform::ReadCsvTable(
+        bytes, table, name, MaxNamedBadNameLines,
+        [&](const QStringList& fields) {
+            const QString why = NameLineProblem(fields[0], fields[1], fields[2]);
+            if (why.isEmpty()) {
+                add(fields[0], CanonicalLanguage(fields[1]), fields[2]);
+            }
+            return why;
+        },
+        problems);
 }
 
 QStringList NamesFileCandidates(const QString& fareFolder) {

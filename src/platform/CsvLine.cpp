@@ -1,5 +1,7 @@
 #include "platform/CsvLine.h"
 
+#include <QStringDecoder>
+
 namespace platform {
 
 CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rules) {
@@ -65,6 +67,60 @@ QString CsvField(const QString& text) {
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+void ReadCsvTable(QByteArrayView text, const CsvTable& table, const QString& name, int maxNamed,
+                  const std::function<QString(const QStringList&)>& take, QStringList* problems) {
+    int bad = 0;
+    const auto problem = [&](int line, const QString& why) {
+        if (problems && ++bad <= maxNamed) {
+            *problems << QStringLiteral("%1:%2: %3").arg(name, QString::number(line), why);
+        }
+    };
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text = text.sliced(3);
+    }
+    CsvRules rules;
+    rules.spacesAroundQuotes = true;
+    rules.maxFields = table.fields;
+    QStringList fields;
+    int number = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            end = text.size();
+        }
+        const QByteArrayView raw = text.sliced(start, end - start);
+        start = end + 1;
+        ++number;
+
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(utf8.decode(raw)).trimmed();
+        if (utf8.hasError()) {
+            problem(number, QStringLiteral("not UTF-8 text"));
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const CsvFault fault = SplitCsvLine(line, fields, rules);
+        if (fault == CsvFault::TooManyFields) {
+            problem(number, table.tooMany);
+        } else if (fault != CsvFault::None) {
+            problem(number, QStringLiteral("a quote that is not closed"));
+        } else if (fields.size() < table.fields) {
+            problem(number, table.tooFew);
+        } else if (const QString why = take(fields); !why.isEmpty()) {
+            problem(number, why);
+        }
+    }
+    if (problems && bad > maxNamed) {
+        const int more = bad - maxNamed;
+        *problems << QStringLiteral("%1: %2 more bad line%3 not named")
+                         .arg(name, QString::number(more),
+                              more == 1 ? QLatin1String("") : QLatin1String("s"));
+    }
 }
 
 } // namespace platform

@@ -4,8 +4,11 @@
 // doubled quote inside it stands for one quote. A quoted field ends on its
 // line, since none of these files holds a line break inside a field.
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 namespace platform {
 
@@ -37,5 +40,22 @@ CsvFault SplitCsvLine(QStringView line, QStringList& fields, const CsvRules& rul
 // comment (#), or where it starts or ends with a space, which readers that
 // trim their fields keep only inside quotes.
 QString CsvField(const QString& text);
+
+// The shape of a small UTF-8 table of such lines, as the readings and the
+// names files are: the faults of a line that has too many or too few fields.
+struct CsvTable {
+    qsizetype fields;
+    QString tooMany;
+    QString tooFew;
+};
+
+// Reads text as such a table: a byte-order mark, blank lines and # comments
+// are skipped, fields may have spaces around their quotes. take gets each
+// line's fields and returns why it refuses the line, or an empty text. The
+// first maxNamed bad lines are named in problems ("name:line: why") and the
+// rest counted in one more, so that a file of nothing but bad lines costs no
+// more than its own size to report.
+void ReadCsvTable(QByteArrayView text, const CsvTable& table, const QString& name, int maxNamed,
+                  const std::function<QString(const QStringList&)>& take, QStringList* problems);
 
 } // namespace platform

@@ -121,80 +121,33 @@ void ReadingTable::add(const QString& written, const QString& said) {
 }
 
 void ReadingTable::addFile(const QByteArray& bytes, const QString& name, QStringList* problems) {
-    // The first few bad lines are named, the rest counted, so that a file of
-    // nothing but bad lines costs no more than its own size to report.
-    int bad = 0;
-    const auto problem = [&](int line, const QString& why) {
-        if (problems && ++bad <= MaxNamedBadLines) {
-            *problems << QStringLiteral("%1:%2: %3").arg(name, QString::number(line), why);
-        }
-    };
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        text = text.sliced(3);
-    }
-    int number = 0;
-    qsizetype start = 0;
-    platform::CsvRules rules;
-    rules.spacesAroundQuotes = true;
-    rules.maxFields = 2;
-    QStringList fields;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0) {
-            end = text.size();
-        }
-        const QByteArrayView raw = text.sliced(start, end - start);
-        start = end + 1;
-        ++number;
-
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = QString(utf8.decode(raw)).trimmed();
-        if (utf8.hasError()) {
-            problem(number, QStringLiteral("not UTF-8 text"));
-            continue;
-        }
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const platform::CsvFault fault = platform::SplitCsvLine(line, fields, rules);
-        if (fault == platform::CsvFault::TooManyFields) {
-            problem(number, QStringLiteral("more than two fields"));
-            continue;
-        }
-        if (fault != platform::CsvFault::None) {
-            problem(number, QStringLiteral("a quote that is not closed"));
-            continue;
-        }
-        if (fields.size() < 2) {
-            problem(number, QStringLiteral("no comma between the written form and its reading"));
-            continue;
-        }
-        const QString& written = fields[0];
-        const QString& said = fields[1];
-        if (written.isEmpty()) {
-            problem(number, QStringLiteral("no written form"));
-        } else if (written.size() > MaxWrittenChars) {
-            problem(number, QStringLiteral("a written form longer than %1 characters")
-                                .arg(MaxWrittenChars));
-        } else if (said.isEmpty()) {
-            problem(number, QStringLiteral("no reading for \"%1\"").arg(written));
-        } else {
+    const platform::CsvTable table{
+        2, QStringLiteral("more than two fields"),
+        QStringLiteral("no comma between the written form and its reading")};
+    platform::ReadCsvTable(
+        bytes, table, name, MaxNamedBadLines,
+        [&](const QStringList& fields) {
+            const QString& written = fields[0];
+            const QString& said = fields[1];
+            if (written.isEmpty()) {
+                return QStringLiteral("no written form");
+            }
+            if (written.size() > MaxWrittenChars) {
+                return QStringLiteral("a written form longer than %1 characters")
+                    .arg(MaxWrittenChars);
+            }
+            if (said.isEmpty()) {
+                return QStringLiteral("no reading for \"%1\"").arg(written);
+            }
             QString why;
             const QString form = VoiceReading(said, &why);
             if (form.isEmpty()) {
-                problem(number, why);
-            } else {
-                add(written, form);
+                return why;
             }
-        }
-    }
-    if (problems && bad > MaxNamedBadLines) {
-        const int more = bad - MaxNamedBadLines;
-        *problems << QStringLiteral("%1: %2 more bad line%3 not named")
-                         .arg(name, QString::number(more),
-                              more == 1 ? QLatin1String("") : QLatin1String("s"));
-    }
+            add(written, form);
+            return QString();
+        },
+        problems);
 }
 
 QString ReadingTable::readingOf(const QString& written) const {
