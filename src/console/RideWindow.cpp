@@ -477,7 +477,9 @@ void RideWindow::onRecordClicked() {
     }
     m_recordFile = file;
     m_recorderSaid.clear();
+    m_recorderLast.clear();
     m_recordNote.clear();
+    m_recordLabel->setToolTip(QString());
     // The dialog has asked before a file that is there was chosen.
     QStringList args{QStringLiteral("--ride"), route, QStringLiteral("--speed"),
                      QString::number(m_speed), QStringLiteral("--record"), file};
@@ -513,6 +515,8 @@ void RideWindow::readRecorder() {
     for (const QString& line : lines) {
         if (const auto m = percent.match(line); m.hasMatch()) {
             m_recordBar->setValue(m.captured(1).toInt());
+        } else if (!line.trimmed().isEmpty() && &line != &lines.last()) {
+            m_recorderLast = line.trimmed();
         }
     }
     // Only the line still being written is kept.
@@ -521,6 +525,9 @@ void RideWindow::readRecorder() {
 
 void RideWindow::recordFinished(int status) {
     readRecorder();
+    if (!m_recorderSaid.trimmed().isEmpty() && !m_recorderSaid.contains(QLatin1String("%  trip"))) {
+        m_recorderLast = m_recorderSaid.trimmed();
+    }
     m_recordBar->hide();
     m_recordCancelButton->hide();
     m_recordButton->setEnabled(true);
@@ -533,6 +540,10 @@ void RideWindow::recordFinished(int status) {
         m_recordNote = QStringLiteral("録画できませんでした：%1").arg(name);
     }
     m_recordLabel->setText(m_recordNote);
+    // Why it failed, in the recorder's words, for the pointer.
+    m_recordLabel->setToolTip(status == 0 ? QString()
+                              : status == -1 && m_recorderLast.isEmpty() ? m_recorder.errorString()
+                                                                         : m_recorderLast);
 }
 
 void RideWindow::keyPressEvent(QKeyEvent* e) {

@@ -131,5 +131,7 @@ private:
     QString m_recorderProgram;
     QString m_recordFile;
     QString m_recorderSaid;
+    // The recorder's last line that was not its progress: why it failed.
+    QString m_recorderLast;
     QString m_recordNote;
 };

@@ -404,6 +404,7 @@ protected:
     }
     RideWindow& ride() { return app->ride(); }
     QString label() { return testing_support::Ctl<QLabel>(ride(), ride_names::recordLabel)->text(); }
+    QString whyNot() { return testing_support::Ctl<QLabel>(ride(), ride_names::recordLabel)->toolTip(); }
     void click(QLatin1StringView name) {
         QTest::mouseClick(testing_support::Ctl<QPushButton>(ride(), name), Qt::LeftButton);
     }
@@ -430,7 +431,7 @@ TEST_F(RecordWindowTest, TheRideIsRecordedInTheBackgroundWithItsProgress) {
     QTRY_VERIFY_WITH_TIMEOUT((seen = std::max(seen, bar()->value()), !ride().Recording()), 120'000);
     EXPECT_GT(seen, 0);
     EXPECT_FALSE(bar()->isVisible());
-    EXPECT_EQ(label(), QStringLiteral("録画しました：window.mp4"));
+    EXPECT_EQ(label(), QStringLiteral("録画しました：window.mp4")) << whyNot().toStdString();
     const Decoded d = Decode(file);
     EXPECT_EQ(d.codecs, (QStringList{QStringLiteral("h264"), QStringLiteral("aac")}));
     EXPECT_GE(d.duration, ResetSeconds + TripSeconds / Speed);
@@ -453,6 +454,30 @@ TEST_F(RecordWindowTest, CancelKeepsAFileThatPlaysAndACancelledDialogRecordsNoth
     const Decoded d = Decode(file);
     EXPECT_EQ(d.codecs, (QStringList{QStringLiteral("vp9"), QStringLiteral("opus")}));
     EXPECT_GT(d.frames.size(), size_t(Fps * ResetSeconds));
+}
+
+TEST_F(RecordWindowTest, AFailedRecordingSaysWhyInTheRecordersWords) {
+    // A recorder that gets a third of the way and then cannot write.
+    const QString script = path(QStringLiteral("failing.sh"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho ' 33%  trip 7:01:00' >&2\n"
+            "echo 'failed.mp4: No space left on device at 7:01:00' >&2\nexit 1\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    ride().SetRecorderProgram(script);
+    dialogs.saveAs = path(QStringLiteral("failed.mp4"));
+    click(ride_names::recordButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!ride().Recording(), 30'000);
+    EXPECT_EQ(label(), QStringLiteral("録画できませんでした：failed.mp4"));
+    EXPECT_EQ(whyNot(), QStringLiteral("failed.mp4: No space left on device at 7:01:00"));
+
+    // A good recording after it leaves no stale reason behind.
+    ride().SetRecorderProgram(QStringLiteral("/bin/true"));
+    click(ride_names::recordButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!ride().Recording(), 30'000);
+    EXPECT_EQ(label(), QStringLiteral("録画しました：failed.mp4"));
+    EXPECT_TRUE(whyNot().isEmpty());
 }
 
 } // namespace
