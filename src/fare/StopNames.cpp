@@ -150,29 +150,10 @@ QStringList NamesFileCandidates(const QString& fareFolder) {
 
 StopNameTable LoadStopNames(const QStringList& files, QStringList* problems) {
     StopNameTable table;
-    for (const QString& file : files) {
-        QByteArray bytes;
-        switch (platform::ReadOrdinaryFile(file, MaxNamesFileBytes, bytes)) {
-        case platform::ReadFailure::None:
-            table.addFile(bytes, file, problems);
-            break;
-        case platform::ReadFailure::NotFound:
-        case platform::ReadFailure::PathNotFound:
-            break;
-        case platform::ReadFailure::TooLarge:
-            if (problems) {
-                *problems << QStringLiteral("%1: not read: larger than %2 MiB")
-                                 .arg(file, QString::number(MaxNamesFileBytes >> 20));
-            }
-            break;
-        default:
-            if (problems) {
-                *problems << QStringLiteral("%1: not read: not an ordinary file that can be read")
-                                 .arg(file);
-            }
-            break;
-        }
-    }
+    platform::ReadEachSmallFile(files, MaxNamesFileBytes, problems,
+                                [&](const QByteArray& bytes, const QString& file) {
+                                    table.addFile(bytes, file, problems);
+                                });
     return table;
 }
 

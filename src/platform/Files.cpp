@@ -106,6 +106,33 @@ ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& b
 #endif
 }
 
+void ReadEachSmallFile(const QStringList& files, qint64 maxBytes, QStringList* problems,
+                       const std::function<void(const QByteArray&, const QString&)>& take) {
+    for (const QString& file : files) {
+        QByteArray bytes;
+        switch (ReadOrdinaryFile(file, maxBytes, bytes)) {
+        case ReadFailure::None:
+            take(bytes, file);
+            break;
+        case ReadFailure::NotFound:
+        case ReadFailure::PathNotFound:
+            break;
+        case ReadFailure::TooLarge:
+            if (problems) {
+                *problems << QStringLiteral("%1: not read: larger than %2 MiB")
+                                 .arg(file, QString::number(maxBytes >> 20));
+            }
+            break;
+        default:
+            if (problems) {
+                *problems << QStringLiteral("%1: not read: not an ordinary file that can be read")
+                                 .arg(file);
+            }
+            break;
+        }
+    }
+}
+
 QString WholeFileTarget(const QString& path) {
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -35,6 +38,12 @@ enum class LongerFile { Refuse, Cut };
 // the path names.
 ReadFailure ReadOrdinaryFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                              LongerFile longer = LongerFile::Refuse);
+
+// Hands each of the files that can be read, of at most maxBytes, to take
+// with its path, in order. One that is not there is passed over; one too
+// large or that cannot be read is named in problems, when given.
+void ReadEachSmallFile(const QStringList& files, qint64 maxBytes, QStringList* problems,
+                       const std::function<void(const QByteArray&, const QString&)>& take);
 
 // Text saved as UTF-16 (an editor's "Unicode"), told by its first bytes: a
 // byte-order mark of either order, or a zero byte in the first pair, which

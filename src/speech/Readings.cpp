@@ -189,30 +189,10 @@ QStringList ReadingsFileCandidates(const QString& fareFolder) {
 
 ReadingTable LoadReadings(const QStringList& files, QStringList* problems) {
     ReadingTable table;
-    for (const QString& file : files) {
-        QByteArray bytes;
-        switch (platform::ReadOrdinaryFile(file, MaxReadingsFileBytes, bytes)) {
-        case platform::ReadFailure::None:
-            table.addFile(bytes, file, problems);
-            break;
-        case platform::ReadFailure::NotFound:
-        case platform::ReadFailure::PathNotFound:
-            break;
-        case platform::ReadFailure::TooLarge:
-            if (problems) {
-                *problems << QStringLiteral("%1: not read: larger than %2 MiB")
-                                 .arg(file, QString::number(MaxReadingsFileBytes >> 20));
-            }
-            break;
-        default:
-            if (problems) {
-                *problems << QStringLiteral("%1: not read: not an ordinary file that can be "
-                                            "read")
-                                 .arg(file);
-            }
-            break;
-        }
-    }
+    platform::ReadEachSmallFile(files, MaxReadingsFileBytes, problems,
+                                [&](const QByteArray& bytes, const QString& file) {
+                                    table.addFile(bytes, file, problems);
+                                });
     return table;
 }
 
