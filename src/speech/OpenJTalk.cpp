@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -510,6 +511,28 @@ private:
         return named ? text : QString();
     }
 
+    // The job's synthesis child, not yet started: made(ok) once it has
+    // ended, cannotStart() if it never ran. A child given up on says nothing.
+    QProcess* startChild(std::function<void(bool)> made, std::function<void()> cannotStart) {
+        auto* child = new QProcess(this);
+        m_child = child;
+        connect(child, &QProcess::finished, this,
+                [this, child, made](int code, QProcess::ExitStatus how) {
+                    if (child == m_child) {
+                        made(code == 0 && how == QProcess::NormalExit);
+                    }
+                });
+        connect(child, &QProcess::errorOccurred, this,
+                [this, child, cannotStart](QProcess::ProcessError e) {
+                    if (child == m_child && e == QProcess::FailedToStart) {
+                        cannotStart();
+                    }
+                });
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->child = true;
+        return child;
+    }
+
     void startEnglish() {
         m_englishStarted = true;
         const QString text = englishText();
@@ -519,24 +542,11 @@ private:
         }
         m_wav = m_dir.filePath(QStringLiteral("english.wav"));
         QFile::remove(m_wav);
-        auto* child = new QProcess(this);
-        m_child = child;
-        connect(child, &QProcess::finished, this,
-                [this, child](int code, QProcess::ExitStatus how) {
-                    if (child == m_child) {
-                        englishMade(code == 0 && how == QProcess::NormalExit);
-                    }
-                });
-        connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError e) {
-            if (child == m_child && e == QProcess::FailedToStart) {
-                endChild();
-                finish();
-            }
-        });
-        {
-            std::lock_guard lock(m_shared->mutex);
-            m_shared->child = true;
-        }
+        QProcess* child = startChild([this](bool ok) { englishMade(ok); },
+                                     [this] {
+                                         endChild();
+                                         finish();
+                                     });
         child->setProgram(m_english.program);
         child->setArguments(FliteArguments(m_english, m_job.voice, text, m_wav));
         child->setStandardInputFile(QProcess::nullDevice());
@@ -572,23 +582,7 @@ private:
         m_wav = m_dir.filePath(QStringLiteral("clause.wav"));
         QFile::remove(m_wav);
 
-        auto* child = new QProcess(this);
-        m_child = child;
-        connect(child, &QProcess::finished, this,
-                [this, child](int code, QProcess::ExitStatus how) {
-                    if (child == m_child) {
-                        clauseMade(code == 0 && how == QProcess::NormalExit);
-                    }
-                });
-        connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError e) {
-            if (child == m_child && e == QProcess::FailedToStart) {
-                fail();
-            }
-        });
-        {
-            std::lock_guard lock(m_shared->mutex);
-            m_shared->child = true;
-        }
+        QProcess* child = startChild([this](bool ok) { clauseMade(ok); }, [this] { fail(); });
         StartClauseChild(
             *child, m_paths.program,
             OpenJTalkArguments(m_paths, m_job.voice, SynthesisGainDb(m_job.voice, m_attempt), m_wav),
