@@ -1,23 +1,16 @@
 #include "SoundPlayer.h"
 
-#include "ToolPause.h"
-
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "speech/OpenJTalk.h"
 #include "speech/Readings.h"
 
-#include <QThread>
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <optional>
+#include <utility>
 
 namespace sndplay {
 namespace {
-
-constexpr int WaitStepMs = 10;
-// Allowed beyond the longest sound before the player gives up waiting.
-constexpr long long WaitSlackMs = 5000;
 
 const char* const Usage =
     "usage: sndplay [--one-by-one] [--soundfont FILE.sf2] FILE...\n"
@@ -33,77 +26,8 @@ const char* const Usage =
     "                the current folder, beside the program and in ~/.config/kobrela\n"
     "  --voice       the voice settings file to use, in place of kobrela.voice\n";
 
-// Real waiting for the synthesiser, which works on its own thread.
-constexpr int SynthesisWaitMs = 5;
-constexpr long long SayBudgetMs = 300000;
-
-int Say(const QString& text, bool printReading, const std::optional<QString>& readingsFile,
-        const std::optional<QString>& voiceFile, audio::AudioEngine& engine, std::ostream& out,
-        std::ostream& err) {
-    if (voiceFile && !platform::FileExists(*voiceFile)) {
-        err << "sndplay: no voice settings file " << voiceFile->toStdString() << '\n';
-        return 1;
-    }
-    QStringList files;
-    if (readingsFile) {
-        if (!platform::FileExists(*readingsFile)) {
-            err << "sndplay: no readings file " << readingsFile->toStdString() << '\n';
-            return 1;
-        }
-        files << *readingsFile;
-    } else {
-        files = speech::ReadingsFileCandidates(QString());
-    }
-    QStringList problems;
-    const speech::ReadingTable readings = speech::LoadReadings(files, &problems);
-    for (const QString& p : problems) {
-        err << "readings: " << p.toStdString() << '\n';
-    }
-    const QString said = readings.apply(text);
-
-    // The simulator's voice, which sndplay beside it shares its settings
-    // folder with.
-    const speech::VoiceSettings voice = speech::LoadVoiceSettings(
-        voiceFile ? *voiceFile : speech::VoiceSettingsPath(speech::SimulatorProgram));
-    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(voice);
-    const QString missing = speech::CheckOpenJTalk(paths);
-    if (!missing.isEmpty()) {
-        err << "sndplay: cannot speak: " << missing.toStdString() << '\n';
-        return 1;
-    }
-    if (printReading) {
-        QString problem;
-        const auto clauses = speech::ReadAloud(paths, voice, said, &problem);
-        if (!problem.isEmpty()) {
-            err << "sndplay: " << problem.toStdString() << '\n';
-            return 1;
-        }
-        for (const speech::ClauseReading& c : clauses) {
-            out << (c.reading.isEmpty() ? QStringLiteral("(not said)") : c.reading).toStdString()
-                << '\t' << c.text.toStdString() << '\n';
-        }
-        out.flush();
-    }
-
-    speech::OpenJTalkAnnouncer announcer(engine, paths, voice);
-    announcer.speak(said);
-    const auto start = std::chrono::steady_clock::now();
-    while (announcer.synthesising() || engine.isSpeaking()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(SayBudgetMs)) {
-            break;
-        }
-        if (engine.isSpeaking()) {
-            tools::Sleep(WaitStepMs);
-        } else {
-            QThread::msleep(SynthesisWaitMs);
-        }
-    }
-    if (announcer.state() == speech::Announcer::StopAgain) {
-        err << "sndplay: the voice could not say the text\n";
-        return 1;
-    }
-    return 0;
-}
+// A voice that has not fallen silent by then is given up on.
+constexpr int SayLimitMs = 300000;
 
 std::string Describe(const audio::SoundInfo& info) {
     QString text;
@@ -124,32 +48,211 @@ std::string Describe(const audio::SoundInfo& info) {
     return text.toStdString();
 }
 
-// Plays what is open on the first count channels to the end.
-void PlayTogether(audio::AudioEngine& engine, int count, double longestSeconds) {
-    for (int c = 0; c < count; ++c) {
-        engine.play(c);
-    }
-    const long long budget = (long long)std::ceil(longestSeconds * 1000) + WaitSlackMs;
-    long long waited = 0;
-    auto anyPlaying = [&] {
-        for (int c = 0; c < count; ++c) {
-            if (engine.isPlaying(c)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    while (anyPlaying() && waited < budget) {
-        tools::Sleep(WaitStepMs);
-        waited += WaitStepMs;
-    }
-    engine.closeAll();
-}
-
 } // namespace
 
-int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& openEngine,
-        std::ostream& out, std::ostream& err) {
+struct Player::State {
+    State(std::function<audio::AudioEngine&()> open, std::ostream& o, std::ostream& e)
+        : openEngine(std::move(open)), out(o), err(e) {}
+
+    std::function<audio::AudioEngine&()> openEngine;
+    std::ostream& out;
+    std::ostream& err;
+    std::function<void(int)> finished;
+
+    audio::AudioEngine* engine = nullptr;
+
+    // Playing files: the groups not yet played start at next.
+    QStringList files;
+    int group = audio::AudioEngine::ChannelCount;
+    qsizetype next = 0;
+    bool allPlayed = true;
+    // Channels of the group still sounding; while the group starts, ends
+    // that come at once are only counted.
+    int sounding = 0;
+    bool starting = false;
+
+    // Speaking a text. The announcer is last, so that it goes first, with the
+    // continuation it may still hold.
+    platform::Timer sayLimit;
+    std::unique_ptr<speech::OpenJTalkAnnouncer> announcer;
+
+    void finish(int code) {
+        if (auto done = std::exchange(finished, nullptr)) {
+            done(code);
+        }
+    }
+
+    void say(const QString& text, bool printReading, const std::optional<QString>& readingsFile,
+             const std::optional<QString>& voiceFile);
+    void playFiles(const std::optional<QString>& soundFont);
+    void playGroups();
+    void soundEnded();
+    // Opens the next group's files on their channels and says what each is.
+    int openGroup();
+};
+
+Player::Player(std::function<audio::AudioEngine&()> openEngine, std::ostream& out,
+               std::ostream& err)
+    : m(std::make_unique<State>(std::move(openEngine), out, err)) {}
+
+Player::~Player() = default;
+
+void Player::State::say(const QString& text, bool printReading,
+                        const std::optional<QString>& readingsFile,
+                        const std::optional<QString>& voiceFile) {
+    engine = &openEngine();
+    if (voiceFile && !platform::FileExists(*voiceFile)) {
+        err << "sndplay: no voice settings file " << voiceFile->toStdString() << '\n';
+        finish(1);
+        return;
+    }
+    QStringList readingFiles;
+    if (readingsFile) {
+        if (!platform::FileExists(*readingsFile)) {
+            err << "sndplay: no readings file " << readingsFile->toStdString() << '\n';
+            finish(1);
+            return;
+        }
+        readingFiles << *readingsFile;
+    } else {
+        readingFiles = speech::ReadingsFileCandidates(QString());
+    }
+    QStringList problems;
+    const speech::ReadingTable readings = speech::LoadReadings(readingFiles, &problems);
+    for (const QString& p : problems) {
+        err << "readings: " << p.toStdString() << '\n';
+    }
+    const QString said = readings.apply(text);
+
+    // The simulator's voice, which sndplay beside it shares its settings
+    // folder with.
+    const speech::VoiceSettings voice = speech::LoadVoiceSettings(
+        voiceFile ? *voiceFile : speech::VoiceSettingsPath(speech::SimulatorProgram));
+    const speech::OpenJTalkPaths paths = speech::FindOpenJTalk(voice);
+    const QString missing = speech::CheckOpenJTalk(paths);
+    if (!missing.isEmpty()) {
+        err << "sndplay: cannot speak: " << missing.toStdString() << '\n';
+        finish(1);
+        return;
+    }
+    if (printReading) {
+        QString problem;
+        const auto clauses = speech::ReadAloud(paths, voice, said, &problem);
+        if (!problem.isEmpty()) {
+            err << "sndplay: " << problem.toStdString() << '\n';
+            finish(1);
+            return;
+        }
+        for (const speech::ClauseReading& c : clauses) {
+            out << (c.reading.isEmpty() ? QStringLiteral("(not said)") : c.reading).toStdString()
+                << '\t' << c.text.toStdString() << '\n';
+        }
+        out.flush();
+    }
+
+    announcer = std::make_unique<speech::OpenJTalkAnnouncer>(*engine, paths, voice);
+    announcer->speak(said);
+    const auto silent = [this] {
+        if (!finished) {
+            return;
+        }
+        sayLimit.stop();
+        if (announcer->state() == speech::Announcer::StopAgain) {
+            err << "sndplay: the voice could not say the text\n";
+            finish(1);
+            return;
+        }
+        finish(0);
+    };
+    sayLimit.start(SayLimitMs, silent);
+    announcer->whenSilent(silent);
+}
+
+void Player::State::playFiles(const std::optional<QString>& soundFont) {
+    engine = &openEngine();
+    if (soundFont) {
+        engine->setSoundFontPath(*soundFont);
+    }
+
+    // The SoundFont loads while the first files are read.
+    if (std::any_of(files.begin(), files.end(), [](const QString& f) {
+            return audio::SoundKindOfName(f) == audio::SoundKind::Midi;
+        })) {
+        engine->preloadSoundFont();
+    }
+    out << "output: " << engine->output().name().toStdString() << ", " << engine->sampleRate()
+        << " Hz\n";
+    playGroups();
+}
+
+void Player::State::playGroups() {
+    // A group in which nothing sounds ends at once; the next follows here
+    // rather than from inside the one before.
+    while (next < files.size()) {
+        const int count = openGroup();
+        sounding = count;
+        starting = true;
+        for (int c = 0; c < count; ++c) {
+            engine->playThen(c, [this] { soundEnded(); });
+        }
+        starting = false;
+        if (sounding > 0) {
+            return;
+        }
+        engine->closeAll();
+    }
+    finish(allPlayed ? 0 : 1);
+}
+
+void Player::State::soundEnded() {
+    --sounding;
+    if (starting || sounding > 0) {
+        return;
+    }
+    engine->closeAll();
+    playGroups();
+}
+
+int Player::State::openGroup() {
+    const qsizetype first = next;
+    const int count = int(std::min<qsizetype>(group, files.size() - first));
+    next += count;
+    for (int c = 0; c < count; ++c) {
+        const QString& path = files[first + c];
+        out << 'S' << c + 1 << "  " << path.toStdString() << ": ";
+        const QString notFile = audio::NotAnOrdinaryFile(path);
+        if (!notFile.isEmpty()) {
+            out << "not played: " << notFile.toStdString() << '\n';
+            allPlayed = false;
+            continue;
+        }
+        const auto kind = audio::SoundKindOfName(path);
+        if (!kind) {
+            out << "not played: the simulator plays only names ending in WAV or MID\n";
+            allPlayed = false;
+            continue;
+        }
+        const audio::SoundInfo info = engine->open(c, path, *kind);
+        if (info.format.isEmpty()) {
+            // Unread, or not of its kind: there is no header to describe.
+            out << "not played: " << info.problem.toStdString() << '\n';
+            allPlayed = false;
+            continue;
+        }
+        out << Describe(info);
+        if (!info.playable) {
+            out << (info.seconds > 0 ? ", silent: " : ": plays as silence: ")
+                << info.problem.toStdString();
+            allPlayed = false;
+        }
+        out << '\n';
+    }
+    out.flush();
+    return count;
+}
+
+void Player::start(const QStringList& args, std::function<void(int code)> finished) {
+    m->finished = std::move(finished);
     bool oneByOne = false;
     std::optional<QString> soundFont;
     std::optional<QString> sayText;
@@ -172,80 +275,34 @@ int Run(const QStringList& args, const std::function<audio::AudioEngine&()>& ope
         } else if (a == QLatin1String("--soundfont") && i + 1 < args.size()) {
             soundFont = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            out << Usage;
-            return 0;
+            m->out << Usage;
+            m->finish(0);
+            return;
         } else if (a.startsWith(QLatin1String("--"))) {
-            err << Usage;
-            return 2;
+            m->err << Usage;
+            m->finish(2);
+            return;
         } else {
             files.append(a);
         }
     }
     if (sayText) {
         if (!files.isEmpty()) {
-            err << Usage;
-            return 2;
+            m->err << Usage;
+            m->finish(2);
+            return;
         }
-        return Say(*sayText, printReading, readingsFile, voiceFile, openEngine(), out, err);
+        m->say(*sayText, printReading, readingsFile, voiceFile);
+        return;
     }
     if (files.isEmpty() || printReading || readingsFile || voiceFile) {
-        err << Usage;
-        return 2;
+        m->err << Usage;
+        m->finish(2);
+        return;
     }
-
-    audio::AudioEngine& engine = openEngine();
-    if (soundFont) {
-        engine.setSoundFontPath(*soundFont);
-    }
-
-    // The SoundFont loads while the first files are read.
-    if (std::any_of(files.begin(), files.end(), [](const QString& f) {
-            return audio::SoundKindOfName(f) == audio::SoundKind::Midi;
-        })) {
-        engine.preloadSoundFont();
-    }
-    out << "output: " << engine.output().name().toStdString() << ", " << engine.sampleRate()
-        << " Hz\n";
-    bool allPlayed = true;
-    const int group = oneByOne ? 1 : audio::AudioEngine::ChannelCount;
-    for (int first = 0; first < files.size(); first += group) {
-        const int count = std::min<int>(group, int(files.size()) - first);
-        double longest = 0;
-        for (int c = 0; c < count; ++c) {
-            const QString& path = files[first + c];
-            out << 'S' << c + 1 << "  " << path.toStdString() << ": ";
-            const QString notFile = audio::NotAnOrdinaryFile(path);
-            if (!notFile.isEmpty()) {
-                out << "not played: " << notFile.toStdString() << '\n';
-                allPlayed = false;
-                continue;
-            }
-            const auto kind = audio::SoundKindOfName(path);
-            if (!kind) {
-                out << "not played: the simulator plays only names ending in WAV or MID\n";
-                allPlayed = false;
-                continue;
-            }
-            const audio::SoundInfo info = engine.open(c, path, *kind);
-            if (info.format.isEmpty()) {
-                // Unread, or not of its kind: there is no header to describe.
-                out << "not played: " << info.problem.toStdString() << '\n';
-                allPlayed = false;
-                continue;
-            }
-            out << Describe(info);
-            if (!info.playable) {
-                out << (info.seconds > 0 ? ", silent: " : ": plays as silence: ")
-                    << info.problem.toStdString();
-                allPlayed = false;
-            }
-            out << '\n';
-            longest = std::max(longest, info.seconds);
-        }
-        out.flush();
-        PlayTogether(engine, count, longest);
-    }
-    return allPlayed ? 0 : 1;
+    m->files = files;
+    m->group = oneByOne ? 1 : audio::AudioEngine::ChannelCount;
+    m->playFiles(soundFont);
 }
 
 } // namespace sndplay

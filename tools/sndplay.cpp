@@ -21,5 +21,13 @@ int main(int argc, char** argv) {
         }
         return *engine;
     };
-    return sndplay::Run(args, open, std::cout, std::cerr);
+    // After the engine, so that it goes first.
+    sndplay::Player player(open, std::cout, std::cerr);
+    std::optional<int> code;
+    player.start(args, [&](int c) {
+        code = c;
+        QCoreApplication::exit(c);
+    });
+    // Nothing to wait for when it ended at once (--help, a wrong command).
+    return code ? *code : app.exec();
 }

@@ -111,6 +111,16 @@ int VirtualClock::pendingTimers() const {
     return n;
 }
 
+std::optional<qint64> VirtualClock::nextTimerInMs() const {
+    std::optional<qint64> next;
+    for (const Timer* t : m_timers) {
+        if (t->active && (!next || t->due - elapsedMs < *next)) {
+            next = std::max<qint64>(0, t->due - elapsedMs);
+        }
+    }
+    return next;
+}
+
 TemporaryConfigFolder::TemporaryConfigFolder() {
     qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the services of the core that would make a test slow or
-// depend on the day or the machine: pauses, the clock and the user's
+// depend on the day or the machine: the clock and its timers, and the user's
 // configuration folder.
 
 #include "platform/Clock.h"
@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace testing_support {
@@ -30,6 +31,8 @@ public:
     bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
     // The timers still to fire.
     int pendingTimers() const;
+    // Milliseconds until the next timer fires; none while no timer runs.
+    std::optional<qint64> nextTimerInMs() const;
 
     // The date and time now; a test may set it.
     QDateTime at;

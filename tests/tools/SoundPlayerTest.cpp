@@ -1,15 +1,17 @@
 #include "SoundPlayer.h"
-#include "ToolPause.h"
 #include "platform/AppInfo.h"
 #include "speech/OpenJTalk.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,36 +20,48 @@ using testing_support::CapturedAudio;
 
 namespace {
 
-// The tool's waits let the time pass on the capture's virtual clock.
-class VirtualPause final : public tools::PauseService {
-public:
-    explicit VirtualPause(testing_support::VirtualClock& clock) : m_clock(clock) {
-        tools::InstallPauseService(this);
-    }
-    ~VirtualPause() override { tools::InstallPauseService(nullptr); }
-    void sleep(int ms) override {
-        elapsedMs += ms;
-        m_clock.advance(ms);
-    }
-    long long elapsedMs = 0;
-
-private:
-    testing_support::VirtualClock& m_clock;
-};
-
 const QString SoundDir = QStringLiteral(KOBRELA_SOURCE_DIR "/samples/sound/");
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
+    // Runs the player to its end and counts the virtual time it took in
+    // elapsedMs. That time passes while something sounds or a timer is
+    // about to fire; the synthesiser works on its own thread in real time,
+    // which is waited for without letting virtual time pass.
     int run(const QStringList& args) {
         out.str({});
         err.str({});
-        return sndplay::Run(
-            args, [this]() -> audio::AudioEngine& { return audio.engine; }, out, err);
+        sndplay::Player player([this]() -> audio::AudioEngine& { return audio.engine; }, out, err);
+        std::optional<int> code;
+        player.start(args, [&](int c) { code = c; });
+        const qint64 start = audio.clock.elapsedMs;
+        for (int realMs = 0; !code && realMs < 120'000;) {
+            const auto timer = audio.clock.nextTimerInMs();
+            if (sounding() || (timer && *timer <= SoonMs)) {
+                audio.clock.advance(1);
+            } else {
+                QThread::msleep(2);
+                realMs += 2;
+                QCoreApplication::sendPostedEvents();
+            }
+        }
+        elapsedMs += audio.clock.elapsedMs - start;
+        EXPECT_TRUE(code) << "the player did not end";
+        return code.value_or(-1);
     }
 
+    bool sounding() const {
+        for (int c = 0; c < audio::AudioEngine::ChannelCount; ++c) {
+            if (audio.engine.isPlaying(c)) {
+                return true;
+            }
+        }
+        return audio.engine.isSpeaking();
+    }
+
+    static constexpr qint64 SoonMs = 10;
     CapturedAudio audio;
-    VirtualPause pause{audio.clock};
+    long long elapsedMs = 0;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -65,7 +79,7 @@ TEST_F(SoundPlayerTest, PlaysUpToFourFilesAtOnce) {
               std::string::npos)
         << out.str();
     // Together they last as long as the longest, route_set.wav's 1.6 s.
-    EXPECT_NEAR(double(pause.elapsedMs), 1600, 20);
+    EXPECT_NEAR(double(elapsedMs), 1600, 20);
     EXPECT_GT(audio.output.peak(), 0.1f);
 }
 
@@ -73,7 +87,7 @@ TEST_F(SoundPlayerTest, OneByOneAddsTheLengthsUp) {
     EXPECT_EQ(run({QStringLiteral("--one-by-one"), SoundDir + QStringLiteral("step1.wav"),
                    SoundDir + QStringLiteral("step2.wav")}),
               0);
-    EXPECT_NEAR(double(pause.elapsedMs), 2300, 30);
+    EXPECT_NEAR(double(elapsedMs), 2300, 30);
 }
 
 TEST_F(SoundPlayerTest, SaysWhyAFileCannotBePlayed) {
@@ -115,7 +129,7 @@ TEST_P(NotASoundFile, IsNamedForWhatItIs) {
     const std::string expected =
         "S1  " + path.toStdString() + ": not played: " + GetParam().said + "\n";
     EXPECT_NE(out.str().find(expected), std::string::npos) << out.str();
-    EXPECT_EQ(pause.elapsedMs, 0);
+    EXPECT_EQ(elapsedMs, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +181,7 @@ TEST_P(SampleSound, PlaysAndIsHeard) {
         GTEST_SKIP() << "no SoundFont installed";
     }
     EXPECT_EQ(run({path}), 0) << out.str();
-    EXPECT_GT(pause.elapsedMs, 100);
+    EXPECT_GT(elapsedMs, 100);
     EXPECT_GT(audio.output.peak(), midi ? 0.01f : 0.3f);
     EXPECT_LE(audio.output.peak(), 1.0f);
 }
@@ -205,16 +219,16 @@ TEST_F(SayTest, ANamedReadingsFileCorrectsWhatIsSaidAndPrinted) {
     EXPECT_NE(err.str().find(file.toStdString() + ":2: no comma"), std::string::npos) << err.str();
     // And it was said aloud.
     EXPECT_GT(audio.output.peak(), 0.1f);
-    EXPECT_GT(pause.elapsedMs, 500);
+    EXPECT_GT(elapsedMs, 500);
 }
 
 TEST_F(SayTest, TheCurrentFolderStandsForTheFareFolder) {
-    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")),
-                                           "母恋,ぼこい\n"));
+    ASSERT_TRUE(
+        testing_support::WriteFile(dir.filePath(QStringLiteral("readings.csv")), "母恋,ぼこい\n"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const int code = run({QStringLiteral("--reading"), QStringLiteral("--say"),
-                          QString::fromUtf8("母恋")});
+    const int code =
+        run({QStringLiteral("--reading"), QStringLiteral("--say"), QString::fromUtf8("母恋")});
     QDir::setCurrent(before);
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_EQ(out.str(), "ボコイ\tボコイ\n");
@@ -224,20 +238,22 @@ TEST_F(SayTest, SpeaksWithTheSimulatorsVoiceSettingsOrTheFileNamed) {
     // sndplay beside the simulator, which keeps its voice in kobrela.voice.
     platform::SetExecutablePath(dir.filePath(QStringLiteral("sndplay")));
     const auto lengthMs = [&](const QStringList& extra) {
-        pause.elapsedMs = 0;
-        EXPECT_EQ(run(QStringList{QStringLiteral("--say"), QString::fromUtf8("次は、県立病院前です。")}
-                      << extra),
-                  0)
+        elapsedMs = 0;
+        EXPECT_EQ(
+            run(QStringList{QStringLiteral("--say"), QString::fromUtf8("次は、県立病院前です。")}
+                << extra),
+            0)
             << err.str();
-        return pause.elapsedMs;
+        return elapsedMs;
     };
     const auto plain = lengthMs({});
-    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("kobrela.voice")),
-                                           "speed=2\n"));
-    ASSERT_TRUE(testing_support::WriteFile(dir.filePath(QStringLiteral("slow.voice")),
-                                           "speed=0.5\n"));
+    ASSERT_TRUE(
+        testing_support::WriteFile(dir.filePath(QStringLiteral("kobrela.voice")), "speed=2\n"));
+    ASSERT_TRUE(
+        testing_support::WriteFile(dir.filePath(QStringLiteral("slow.voice")), "speed=0.5\n"));
     const auto fast = lengthMs({});
-    const auto slow = lengthMs({QStringLiteral("--voice"), dir.filePath(QStringLiteral("slow.voice"))});
+    const auto slow =
+        lengthMs({QStringLiteral("--voice"), dir.filePath(QStringLiteral("slow.voice"))});
     platform::SetExecutablePath(QString());
     EXPECT_LT(double(fast), 0.7 * double(plain));
     EXPECT_GT(double(slow), 1.5 * double(plain));
