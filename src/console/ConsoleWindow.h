@@ -149,7 +149,9 @@ public:
     // The next page of ticket columns (fares and labels only), as the page
     // timer turns it while the row shown has more than one.
     void NextFarePage();
-    const QTimer& PageTimer() const { return *m_pageTimer; }
+    // Whether the pages turn now, and every how many milliseconds.
+    bool PagesTurning() const { return m_pageTimer.isActive(); }
+    int PageTurnMs() const { return m_pageTurnMs; }
     // The console's keys; other parts add theirs here.
     ConsoleKeys& Keys() { return *m_keys; }
 
@@ -288,8 +290,11 @@ private:
     QMenu* m_previewMenu = nullptr;
     QAction* m_copyPreviewAction = nullptr;
     QMenu* m_consoleMenu = nullptr;
-    // Turns the pages of ticket columns while the row shown has more than one.
-    QTimer* m_pageTimer = nullptr;
+    // Turns the pages of ticket columns while the row shown has more than one,
+    // on the program's clock, so that a recorded ride turns them in its time.
+    platform::Timer m_pageTimer;
+    int m_pageTurnMs = 0;
+    void turnPagesLater();
     // Set while a ride presses a control, so that the press is not the operator's.
     bool m_ridePress = false;
     // Whether the ride still wants the presses it has made; a cancel makes a

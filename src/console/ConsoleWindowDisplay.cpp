@@ -18,9 +18,6 @@ void ConsoleWindow::buildConsoleMenu() {
     QAction* display = m_consoleMenu->addAction(QStringLiteral("表示オプション(&O)..."));
     display->setObjectName(console_names::displayOptionsEntry);
     connect(display, &QAction::triggered, this, &ConsoleWindow::ShowDisplayOptions);
-    m_pageTimer = new QTimer(this);
-    m_pageTimer->setObjectName(console_names::pageTimer);
-    connect(m_pageTimer, &QTimer::timeout, this, &ConsoleWindow::NextFarePage);
 }
 
 void ConsoleWindow::contextMenuEvent(QContextMenuEvent* e) {

@@ -108,7 +108,7 @@ void ConsoleWindow::connectController() {
     connect(&m_controller, &display::DisplayController::tapeLoaded, this,
             [this](bool usable) { applyTapeLoad(usable); });
     connect(&m_controller, &display::DisplayController::resetStarted, this,
-            [this] { m_pageTimer->stop(); });
+            [this] { m_pageTimer.stop(); });
     // Stepping and the display clear become possible once a route is set.
     connect(&m_controller, &display::DisplayController::resetFinished, this, [this] {
         m_stepButtons[0]->setEnabled(true);
@@ -149,10 +149,15 @@ void ConsoleWindow::onResetClicked(int i) {
 }
 
 void ConsoleWindow::onRowShown(int pageCount) {
-    m_pageTimer->stop();
+    m_pageTimer.stop();
     if (pageCount > 1) {
-        m_pageTimer->start(display_options::PageSeconds() * 1000);
+        m_pageTurnMs = display_options::PageSeconds() * 1000;
+        turnPagesLater();
     }
+}
+
+void ConsoleWindow::turnPagesLater() {
+    m_pageTimer.start(m_pageTurnMs, [this] { NextFarePage(); });
 }
 
 bool ConsoleWindow::ShowUnsetRoute(const QString& route, const std::vector<FareRow>& rows,
@@ -163,7 +168,9 @@ bool ConsoleWindow::ShowUnsetRoute(const QString& route, const std::vector<FareR
 
 void ConsoleWindow::NextFarePage() {
     if (m_clearButton->isChecked() || !m_controller.nextPage()) {
-        m_pageTimer->stop();
+        m_pageTimer.stop();
+    } else {
+        turnPagesLater();
     }
 }
 
@@ -179,7 +186,7 @@ void ConsoleWindow::onClearToggled() {
 void ConsoleWindow::showCleared(bool on) {
     if (on) {
         m_controller.setCleared(true);
-        m_pageTimer->stop();
+        m_pageTimer.stop();
         for (QWidget* w : std::initializer_list<QWidget*>{m_entryFrames[0], m_entryFrames[1], m_stepButtons[0],
                                                           m_stepButtons[1], m_tapeFrame, m_scrollFrame}) {
             w->setEnabled(false);

@@ -43,7 +43,6 @@ inline constexpr QLatin1StringView previewMenu{"previewMenu"};
 inline constexpr QLatin1StringView copyPreviewAction{"copyPreviewAction"};
 inline constexpr QLatin1StringView consoleMenu{"consoleMenu"};
 inline constexpr QLatin1StringView displayOptionsEntry{"displayOptionsEntry"};
-inline constexpr QLatin1StringView pageTimer{"pageTimer"};
 inline constexpr QLatin1StringView rideMenuEntry{"rideMenuEntry"};
 inline constexpr QLatin1StringView editorMenuEntry{"editorMenuEntry"};
 // Arrays: element i is named "name(i)".

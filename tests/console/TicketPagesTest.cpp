@@ -73,10 +73,10 @@ TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
     use("pages");
     resetRoute(QStringLiteral("1"));
     stepTo(20);
-    EXPECT_FALSE(console.PageTimer().isActive());
+    EXPECT_FALSE(console.PagesTurning());
     stepTo(30);
-    ASSERT_TRUE(console.PageTimer().isActive());
-    EXPECT_EQ(console.PageTimer().interval(), 3000);
+    ASSERT_TRUE(console.PagesTurning());
+    EXPECT_EQ(console.PageTurnMs(), 3000);
     EXPECT_EQ(label(1), QStringLiteral("１"));
     EXPECT_EQ(frame(24), QVariant(3024));
     console.NextFarePage();
@@ -95,12 +95,25 @@ TEST_F(TicketPagesTest, PagesTurnWhileTheRowHasTicketsAbove24) {
     EXPECT_EQ(frame(1), QVariant(2 * 3101));
     // A clear stops the pages; its release shows the row again from page 1.
     QTest::mouseClick(ctl<QPushButton>(console_names::clearButton), Qt::LeftButton);
-    EXPECT_FALSE(console.PageTimer().isActive());
+    EXPECT_FALSE(console.PagesTurning());
     console.NextFarePage();
     EXPECT_EQ(frame(1), QVariant(QString()));
     QTest::mouseClick(ctl<QPushButton>(console_names::clearButton), Qt::LeftButton);
-    EXPECT_TRUE(console.PageTimer().isActive());
+    EXPECT_TRUE(console.PagesTurning());
     EXPECT_EQ(frame(1), QVariant(2 * 3101));
+}
+
+TEST_F(TicketPagesTest, PagesTurnOnTheProgramsClock) {
+    // A recorded ride runs on its own clock: the pages must turn in its time.
+    use("pages");
+    resetRoute(QStringLiteral("1"));
+    stepTo(30);
+    clock.advance(2999);
+    EXPECT_EQ(label(1), QStringLiteral("１"));
+    clock.advance(1);
+    EXPECT_EQ(label(1), QStringLiteral("２５"));
+    clock.advance(3000);
+    EXPECT_EQ(label(1), QStringLiteral("１"));
 }
 
 TEST_F(TicketPagesTest, FramesBeforeTheSectionShowZeroOnEveryPage) {
@@ -119,7 +132,7 @@ TEST_F(TicketPagesTest, LatestShowsThe24HighestTicketsWithAFareHere) {
     resetRoute(QStringLiteral("1"));
     // Ticket 26 is first issued at stop 26: its riders pay nothing there yet.
     stepTo(26);
-    EXPECT_FALSE(console.PageTimer().isActive());
+    EXPECT_FALSE(console.PagesTurning());
     EXPECT_EQ(label(1), QStringLiteral("２"));
     EXPECT_EQ(label(24), QStringLiteral("２５"));
     EXPECT_EQ(frame(1), QVariant(2602));
@@ -132,7 +145,7 @@ TEST_F(TicketPagesTest, LatestShowsThe24HighestTicketsWithAFareHere) {
 TEST_F(TicketPagesTest, OffKeepsThePanelAsDesigned) {
     resetRoute(QStringLiteral("1"));
     stepTo(30);
-    EXPECT_FALSE(console.PageTimer().isActive());
+    EXPECT_FALSE(console.PagesTurning());
     console.NextFarePage();
     EXPECT_EQ(label(1), QStringLiteral("１"));
     EXPECT_EQ(frame(24), QVariant(3024));
