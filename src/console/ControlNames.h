@@ -3,6 +3,8 @@
 // the console's keys and the tests find them: a name changed here breaks the
 // build of whatever still uses the old one, not a test at run time.
 
+#include "records/OptionNames.h"
+
 #include <QLatin1StringView>
 
 namespace console_names {
@@ -32,10 +34,10 @@ inline constexpr QLatin1StringView backlightOn2Button{"backlightOn2Button"};
 inline constexpr QLatin1StringView scrollFrame{"scrollFrame"};
 inline constexpr QLatin1StringView scrollSpeedBar{"scrollSpeedBar"};
 inline constexpr QLatin1StringView scrollIntervalBar{"scrollIntervalBar"};
-inline constexpr QLatin1StringView lateNightCheck{"lateNightCheck"};
+// lateNightCheck and previewToggle, which the settings file keeps, stand
+// with the options dialog's names.
 inline constexpr QLatin1StringView optionsButton{"optionsButton"};
 inline constexpr QLatin1StringView versionButton{"versionButton"};
-inline constexpr QLatin1StringView previewToggle{"previewToggle"};
 inline constexpr QLatin1StringView previewCaption{"previewCaption"};
 inline constexpr QLatin1StringView ticketPreview{"ticketPreview"};
 inline constexpr QLatin1StringView companyList{"companyList"};

@@ -1,5 +1,8 @@
 #include "records/SettingsValue.h"
 
+#include "platform/ControlName.h"
+#include "records/OptionNames.h"
+
 #include <array>
 
 namespace settings_file {
@@ -134,7 +137,9 @@ public:
             to = from;
         }
     }
-    void check(bool& to, CheckValue from, const char* control) {
+    // The refusal names the control that would hold the value: control, or
+    // element index of that array.
+    void check(bool& to, CheckValue from, QLatin1StringView control, int index = -1) {
         if (stopped()) {
             return;
         }
@@ -143,18 +148,18 @@ public:
             return;
         }
         if (from != 0 && from != 1) {
-            refuse(control);
+            refuse(control, index);
             return;
         }
         to = from == 1;
     }
     // -1 leaves the list without a selection.
-    void list(int& to, ListIndex from, int entries, const char* control) {
+    void list(int& to, ListIndex from, int entries, QLatin1StringView control, int index = -1) {
         if (stopped()) {
             return;
         }
         if (m_refused && (from < -1 || from >= entries)) {
-            refuse(control);
+            refuse(control, index);
             return;
         }
         to = from;
@@ -172,8 +177,9 @@ public:
     }
 
 private:
-    void refuse(const char* control) {
-        *m_refused = RefusedValue::InvalidPropertyValue(QLatin1String(control));
+    void refuse(QLatin1StringView control, int index) {
+        *m_refused = RefusedValue::InvalidPropertyValue(
+            index < 0 ? QString(control) : platform::ControlName(control, index));
     }
 
     std::optional<RefusedValue>* m_refused = nullptr;
@@ -189,12 +195,12 @@ void TakeOptions(settings::Options& t, const Options& o, Taking& take,
     using namespace settings;
     take.text(t.FareDataFolder, o.FareDataFolder);
     take.text(t.BroadcastDataFolder, o.BroadcastDataFolder);
-    take.check(t.AutoTicketNumbers, o.AutoTicketNumbers, "ticketNumbersCheck");
+    take.check(t.AutoTicketNumbers, o.AutoTicketNumbers, option_names::ticketNumbersCheck);
     for (size_t i = 0; i < 3; ++i) {
         take.color(t.TicketNumberColor[i], o.TicketNumberColor[i]);
     }
-    take.list(t.TicketNumberStyle, o.TicketNumberStyle, Styles, "ticketStyleList");
-    take.check(t.PadTicketNumbers, o.PadTicketNumbers, "ticketZeroCheck");
+    take.list(t.TicketNumberStyle, o.TicketNumberStyle, Styles, option_names::ticketStyleList);
+    take.check(t.PadTicketNumbers, o.PadTicketNumbers, option_names::ticketZeroCheck);
     take.choice(t.PanelAssign,
                 Choice2<PanelAssignment>(o.PanelAssignAuto, o.PanelAssignIndividual));
     for (size_t i = 0; i < 3; ++i) {
@@ -211,32 +217,34 @@ void TakeOptions(settings::Options& t, const Options& o, Taking& take,
     take.color(t.DigitBaseForeColor, o.DigitBaseForeColor);
     take.color(t.DigitForeColor, o.DigitForeColor);
     const InfoDigitsSetting& i = o.InfoDigits;
-    take.check(t.Info.ShowStopOrder, i.ShowStopOrder, "infoDigitCheck(0)");
-    take.list(t.Info.StopOrderFrame, i.StopOrderFrame, Frames, "infoDigitList(0)");
-    take.check(t.Info.StopOrderFromZero, i.StopOrderFromZero, "infoDigitCheck(4)");
-    take.check(t.Info.ShowTicketNumber, i.ShowTicketNumber, "infoDigitCheck(1)");
-    take.list(t.Info.TicketNumberFrame, i.TicketNumberFrame, Frames, "infoDigitList(1)");
-    take.check(t.Info.ShowRouteNumber, i.ShowRouteNumber, "infoDigitCheck(2)");
-    take.list(t.Info.RouteNumberFrame, i.RouteNumberFrame, Frames, "infoDigitList(2)");
-    take.check(t.Info.ShowDataColumn, i.ShowDataColumn, "infoDigitCheck(3)");
-    take.list(t.Info.DataColumn, i.DataColumn, Columns, "infoDigitList(4)");
-    take.list(t.Info.DataColumnFrame, i.DataColumnFrame, Frames, "infoDigitList(3)");
+    take.check(t.Info.ShowStopOrder, i.ShowStopOrder, option_names::infoDigitCheck, 0);
+    take.list(t.Info.StopOrderFrame, i.StopOrderFrame, Frames, option_names::infoDigitList, 0);
+    take.check(t.Info.StopOrderFromZero, i.StopOrderFromZero, option_names::infoDigitCheck, 4);
+    take.check(t.Info.ShowTicketNumber, i.ShowTicketNumber, option_names::infoDigitCheck, 1);
+    take.list(t.Info.TicketNumberFrame, i.TicketNumberFrame, Frames, option_names::infoDigitList,
+              1);
+    take.check(t.Info.ShowRouteNumber, i.ShowRouteNumber, option_names::infoDigitCheck, 2);
+    take.list(t.Info.RouteNumberFrame, i.RouteNumberFrame, Frames, option_names::infoDigitList, 2);
+    take.check(t.Info.ShowDataColumn, i.ShowDataColumn, option_names::infoDigitCheck, 3);
+    take.list(t.Info.DataColumn, i.DataColumn, Columns, option_names::infoDigitList, 4);
+    take.list(t.Info.DataColumnFrame, i.DataColumnFrame, Frames, option_names::infoDigitList, 3);
     const StopNameStyleSetting& s = o.StopNameStyle;
     take.color(t.StopName.BackColor, s.BackColor);
     take.color(t.StopName.ForeColor, s.ForeColor);
-    take.list(t.StopName.FontMode, s.FontMode, FontModes, "nameFontList");
-    take.check(t.StopName.FontBold, s.FontBold, "nameBoldCheck");
-    take.list(t.StopName.PrefixMode, s.PrefixMode, PrefixModes, "prefixModeList");
+    take.list(t.StopName.FontMode, s.FontMode, FontModes, option_names::nameFontList);
+    take.check(t.StopName.FontBold, s.FontBold, option_names::nameBoldCheck);
+    take.list(t.StopName.PrefixMode, s.PrefixMode, PrefixModes, option_names::prefixModeList);
     take.color(t.StopName.PrefixColor, s.PrefixColor);
-    take.list(t.StopName.PrefixFontMode, s.PrefixFontMode, PrefixFontModes, "prefixFontList");
-    take.check(t.StopName.PrefixBold, s.PrefixBold, "prefixBoldCheck");
+    take.list(t.StopName.PrefixFontMode, s.PrefixFontMode, PrefixFontModes,
+              option_names::prefixFontList);
+    take.check(t.StopName.PrefixBold, s.PrefixBold, option_names::prefixBoldCheck);
     take.text(t.RouteSetSound, o.RouteSetSound);
     take.text(t.ResetSound, o.ResetSound);
     const StepSoundSetting& step = o.StepSound;
     take.choice(t.Step.Play, Choice2<Playing>(step.Sync, step.Async));
     take.choice(t.Step.Choice, Choice2<StepChimeChoice>(step.Always, step.ByColumn));
     take.text(t.Step.File, step.File);
-    take.list(t.Step.Column, step.Column, Columns, "fareColumnList");
+    take.list(t.Step.Column, step.Column, Columns, option_names::fareColumnList);
     take.text(t.Step.File1, step.File1);
     take.text(t.Step.File2, step.File2);
     take.text(t.Step.File3, step.File3);
@@ -247,7 +255,7 @@ void TakeOptions(settings::Options& t, const Options& o, Taking& take,
     take.text(t.PreBroadcast.File1, pre.File1);
     take.text(t.PreBroadcast.File2, pre.File2);
     take.text(t.PreBroadcast.File3, pre.File3);
-    take.check(t.UseTicketPreview, o.UseTicketPreview, "ticketPreviewCheck");
+    take.check(t.UseTicketPreview, o.UseTicketPreview, option_names::ticketPreviewCheck);
     take.text(t.TicketPluginPath, o.TicketPluginPath);
     take.choice(t.DateMode, Choice<TicketDate, 3>(o.TicketDateModeFlags));
     // The fixed date is a label's caption, which holds any length.
@@ -286,8 +294,8 @@ Loaded FromRecords(const SettingsData& d, const settings::Value& inForce) {
     l.console.LateNightFare = inForce.console.LateNightFare;
     l.console.PreviewOpen = inForce.console.PreviewOpen;
     Taking console(l.consoleRefused);
-    console.check(l.console.PreviewOpen, d.console.PreviewOpen, "previewToggle");
-    console.check(l.console.LateNightFare, d.console.LateNightFare, "lateNightCheck");
+    console.check(l.console.PreviewOpen, d.console.PreviewOpen, console_names::previewToggle);
+    console.check(l.console.LateNightFare, d.console.LateNightFare, console_names::lateNightCheck);
     return l;
 }
 

@@ -1,11 +1,12 @@
 #include "settings/OptionsDialog.h"
 
+#include "dialogs/Dialogs.h"
 #include "panel/DigitDisplay.h"
 #include "platform/Clock.h"
 #include "platform/ControlName.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
-#include "dialogs/Dialogs.h"
+#include "records/OptionNames.h"
 #include "settings/SettingsIo.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ QString Filter(std::initializer_list<std::pair<const char16_t*, const char16_t*>
 } // namespace
 
 OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent) {
-    platform::SetControlName(this, QStringLiteral("optionsDialog"));
+    platform::SetControlName(this, option_names::optionsDialog);
     setWindowTitle(QStringLiteral("オプション"));
     // No control box: the OK button is the only way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -1,6 +1,7 @@
 #include "settings/VoiceDialog.h"
 
 #include "platform/MessageBox.h"
+#include "records/OptionNames.h"
 
 #include <QDialogButtonBox>
 #include <QCheckBox>
@@ -13,10 +14,10 @@
 namespace speech {
 namespace {
 
-QDoubleSpinBox* Spin(QWidget* parent, const char* name, const Range& range, int decimals,
+QDoubleSpinBox* Spin(QWidget* parent, QLatin1StringView name, const Range& range, int decimals,
                      const QString& suffix, double value) {
     auto* spin = new QDoubleSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
+    spin->setObjectName(name);
     spin->setRange(range.min, range.max);
     spin->setSingleStep(range.step);
     spin->setDecimals(decimals);
@@ -29,13 +30,16 @@ QDoubleSpinBox* Spin(QWidget* parent, const char* name, const Range& range, int 
 
 VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettings& start)
     : QDialog(owner), m_start(start) {
-    setObjectName(QStringLiteral("VoiceDialog"));
+    setObjectName(voice_names::voiceDialog);
     setWindowTitle(title);
     setModal(true);
 
-    spinSpeed = Spin(this, "spinSpeed", SpeedRange, 2, QStringLiteral(" 倍"), start.speed);
-    spinPitch = Spin(this, "spinPitch", PitchRange, 1, QStringLiteral(" 半音"), start.pitch);
-    spinVolume = Spin(this, "spinVolume", VolumeRange, 1, QStringLiteral(" dB"), start.volume);
+    spinSpeed =
+        Spin(this, voice_names::speedSpin, SpeedRange, 2, QStringLiteral(" 倍"), start.speed);
+    spinPitch =
+        Spin(this, voice_names::pitchSpin, PitchRange, 1, QStringLiteral(" 半音"), start.pitch);
+    spinVolume =
+        Spin(this, voice_names::volumeSpin, VolumeRange, 1, QStringLiteral(" dB"), start.volume);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("速さ"), spinSpeed);
@@ -43,21 +47,21 @@ VoiceDialog::VoiceDialog(QWidget* owner, const QString& title, const VoiceSettin
     form->addRow(QStringLiteral("音量"), spinVolume);
     // Both voices take the speed, pitch and volume; the English line can go.
     checkEnglish = new QCheckBox(QStringLiteral("英語の放送"), this);
-    checkEnglish->setObjectName(QStringLiteral("checkEnglish"));
+    checkEnglish->setObjectName(voice_names::englishCheck);
     checkEnglish->setChecked(start.english);
     form->addRow(QString(), checkEnglish);
 
     sampleButton = new QPushButton(QStringLiteral("試聴"), this);
-    sampleButton->setObjectName(QStringLiteral("sampleButton"));
+    sampleButton->setObjectName(voice_names::sampleButton);
     defaultButton = new QPushButton(QStringLiteral("標準に戻す"), this);
-    defaultButton->setObjectName(QStringLiteral("defaultButton"));
+    defaultButton->setObjectName(voice_names::defaultButton);
     auto* row = new QHBoxLayout;
     row->addWidget(sampleButton);
     row->addWidget(defaultButton);
     row->addStretch();
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->setObjectName(voice_names::buttons);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
 

@@ -15,6 +15,7 @@
 #include "platform/ControlName.h"
 #include "platform/Cp932.h"
 #include "platform/SideSettings.h"
+#include "records/OptionNames.h"
 #include "settings/OptionsDialog.h"
 #include "sound/Tape.h"
 #include "support/Controls.h"
@@ -171,7 +172,7 @@ TEST_F(LongRunTest, TenThousandStepsKeepMemoryFlatAndLoseNoStep) {
 
         if (step % 500 == 0) {
             QTimer::singleShot(0, &app.option(),
-                               [&] { click(app.option(), QStringLiteral("okButton")); });
+                               [&] { click(app.option(), option_names::okButton); });
             click(console, console_names::optionsButton);
             ASSERT_FALSE(app.option().isVisible()) << "step " << step;
             ASSERT_TRUE(console.isEnabled());

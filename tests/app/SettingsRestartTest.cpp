@@ -9,6 +9,7 @@
 #include "platform/CommitScrollBar.h"
 #include "platform/ControlName.h"
 #include "platform/Twips.h"
+#include "records/OptionNames.h"
 #include "records/SettingsFile.h"
 #include "reslib/TicketPlugin.h"
 #include "settings/OptionsDialog.h"
@@ -257,7 +258,7 @@ TEST_F(RestartTest, StoredPluginsNotesReachTheBoxOnceTheWindowsHavePainted) {
     EXPECT_FALSE(dialog.PagesBuilt());
 
     dialog.EnsureBuilt();
-    EXPECT_EQ(ctl<QPlainTextEdit>(dialog, QStringLiteral("pluginNotes"))->toPlainText(),
+    EXPECT_EQ(ctl<QPlainTextEdit>(dialog, option_names::pluginNotes)->toPlainText(),
               expected.toPlainText());
 }
 

@@ -17,6 +17,7 @@
 #include "panel/FareDisplayWindow.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
+#include "records/OptionNames.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,7 +54,7 @@ void Command(Kobrela& app, const QByteArray& line) {
     } else if (line == "options") {
         QTimer::singleShot(300, &console, [] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == QLatin1String("optionsDialog") && w->isVisible()) {
+                if (w->objectName() == option_names::optionsDialog && w->isVisible()) {
                     Say(QStringLiteral("options %1").arg(w->winId()));
                 }
             }

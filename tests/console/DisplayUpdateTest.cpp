@@ -3,6 +3,7 @@
 #include "console/DisplayOptions.h"
 #include "panel/ControlNames.h"
 #include "platform/Bgr.h"
+#include "records/OptionNames.h"
 #include "reslib/TicketPlugin.h"
 
 #include <QCheckBox>
@@ -200,12 +201,12 @@ TEST_F(DisplayUpdateTest, AnEditedPluginIsTakenWholeAtTheNextStop) {
     ASSERT_EQ(companies->count(), 3);
     EXPECT_EQ(companies->itemText(0), QStringLiteral("北社"));
     EXPECT_EQ(companies->currentIndex(), 1);
-    auto* lines = testing_support::Ctl<QListWidget>(options, QStringLiteral("pluginPropertyList"));
+    auto* lines = testing_support::Ctl<QListWidget>(options, option_names::pluginPropertyList);
     ASSERT_GT(lines->count(), 0);
     EXPECT_EQ(lines->item(0)->text(), QStringLiteral("日付の印字 ---> 可能"));
-    EXPECT_EQ(testing_support::Ctl<QPlainTextEdit>(options, QStringLiteral("pluginNotes"))
-                  ->toPlainText(),
-              QStringLiteral("改訂版"));
+    EXPECT_EQ(
+        testing_support::Ctl<QPlainTextEdit>(options, option_names::pluginNotes)->toPlainText(),
+        QStringLiteral("改訂版"));
     EXPECT_NE(preview()->Image(), before);
 }
 

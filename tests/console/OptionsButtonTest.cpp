@@ -1,5 +1,7 @@
 #include "ConsoleFixture.h"
 #include "console/ControlNames.h"
+#include "platform/ControlName.h"
+#include "records/OptionNames.h"
 #include "reslib/Modal.h"
 
 namespace {
@@ -31,8 +33,9 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
         modal = m;
         panelLocked = !panel.isEnabled();
         consoleLocked = !console.isEnabled();
-        QTest::mouseClick(dialogButton(QStringLiteral("pageButton(3)")), Qt::LeftButton);
-        QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
+        QTest::mouseClick(dialogButton(platform::ControlName(option_names::pageButton, 3)),
+                          Qt::LeftButton);
+        QTest::mouseClick(dialogButton(option_names::okButton), Qt::LeftButton);
     });
     QTest::mouseClick(ctl<QPushButton>(console_names::optionsButton), Qt::LeftButton);
 
@@ -47,8 +50,8 @@ TEST_F(OptionsButtonTest, SettingsOpenModallyOverBothWindowsThenTheStripIsRedraw
     // The dialog keeps its page for the next showing.
     bool samePage = false;
     reslib_test::WhenModal([&](QWidget*) {
-        samePage = dialogButton(QStringLiteral("pageButton(3)"))->isChecked();
-        QTest::mouseClick(dialogButton(QStringLiteral("okButton")), Qt::LeftButton);
+        samePage = dialogButton(platform::ControlName(option_names::pageButton, 3))->isChecked();
+        QTest::mouseClick(dialogButton(option_names::okButton), Qt::LeftButton);
     });
     QTest::mouseClick(ctl<QPushButton>(console_names::optionsButton), Qt::LeftButton);
     EXPECT_TRUE(samePage);

@@ -3,6 +3,7 @@
 #include "ConsoleFixture.h"
 #include "console/ControlNames.h"
 #include "platform/Cp932.h"
+#include "records/OptionNames.h"
 #include "reslib/Modal.h"
 #include "sound/Tape.h"
 #include "speech/OpenJTalk.h"
@@ -88,7 +89,7 @@ TEST_F(TapeButtonsTest, StopAndAdjustGoToTheAnnouncer) {
     reslib_test::WhenModal([&](QWidget* modal) {
         title = modal->windowTitle();
         owner = modal->parentWidget();
-        reslib_test::Child<QDialogButtonBox>(modal, "buttons")
+        reslib_test::Child<QDialogButtonBox>(modal, voice_names::buttons)
             ->button(QDialogButtonBox::Cancel)
             ->click();
     });

@@ -1,5 +1,7 @@
 #include "records/SettingsValue.h"
+#include "platform/ControlName.h"
 #include "records/DistinctSettings.h"
+#include "records/OptionNames.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,7 @@ TEST(SettingsValue, GroupOfChoicesTakesTheLastChosenOrNone) {
 // it take the file's values, it and the ones after keep those in force.
 TEST(SettingsValue, RefusedValueStopsTheTakingAtItsField) {
     struct Case {
-        const char* control;
+        QString control;
         void (*damage)(Options&);
         // A field just before the refused one, and the first after it.
         bool (*beforeTaken)(const settings::Options&);
@@ -92,18 +94,25 @@ TEST(SettingsValue, RefusedValueStopsTheTakingAtItsField) {
     };
     const settings::Options inForce;
     const Case cases[] = {
-        {"ticketNumbersCheck", [](Options& o) { o.AutoTicketNumbers = 2; },
+        {option_names::ticketNumbersCheck, [](Options& o) { o.AutoTicketNumbers = 2; },
          [](const settings::Options& t) { return !t.BroadcastDataFolder.isEmpty(); },
-         [](const settings::Options& t) { return t.TicketNumberColor == settings::Options{}.TicketNumberColor; }},
-        {"infoDigitList(3)", [](Options& o) { o.InfoDigits.DataColumnFrame = 24; },
+         [](const settings::Options& t) {
+             return t.TicketNumberColor == settings::Options{}.TicketNumberColor;
+         }},
+        {platform::ControlName(option_names::infoDigitList, 3),
+         [](Options& o) { o.InfoDigits.DataColumnFrame = 24; },
          [](const settings::Options& t) { return t.Info.DataColumn == 149; },
          [](const settings::Options& t) { return t.StopName == settings::StopNameStyle{}; }},
-        {"prefixModeList", [](Options& o) { o.StopNameStyle.PrefixMode = -2; },
+        {option_names::prefixModeList, [](Options& o) { o.StopNameStyle.PrefixMode = -2; },
          [](const settings::Options& t) { return t.StopName.FontBold; },
-         [](const settings::Options& t) { return t.StopName.PrefixColor == settings::StopNameStyle{}.PrefixColor; }},
-        {"ticketPreviewCheck", [](Options& o) { o.UseTicketPreview = -1; },
+         [](const settings::Options& t) {
+             return t.StopName.PrefixColor == settings::StopNameStyle{}.PrefixColor;
+         }},
+        {option_names::ticketPreviewCheck, [](Options& o) { o.UseTicketPreview = -1; },
          [](const settings::Options& t) { return !t.PreBroadcast.File3.isEmpty(); },
-         [](const settings::Options& t) { return t.TicketPluginPath.isEmpty() && t.DateMode == settings::TicketDate::AtPrint; }},
+         [](const settings::Options& t) {
+             return t.TicketPluginPath.isEmpty() && t.DateMode == settings::TicketDate::AtPrint;
+         }},
     };
     for (const Case& c : cases) {
         SettingsData d = testing_support::DistinctSettings();
@@ -111,38 +120,39 @@ TEST(SettingsValue, RefusedValueStopsTheTakingAtItsField) {
         settings::Value base;
         base.options = inForce;
         const auto loaded = FromRecords(d, base);
-        ASSERT_TRUE(loaded.optionsRefused) << c.control;
+        ASSERT_TRUE(loaded.optionsRefused) << c.control.toStdString();
         EXPECT_EQ(loaded.optionsRefused->Number, 380);
         EXPECT_EQ(loaded.optionsRefused->Description,
-                  QStringLiteral("プロパティの値が不正です。（") + QLatin1String(c.control) +
+                  QStringLiteral("プロパティの値が不正です。（") + c.control +
                       QStringLiteral("）"));
-        EXPECT_TRUE(c.beforeTaken(loaded.options)) << c.control;
-        EXPECT_TRUE(c.afterKept(loaded.options)) << c.control;
+        EXPECT_TRUE(c.beforeTaken(loaded.options)) << c.control.toStdString();
+        EXPECT_TRUE(c.afterKept(loaded.options)) << c.control.toStdString();
     }
 }
 
 TEST(SettingsValue, ValuesTheControlsCannotHoldAreRefused) {
     struct Case {
-        const char* control;
+        QString control;
         void (*spoil)(Options&);
     };
     const Case cases[] = {
-        {"ticketStyleList", [](Options& o) { o.TicketNumberStyle = 12; }},
-        {"infoDigitList(4)", [](Options& o) { o.InfoDigits.DataColumn = -2; }},
-        {"fareColumnList", [](Options& o) { o.StepSound.Column = 150; }},
-        {"prefixFontList", [](Options& o) { o.StopNameStyle.PrefixFontMode = 4; }},
-        {"nameBoldCheck", [](Options& o) { o.StopNameStyle.FontBold = 2; }},
+        {option_names::ticketStyleList, [](Options& o) { o.TicketNumberStyle = 12; }},
+        {platform::ControlName(option_names::infoDigitList, 4),
+         [](Options& o) { o.InfoDigits.DataColumn = -2; }},
+        {option_names::fareColumnList, [](Options& o) { o.StepSound.Column = 150; }},
+        {option_names::prefixFontList, [](Options& o) { o.StopNameStyle.PrefixFontMode = 4; }},
+        {option_names::nameBoldCheck, [](Options& o) { o.StopNameStyle.FontBold = 2; }},
     };
     for (const Case& c : cases) {
         SettingsData d = testing_support::DistinctSettings();
         c.spoil(d.options);
         const auto loaded = FromRecords(d, {});
-        ASSERT_TRUE(loaded.optionsRefused) << c.control;
-        EXPECT_TRUE(loaded.optionsRefused->Description.contains(QLatin1String(c.control)))
-            << c.control;
+        ASSERT_TRUE(loaded.optionsRefused) << c.control.toStdString();
+        EXPECT_TRUE(loaded.optionsRefused->Description.contains(c.control))
+            << c.control.toStdString();
         // What came before it is in; the fixed date, last of all, is not.
         EXPECT_EQ(loaded.options.FareDataFolder, d.options.FareDataFolder);
-        EXPECT_TRUE(loaded.options.TicketFixedDate.isEmpty()) << c.control;
+        EXPECT_TRUE(loaded.options.TicketFixedDate.isEmpty()) << c.control.toStdString();
     }
 }
 
@@ -162,7 +172,7 @@ TEST(SettingsValue, ConsoleSwitchesAreCheckedInTheirOrder) {
     auto loaded = FromRecords(d, {});
     EXPECT_FALSE(loaded.optionsRefused);
     ASSERT_TRUE(loaded.consoleRefused);
-    EXPECT_TRUE(loaded.consoleRefused->Description.contains(QStringLiteral("lateNightCheck")));
+    EXPECT_TRUE(loaded.consoleRefused->Description.contains(console_names::lateNightCheck));
     EXPECT_TRUE(loaded.console.PreviewOpen);
     EXPECT_FALSE(loaded.console.LateNightFare);
     EXPECT_EQ(loaded.console.ScrollSpeed, 250);
@@ -171,7 +181,7 @@ TEST(SettingsValue, ConsoleSwitchesAreCheckedInTheirOrder) {
     d.console.PreviewOpen = -1;
     loaded = FromRecords(d, {});
     ASSERT_TRUE(loaded.consoleRefused);
-    EXPECT_TRUE(loaded.consoleRefused->Description.contains(QStringLiteral("previewToggle")));
+    EXPECT_TRUE(loaded.consoleRefused->Description.contains(console_names::previewToggle));
     EXPECT_FALSE(loaded.console.PreviewOpen);
     EXPECT_FALSE(loaded.console.LateNightFare);
 }

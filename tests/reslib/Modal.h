@@ -34,5 +34,8 @@ inline void WhenModal(std::function<void(QWidget*)> act, int triesLeft = 300) {
 template <class T> T* Child(QWidget* parent, const char* name) {
     return parent->findChild<T*>(QLatin1String(name));
 }
+template <class T> T* Child(QWidget* parent, QLatin1StringView name) {
+    return parent->findChild<T*>(QString(name));
+}
 
 } // namespace reslib_test

@@ -101,12 +101,12 @@ TEST_F(CaptionFitTest, ListsStandInTheBlanksOfTheirSentences) {
     const Sentence sentences[] = {{0, {0}}, {1, {1}}, {2, {2}}, {3, {4, 3}}};
     for (const Sentence& s : sentences) {
         SCOPED_TRACE(s.check);
-        const auto* box = ctl<OptionCheck>("infoDigitCheck", s.check);
+        const auto* box = ctl<OptionCheck>(option_names::infoDigitCheck, s.check);
         const qreal origin = box->x() + box->TextRect().left();
         const std::vector<Span> spans = Spans(box->text(), box->font(), origin);
         EXPECT_LE(spans.back().right, box->x() + box->TextRect().right() + 1);
         for (int index : s.lists) {
-            const QRect list = ctl("infoDigitList", index)->geometry();
+            const QRect list = ctl(option_names::infoDigitList, index)->geometry();
             EXPECT_LT(std::abs(list.center().y() - box->geometry().center().y()), box->height());
             bool inBlank = false;
             for (const Span& span : spans) {
@@ -124,8 +124,8 @@ TEST_F(CaptionFitTest, ListsStandInTheBlanksOfTheirSentences) {
 }
 
 TEST_F(CaptionFitTest, TheColumnSentenceReadsAroundItsList) {
-    const auto* label = ctl<BlankWrapLabel>(QStringLiteral("soundCaption(2)"));
-    const QRectF list = QRectF(ctl(QStringLiteral("fareColumnList"))->geometry());
+    const auto* label = ctl<BlankWrapLabel>(platform::ControlName(option_names::soundCaption, 2));
+    const QRectF list = QRectF(ctl(option_names::fareColumnList)->geometry());
     std::map<QString, QRectF> at;
     for (const auto& run : label->Layout())
         at[run.text] = run.rect.translated(label->pos());

@@ -1,5 +1,6 @@
 #include "platform/AppInfo.h"
 #include "records/DistinctSettings.h"
+#include "records/OptionNames.h"
 #include "records/RefusedValue.h"
 #include "records/SettingsValue.h"
 #include "settings/SettingsIo.h"
@@ -189,7 +190,7 @@ TEST_F(LoadSaveTest, RefusedValueShowsTheBoxAndStopsTheLoading) {
     // What came before the refusal stays applied; nothing after it runs.
     EXPECT_EQ(w.calls, (std::vector<std::string>{"SetDigits", "SetClockColors", "SetStripStyle",
                                                  "SetOptions"}));
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("ticketStyleList")));
+    EXPECT_TRUE(messages.shown[0].text.contains(option_names::ticketStyleList));
     // The fields before the refused one are the file's, it and the rest keep theirs.
     EXPECT_FALSE(w.data.options.AutoTicketNumbers);
     EXPECT_EQ(w.data.options.TicketNumberStyle, 0);

@@ -6,6 +6,8 @@
 
 #include "panel/FareDisplayWindow.h"
 #include "panel/PanelOptions.h"
+#include "platform/ControlName.h"
+#include "records/OptionNames.h"
 #include "settings/OptionsDialog.h"
 #include "support/Controls.h"
 #include "support/Fakes.h"
@@ -69,8 +71,8 @@ protected:
         dialog.EnsureBuilt();
         return testing_support::Ctl<T>(dialog, name);
     }
-    template <class T = QWidget> T* ctl(const char* name, int index) const {
-        return ctl<T>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    template <class T = QWidget> T* ctl(QLatin1StringView name, int index) const {
+        return ctl<T>(platform::ControlName(name, index));
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
     settings::Options opt() const { return dialog.value(); }

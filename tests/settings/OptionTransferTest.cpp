@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 using options_test::OptionFixture;
+using platform::ControlName;
 
 namespace {
 
@@ -61,53 +62,70 @@ TEST_F(OptionTransferTest, EveryFieldReachesItsOwnControlAndComesBack) {
     const settings::Options loaded = Loaded();
     dialog.setValue(loaded);
 
-    const std::pair<const char*, QString> texts[] = {
-        {"folderEdit(0)", loaded.FareDataFolder},
-        {"folderEdit(1)", loaded.BroadcastDataFolder},
-        {"pictureEdit(0)", loaded.Panel[0].Path},
-        {"pictureEdit(2)", loaded.Panel[2].Path},
-        {"soundEdit(0)", loaded.RouteSetSound},
-        {"soundEdit(1)", loaded.ResetSound},
-        {"soundEdit(7)", loaded.Step.File},
-        {"soundEdit(10)", loaded.Step.File3},
-        {"soundEdit(3)", loaded.PreBroadcast.File},
-        {"soundEdit(4)", loaded.PreBroadcast.File1},
-        {"pluginEdit", loaded.TicketPluginPath},
-        {"fixedDateLabel", loaded.TicketFixedDate},
+    const std::pair<QString, QString> texts[] = {
+        {ControlName(option_names::folderEdit, 0), loaded.FareDataFolder},
+        {ControlName(option_names::folderEdit, 1), loaded.BroadcastDataFolder},
+        {ControlName(option_names::pictureEdit, 0), loaded.Panel[0].Path},
+        {ControlName(option_names::pictureEdit, 2), loaded.Panel[2].Path},
+        {ControlName(option_names::soundEdit, 0), loaded.RouteSetSound},
+        {ControlName(option_names::soundEdit, 1), loaded.ResetSound},
+        {ControlName(option_names::soundEdit, 7), loaded.Step.File},
+        {ControlName(option_names::soundEdit, 10), loaded.Step.File3},
+        {ControlName(option_names::soundEdit, 3), loaded.PreBroadcast.File},
+        {ControlName(option_names::soundEdit, 4), loaded.PreBroadcast.File1},
+        {option_names::pluginEdit, loaded.TicketPluginPath},
+        {option_names::fixedDateLabel, loaded.TicketFixedDate},
     };
     for (const auto& [name, value] : texts)
-        EXPECT_EQ(text(QLatin1String(name)), value) << name;
+        EXPECT_EQ(text(name), value) << name.toStdString();
     const settings::InfoDigits& info = loaded.Info;
     const settings::StopNameStyle& style = loaded.StopName;
-    const std::pair<const char*, int> indexes[] = {
-        {"ticketStyleList", loaded.TicketNumberStyle},  {"infoDigitList(0)", info.StopOrderFrame},
-        {"infoDigitList(1)", info.TicketNumberFrame}, {"infoDigitList(2)", info.RouteNumberFrame},
-        {"infoDigitList(4)", info.DataColumn},        {"infoDigitList(3)", info.DataColumnFrame},
-        {"nameFontList", style.FontMode},            {"prefixModeList", style.PrefixMode},
-        {"prefixFontList", style.PrefixFontMode},     {"fareColumnList", loaded.Step.Column},
+    const std::pair<QString, int> indexes[] = {
+        {option_names::ticketStyleList, loaded.TicketNumberStyle},
+        {ControlName(option_names::infoDigitList, 0), info.StopOrderFrame},
+        {ControlName(option_names::infoDigitList, 1), info.TicketNumberFrame},
+        {ControlName(option_names::infoDigitList, 2), info.RouteNumberFrame},
+        {ControlName(option_names::infoDigitList, 4), info.DataColumn},
+        {ControlName(option_names::infoDigitList, 3), info.DataColumnFrame},
+        {option_names::nameFontList, style.FontMode},
+        {option_names::prefixModeList, style.PrefixMode},
+        {option_names::prefixFontList, style.PrefixFontMode},
+        {option_names::fareColumnList, loaded.Step.Column},
     };
     for (const auto& [name, value] : indexes)
-        EXPECT_EQ(index(QLatin1String(name)), value) << name;
-    const std::pair<const char*, uint32_t> faces[] = {
-        {"ticketColorButton(2)", loaded.TicketNumberColor[2].bgr()},
-        {"digitColorButton(0)", loaded.DigitBackColor.bgr()},
-        {"digitColorButton(2)", loaded.DigitForeColor.bgr()},
-        {"stripColorButton(1)", style.ForeColor.bgr()},
-        {"stripColorButton(2)", style.PrefixColor.bgr()},
+        EXPECT_EQ(index(name), value) << name.toStdString();
+    const std::pair<QString, uint32_t> faces[] = {
+        {ControlName(option_names::ticketColorButton, 2), loaded.TicketNumberColor[2].bgr()},
+        {ControlName(option_names::digitColorButton, 0), loaded.DigitBackColor.bgr()},
+        {ControlName(option_names::digitColorButton, 2), loaded.DigitForeColor.bgr()},
+        {ControlName(option_names::stripColorButton, 1), style.ForeColor.bgr()},
+        {ControlName(option_names::stripColorButton, 2), style.PrefixColor.bgr()},
     };
     for (const auto& [name, value] : faces)
-        EXPECT_EQ(face(QLatin1String(name)), value) << name;
-    for (const char* name :
-         {"ticketZeroCheck", "infoDigitCheck(2)", "infoDigitCheck(4)", "nameBoldCheck",
-          "prefixBoldCheck", "ticketPreviewCheck", "panelPictureChoice(1)", "panelPictureChoice(7)",
-          "panelPictureChoice(2)", "panelPictureChoice(5)", "stepPlayChoice(0)",
-          "soundSourceChoice(1)", "preBroadcastPlayChoice(1)", "soundSourceChoice(3)",
-          "dateChoice(2)"})
-        EXPECT_TRUE(on(QLatin1String(name))) << name;
-    for (const char* name : {"ticketNumbersCheck", "panelPictureChoice(0)", "panelPictureChoice(6)",
-                             "panelPictureChoice(3)", "stepPlayChoice(1)", "soundSourceChoice(0)",
-                             "preBroadcastPlayChoice(0)", "dateChoice(0)"})
-        EXPECT_FALSE(on(QLatin1String(name))) << name;
+        EXPECT_EQ(face(name), value) << name.toStdString();
+    for (const QString& name :
+         QStringList{option_names::ticketZeroCheck, ControlName(option_names::infoDigitCheck, 2),
+                     ControlName(option_names::infoDigitCheck, 4), option_names::nameBoldCheck,
+                     option_names::prefixBoldCheck, option_names::ticketPreviewCheck,
+                     ControlName(option_names::panelPictureChoice, 1),
+                     ControlName(option_names::panelPictureChoice, 7),
+                     ControlName(option_names::panelPictureChoice, 2),
+                     ControlName(option_names::panelPictureChoice, 5),
+                     ControlName(option_names::stepPlayChoice, 0),
+                     ControlName(option_names::soundSourceChoice, 1),
+                     ControlName(option_names::preBroadcastPlayChoice, 1),
+                     ControlName(option_names::soundSourceChoice, 3),
+                     ControlName(option_names::dateChoice, 2)})
+        EXPECT_TRUE(on(name)) << name.toStdString();
+    for (const QString& name : QStringList{option_names::ticketNumbersCheck,
+                                           ControlName(option_names::panelPictureChoice, 0),
+                                           ControlName(option_names::panelPictureChoice, 6),
+                                           ControlName(option_names::panelPictureChoice, 3),
+                                           ControlName(option_names::stepPlayChoice, 1),
+                                           ControlName(option_names::soundSourceChoice, 0),
+                                           ControlName(option_names::preBroadcastPlayChoice, 0),
+                                           ControlName(option_names::dateChoice, 0)})
+        EXPECT_FALSE(on(name)) << name.toStdString();
 
     // The controls give back the value they were given.
     EXPECT_TRUE(opt() == loaded);
@@ -123,8 +141,8 @@ TEST_F(OptionTransferTest, GetThenSetLeavesEveryControlAsItWas) {
 
 TEST_F(OptionTransferTest, GivenValuesRunTheEnablingRules) {
     // A list chosen by the operator loses its selection to a value of -1.
-    ctl<QComboBox>(QStringLiteral("nameFontList"))->setCurrentIndex(2);
-    ctl<QComboBox>(QStringLiteral("prefixModeList"))->setCurrentIndex(1);
+    ctl<QComboBox>(option_names::nameFontList)->setCurrentIndex(2);
+    ctl<QComboBox>(option_names::prefixModeList)->setCurrentIndex(1);
     load([](settings::Options& o) {
         o.AutoTicketNumbers = false;
         o.Info.ShowDataColumn = true;
@@ -134,32 +152,32 @@ TEST_F(OptionTransferTest, GivenValuesRunTheEnablingRules) {
         o.StopName.PrefixMode = -1;
     });
 
-    EXPECT_FALSE(ctl(QStringLiteral("ticketNumberFrame"))->isEnabled());
-    EXPECT_TRUE(ctl("infoDigitList", 3)->isEnabled());
-    EXPECT_TRUE(ctl("infoDigitList", 4)->isEnabled());
-    EXPECT_FALSE(ctl("infoDigitList", 0)->isEnabled());
+    EXPECT_FALSE(ctl(option_names::ticketNumberFrame)->isEnabled());
+    EXPECT_TRUE(ctl(option_names::infoDigitList, 3)->isEnabled());
+    EXPECT_TRUE(ctl(option_names::infoDigitList, 4)->isEnabled());
+    EXPECT_FALSE(ctl(option_names::infoDigitList, 0)->isEnabled());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(ctl("pictureFrame", i)->isHidden()) << i;
-        EXPECT_TRUE(ctl("pictureFrame", i)->isEnabled()) << i;
+        EXPECT_FALSE(ctl(option_names::pictureFrame, i)->isHidden()) << i;
+        EXPECT_TRUE(ctl(option_names::pictureFrame, i)->isEnabled()) << i;
     }
-    EXPECT_FALSE(ctl(QStringLiteral("pluginFrame"))->isHidden());
-    EXPECT_TRUE(ctl(QStringLiteral("dateFrame"))->isEnabled());
-    EXPECT_EQ(index(QStringLiteral("nameFontList")), -1);
-    EXPECT_EQ(index(QStringLiteral("prefixModeList")), -1);
+    EXPECT_FALSE(ctl(option_names::pluginFrame)->isHidden());
+    EXPECT_TRUE(ctl(option_names::dateFrame)->isEnabled());
+    EXPECT_EQ(index(option_names::nameFontList), -1);
+    EXPECT_EQ(index(option_names::prefixModeList), -1);
     EXPECT_EQ(opt().StopName.FontMode, -1);
 
     // The defaults back switch every rule back.
     dialog.setValue(settings::Options());
-    EXPECT_TRUE(ctl(QStringLiteral("ticketNumberFrame"))->isEnabled());
-    EXPECT_FALSE(ctl("infoDigitList", 3)->isEnabled());
-    EXPECT_TRUE(ctl("pictureFrame", 0)->isHidden());
-    EXPECT_TRUE(ctl(QStringLiteral("dateFrame"))->isHidden());
+    EXPECT_TRUE(ctl(option_names::ticketNumberFrame)->isEnabled());
+    EXPECT_FALSE(ctl(option_names::infoDigitList, 3)->isEnabled());
+    EXPECT_TRUE(ctl(option_names::pictureFrame, 0)->isHidden());
+    EXPECT_TRUE(ctl(option_names::dateFrame)->isHidden());
 }
 
 TEST_F(OptionTransferTest, ThePreviewDigitTakesTheDigitColoursGiven) {
     const settings::Options loaded = Loaded();
     dialog.setValue(loaded);
-    const auto* preview = ctl<DigitDisplay>(QStringLiteral("digitPreview"));
+    const auto* preview = ctl<DigitDisplay>(option_names::digitPreview);
     EXPECT_EQ(preview->BackColor(), loaded.DigitBackColor.bgr());
     EXPECT_EQ(preview->BaseForeColor(), loaded.DigitBaseForeColor.bgr());
     EXPECT_EQ(preview->DigitForeColor(), loaded.DigitForeColor.bgr());
@@ -170,31 +188,31 @@ TEST_F(OptionTransferTest, AGroupWithNoneChosenShowsNoChoice) {
         o.PanelAssign = settings::PanelAssignment::None;
         o.Step.Choice = settings::StepChimeChoice::ByColumn;
     });
-    EXPECT_FALSE(on(QStringLiteral("panelPictureChoice(0)")));
-    EXPECT_FALSE(on(QStringLiteral("panelPictureChoice(1)")));
+    EXPECT_FALSE(on(ControlName(option_names::panelPictureChoice, 0)));
+    EXPECT_FALSE(on(ControlName(option_names::panelPictureChoice, 1)));
     EXPECT_EQ(opt().PanelAssign, settings::PanelAssignment::None);
-    EXPECT_FALSE(on(QStringLiteral("soundSourceChoice(0)")));
-    EXPECT_TRUE(on(QStringLiteral("soundSourceChoice(1)")));
+    EXPECT_FALSE(on(ControlName(option_names::soundSourceChoice, 0)));
+    EXPECT_TRUE(on(ControlName(option_names::soundSourceChoice, 1)));
     EXPECT_EQ(opt().Step.Choice, settings::StepChimeChoice::ByColumn);
 }
 
 TEST_F(OptionTransferTest, OperatorEditsShowInTheValue) {
-    QTest::keyClicks(ctl("folderEdit", 0), QStringLiteral("/fares"));
+    QTest::keyClicks(ctl(option_names::folderEdit, 0), QStringLiteral("/fares"));
     EXPECT_EQ(opt().FareDataFolder, QStringLiteral("/fares"));
-    ctl<QComboBox>(QStringLiteral("prefixFontList"))->setCurrentIndex(1);
+    ctl<QComboBox>(option_names::prefixFontList)->setCurrentIndex(1);
     EXPECT_EQ(opt().StopName.PrefixFontMode, 1);
-    click(ctl("pageButton", 4));
-    click(ctl("stepPlayChoice", 0));
+    click(ctl(option_names::pageButton, 4));
+    click(ctl(option_names::stepPlayChoice, 0));
     EXPECT_EQ(opt().Step.Play, settings::Playing::Sync);
     // A choice outside the frame of play modes is a group of its own.
-    click(ctl("soundSourceChoice", 1));
+    click(ctl(option_names::soundSourceChoice, 1));
     EXPECT_EQ(opt().Step.Choice, settings::StepChimeChoice::ByColumn);
     EXPECT_EQ(opt().Step.Play, settings::Playing::Sync);
-    click(ctl("soundPageButton", 0));
-    click(ctl("preBroadcastPlayChoice", 1));
+    click(ctl(option_names::soundPageButton, 0));
+    click(ctl(option_names::preBroadcastPlayChoice, 1));
     EXPECT_EQ(opt().PreBroadcast.Play, settings::Playing::Async);
-    click(ctl("pageButton", 1));
-    click(ctl(QStringLiteral("ticketZeroCheck")));
+    click(ctl(option_names::pageButton, 1));
+    click(ctl(option_names::ticketZeroCheck));
     EXPECT_TRUE(opt().PadTicketNumbers);
 }
 
@@ -232,12 +250,12 @@ Outcome LoadInTurn(const std::vector<settings::Options>& loads, bool buildFirst)
     out.plugins = dialog.plugins;
     out.previewSize = console.previewSize;
     out.companies = console.companies;
-    const auto* list = testing_support::Ctl<QListWidget>(dialog, QStringLiteral("pluginPropertyList"));
+    const auto* list = testing_support::Ctl<QListWidget>(dialog, option_names::pluginPropertyList);
     for (int i = 0; i < list->count(); ++i)
         out.pluginLines << list->item(i)->text();
-    out.notes = testing_support::Ctl<QPlainTextEdit>(dialog, QStringLiteral("pluginNotes"))
-                    ->toPlainText();
-    const auto* digit = testing_support::Ctl<DigitDisplay>(dialog, QStringLiteral("digitPreview"));
+    out.notes =
+        testing_support::Ctl<QPlainTextEdit>(dialog, option_names::pluginNotes)->toPlainText();
+    const auto* digit = testing_support::Ctl<DigitDisplay>(dialog, option_names::digitPreview);
     out.preview = {digit->BackColor(), digit->BaseForeColor(), digit->DigitForeColor()};
     return out;
 }

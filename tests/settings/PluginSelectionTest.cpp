@@ -29,12 +29,12 @@ QStringList Lines(const QListWidget& list) {
 class PluginSelectionTest : public OptionFixture {
 protected:
     // The plug-in box is usable only while the preview is in use.
-    PluginSelectionTest() { click(ctl(QStringLiteral("ticketPreviewCheck"))); }
+    PluginSelectionTest() { click(ctl(option_names::ticketPreviewCheck)); }
 
-    QListWidget* list() const { return ctl<QListWidget>(QStringLiteral("pluginPropertyList")); }
-    QPlainTextEdit* notes() const { return ctl<QPlainTextEdit>(QStringLiteral("pluginNotes")); }
-    QLineEdit* path() const { return ctl<QLineEdit>(QStringLiteral("pluginEdit")); }
-    void choose() { click(ctl(QStringLiteral("choosePluginButton"))); }
+    QListWidget* list() const { return ctl<QListWidget>(option_names::pluginPropertyList); }
+    QPlainTextEdit* notes() const { return ctl<QPlainTextEdit>(option_names::pluginNotes); }
+    QLineEdit* path() const { return ctl<QLineEdit>(option_names::pluginEdit); }
+    void choose() { click(ctl(option_names::choosePluginButton)); }
 
     testing_support::RecordingMessages messages;
 };
@@ -143,7 +143,7 @@ TEST(PluginLoadErrorTextTest, TheFirstReasonsStandUnderTheFixedWords) {
 TEST_F(PluginSelectionTest, ClearingEmptiesTheBoxButLeavesTheConsole) {
     dialogs.file = Sample("barcode.4SP");
     choose();
-    click(ctl(QStringLiteral("clearPluginButton")));
+    click(ctl(option_names::clearPluginButton));
     EXPECT_TRUE(path()->text().isEmpty());
     EXPECT_TRUE(opt().TicketPluginPath.isEmpty());
     EXPECT_EQ(list()->count(), 0);

@@ -1,5 +1,6 @@
 #include "settings/VoiceDialog.h"
 #include "platform/AppInfo.h"
+#include "records/OptionNames.h"
 #include "reslib/Modal.h"
 #include "speech/OpenJTalk.h"
 #include "support/Fakes.h"
@@ -72,11 +73,11 @@ TEST_F(AdjustTest, OkKeepsAndSavesTheValues) {
     WhenModal([&](QWidget* modal) {
         EXPECT_EQ(modal->windowTitle(), QStringLiteral("音声の調節"));
         EXPECT_EQ(modal->parentWidget(), &console);
-        auto* speed = Child<QDoubleSpinBox>(modal, "spinSpeed");
+        auto* speed = Child<QDoubleSpinBox>(modal, voice_names::speedSpin);
         ASSERT_TRUE(speed);
         EXPECT_EQ(speed->value(), 0.8);
         speed->setValue(1.2);
-        Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Ok)->click();
+        Child<QDialogButtonBox>(modal, voice_names::buttons)->button(QDialogButtonBox::Ok)->click();
     });
     speech::AdjustVoice(&console, announcer, QStringLiteral("音声の調節"));
     EXPECT_EQ(announcer.settings().speed, 1.2);
@@ -86,8 +87,10 @@ TEST_F(AdjustTest, OkKeepsAndSavesTheValues) {
 
 TEST_F(AdjustTest, CancelKeepsTheOldValues) {
     WhenModal([&](QWidget* modal) {
-        Child<QDoubleSpinBox>(modal, "spinPitch")->setValue(5);
-        Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Cancel)->click();
+        Child<QDoubleSpinBox>(modal, voice_names::pitchSpin)->setValue(5);
+        Child<QDialogButtonBox>(modal, voice_names::buttons)
+            ->button(QDialogButtonBox::Cancel)
+            ->click();
     });
     speech::AdjustVoice(&console, announcer, QStringLiteral("音声の調節"));
     EXPECT_EQ(announcer.settings(), start());
@@ -102,7 +105,7 @@ TEST_F(AdjustTest, AFailedSaveIsReported) {
     const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("file/config")).toLocal8Bit());
     WhenModal([&](QWidget* modal) {
-        Child<QDialogButtonBox>(modal, "buttons")->button(QDialogButtonBox::Ok)->click();
+        Child<QDialogButtonBox>(modal, voice_names::buttons)->button(QDialogButtonBox::Ok)->click();
     });
     speech::AdjustVoice(&console, announcer, QStringLiteral("音声の調節"));
     ASSERT_EQ(messages.shown.size(), 1u);
