@@ -9,7 +9,6 @@
 #include "lcd/LcdWindow.h"
 #include "panel/DigitFormatEdit.h"
 #include "panel/FareDisplayWindow.h"
-#include "panel/PanelOptions.h"
 #include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -491,7 +490,11 @@ void Kobrela::TakeOptions(const settings::Options& options) {
 }
 
 void Kobrela::ApplyOptions() {
+    // TakeOptions gave the console's controller the options in force; it
+    // shows them on the model.
     ConsoleWindow& console = *m_console;
-    ::ApplyOptions(*m_panel, m_settings, console.BacklightIndex(),
-                   [&console](int index) { console.onBacklightChosen(index); });
+    console.Controller().applyOptions();
+    // The backlight switched again: its picture follows the options, and
+    // the labels take its colour (black for no state of the switch).
+    console.onBacklightChosen(console.BacklightIndex());
 }

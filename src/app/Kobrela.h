@@ -43,7 +43,8 @@ public:
     // What the panel shows.
     display::DisplayModel& model() { return m_model; }
     // The options in force: the console and the dialog are given them, and
-    // ApplyOptions shows them on the panel with the backlight chosen now.
+    // ApplyOptions shows them through the console's controller on the
+    // display model, with the backlight chosen now.
     const settings::Options& Options() const { return m_settings; }
     void TakeOptions(const settings::Options& options);
     void ApplyOptions();

@@ -12,16 +12,17 @@ DisplayController::DisplayController(DisplayModel& model, ControllerServices& se
                                      QObject* parent)
     : QObject(parent), m_model(model), m_services(services) {}
 
-void DisplayController::setOptions(const settings::Options& o) {
-    m_options = o;
+void DisplayController::applyOptions() {
+    const settings::Options& o = m_options;
     m_model.setLabelsVisible(o.AutoTicketNumbers);
     m_model.setLabelStyle(o.TicketNumberStyle, o.PadTicketNumbers);
     m_model.setLabelColor(o.TicketNumberColor[size_t(m_model.backlight())]);
     const DigitColors colors{o.DigitBackColor, o.DigitBaseForeColor, o.DigitForeColor};
     m_model.setDigitColors(colors);
     m_model.setClockColors(colors);
-    m_model.setStripStyle(o.StopName);
+    // The mode first, so that a view takes the style with the mode it keeps.
     m_model.setKeptPrefixMode(o.StopName.PrefixMode);
+    m_model.setStripStyle(o.StopName);
 }
 
 void DisplayController::setBacklight(settings::Backlight state) {

@@ -80,13 +80,13 @@ public:
     DisplayModel& model() { return m_model; }
     const fare::FareEngine& fare() const { return m_fare; }
 
-    // The settings in force; the ticket labels, the digit colours and the
-    // strip's style show them at once.
+    // The settings in force. Taken, the fare rules and the chimes read them
+    // from now on and the display stays as it is; applied, the ticket labels
+    // (in the colour of the model's backlight state), the digits' and the
+    // clock's colours and the strip's style and prefix mode show them.
     const settings::Options& options() const { return m_options; }
-    void setOptions(const settings::Options& options);
-    // The settings the fare rules and the chimes read from now on, leaving
-    // the display as it is until whoever applies them shows them.
     void takeOptions(const settings::Options& options) { m_options = options; }
+    void applyOptions();
 
     // "リセット" with the route and section entered: the route-setting
     // chime, the tape and the fare file of the route; on failure the box

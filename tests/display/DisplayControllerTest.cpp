@@ -103,7 +103,8 @@ protected:
         o.RouteSetSound = QStringLiteral("route.wav");
         o.Step.File = QStringLiteral("step.wav");
         o.StopName.PrefixMode = 1;
-        controller.setOptions(o);
+        controller.takeOptions(o);
+        controller.applyOptions();
     }
     // A route of `rows` stops: stop r charges 100 * r + column.
     void writeRoute(const QString& name, int rows) {
@@ -177,7 +178,8 @@ TEST_F(ControllerTest, SynchronousChimeChangesTheStopAfterItAndPressesWaitInOrde
     writeRoute(QStringLiteral("1"), 5);
     settings::Options o = controller.options();
     o.Step.Play = settings::Playing::Sync;
-    controller.setOptions(o);
+    controller.takeOptions(o);
+    controller.applyOptions();
     setRoute(QStringLiteral("1"), QStringLiteral("1"));
     controller.step(Direction::Forward);
     // The chime plays; the panel still shows the first stop.
@@ -273,7 +275,8 @@ TEST_F(ControllerTest, SynchronousTapeChimeHoldsPressesUntilTheStepItsEntryAsksF
     writeRoute(QStringLiteral("1"), 4);
     settings::Options o = controller.options();
     o.Step.Play = settings::Playing::Sync;
-    controller.setOptions(o);
+    controller.takeOptions(o);
+    controller.applyOptions();
     setRoute(QStringLiteral("1"), QStringLiteral("1"));
     services.tapeChimeSync = true;
     services.tapeSteps = true;
@@ -327,14 +330,16 @@ TEST_F(ControllerTest, BacklightAndOptionsGiveTheLabelsTheirColour) {
                            settings::Color::Rgb(0, 255, 0)};
     o.AutoTicketNumbers = false;
     o.TicketNumberStyle = 3;
-    controller.setOptions(o);
+    controller.takeOptions(o);
+    controller.applyOptions();
     EXPECT_FALSE(model.labels().visible);
     EXPECT_EQ(model.labelText(1), QStringLiteral("な し"));
     controller.setBacklight(settings::Backlight::On2);
     EXPECT_EQ(model.backlight(), settings::Backlight::On2);
     EXPECT_EQ(model.labels().color, settings::Color::Rgb(0, 255, 0));
     o.TicketNumberColor[2] = settings::Black;
-    controller.setOptions(o);
+    controller.takeOptions(o);
+    controller.applyOptions();
     EXPECT_EQ(model.labels().color, settings::Black);
     EXPECT_EQ(model.digitColors().lit, o.DigitForeColor);
     // Options only taken wait for whoever shows them.
@@ -355,7 +360,8 @@ TEST_F(ControllerTest, TicketIsDrawnAtEachStopWhileThePreviewIsInUse) {
     settings::Options o = controller.options();
     o.UseTicketPreview = true;
     o.TicketPluginPath = QStringLiteral("/plug/a.4SP");
-    controller.setOptions(o);
+    controller.takeOptions(o);
+    controller.applyOptions();
     setRoute(QStringLiteral("7"), QStringLiteral("1"));
     controller.step(Direction::Forward);
     ASSERT_EQ(services.tickets.size(), 2u);
@@ -363,7 +369,8 @@ TEST_F(ControllerTest, TicketIsDrawnAtEachStopWhileThePreviewIsInUse) {
     EXPECT_EQ(services.tickets[1]->StopName, QStringLiteral("停留所2"));
     EXPECT_EQ(services.tickets[1]->Route, 7);
     o.UseTicketPreview = false;
-    controller.setOptions(o);
+    controller.takeOptions(o);
+    controller.applyOptions();
     controller.step(Direction::Forward);
     EXPECT_FALSE(services.tickets.back().has_value());
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The options dialog as the settings tests drive it: its controls found by
-// name, the console's side answered by a stand-in, the plug-in loads counted.
+// name, the console's side answered by a stand-in, the plug-in loads counted,
+// the options chosen applied to the panel as the application applies them.
 // Asking for a control builds the dialog's pages, as showing it would; what
 // a test does before that runs on the dialog as start-up leaves it.
 
+#include "display/DisplayController.h"
 #include "panel/FareDisplayWindow.h"
-#include "panel/PanelOptions.h"
 #include "platform/ControlName.h"
 #include "records/OptionNames.h"
 #include "settings/OptionsDialog.h"
@@ -27,11 +28,40 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace options_test {
 
-// What the dialog asks of the console, as the application passes it on.
+// What the options tests need of the controller's services: nothing.
+class QuietServices : public display::ControllerServices {
+public:
+    void play(const QString&, display::Channel, bool, std::function<void()> then) override {
+        if (then)
+            then();
+    }
+    bool loadTape(const QString&, const QString&, const QString&) override { return false; }
+    void tapeForward(const settings::PreBroadcastSound&, std::function<void()> then) override {
+        then();
+    }
+    void tapeBack(const settings::PreBroadcastSound&, std::function<void()> then) override {
+        then();
+    }
+    bool tapeAsksForStep() const override { return false; }
+    void showMessage(const QString&) override {}
+    void after(int, std::function<void()> then) override { then(); }
+    QDateTime now() const override { return {}; }
+    void drawTicket(const std::optional<fare::TicketRequest>&) override {}
+};
+
+// What the dialog asks of the console, as the application passes it on; the
+// backlight switch gives its state to the controller, where there is one, as
+// the console's does.
 class FakeConsole {
 public:
+    explicit FakeConsole(display::DisplayController* controller = nullptr)
+        : m_controller(controller) {}
     int BacklightIndex() const { return backlight; }
-    void onBacklightChosen(int index) { switches.push_back(index); }
+    void onBacklightChosen(int index) {
+        switches.push_back(index);
+        if (m_controller)
+            m_controller->setBacklight(settings::Backlight(index));
+    }
     void SetPreviewSize(int width, int height) { previewSize = QSize(width, height); }
     void SetCompanies(const QStringList& names) { companies = names; }
     void listenTo(OptionsDialog& dialog) {
@@ -45,7 +75,19 @@ public:
     std::vector<int> switches;
     QSize previewSize;
     QStringList companies;
+
+private:
+    display::DisplayController* m_controller;
 };
+
+// The options in force applied as the application applies them: through
+// the controller, then the backlight switched again.
+inline void ApplyOptions(display::DisplayController& controller, FakeConsole& console,
+                         const settings::Options& o) {
+    controller.takeOptions(o);
+    controller.applyOptions();
+    console.onBacklightChosen(console.BacklightIndex());
+}
 
 class CountingOption : public OptionsDialog {
 public:
@@ -61,10 +103,8 @@ protected:
     OptionFixture() {
         console.listenTo(dialog);
         // The options chosen go to the panel, as the application applies them.
-        QObject::connect(&dialog, &QDialog::accepted, &dialog, [this] {
-            ApplyOptions(panel, dialog.value(), console.BacklightIndex(),
-                         [this](int i) { console.onBacklightChosen(i); });
-        });
+        QObject::connect(&dialog, &QDialog::accepted, &dialog,
+                         [this] { ApplyOptions(controller, console, dialog.value()); });
     }
 
     template <class T = QWidget> T* ctl(const QString& name) const {
@@ -88,7 +128,9 @@ protected:
     testing_support::VirtualClock clock{QDateTime(QDate(2026, 12, 20), QTime(9, 5, 0))};
     testing_support::ScriptedDialogs dialogs;
     FareDisplayWindow panel;
-    FakeConsole console;
+    QuietServices services;
+    display::DisplayController controller{panel.model(), services};
+    FakeConsole console{&controller};
     // Finding a control may build the pages.
     mutable CountingOption dialog;
 };

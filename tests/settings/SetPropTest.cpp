@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using options_test::FakeConsole;
+using options_test::QuietServices;
 
 namespace {
 
@@ -13,8 +14,7 @@ protected:
     // The options applied to the panel, with the backlight the console has.
     void apply() {
         console.switches.clear();
-        ApplyOptions(panel, o, console.BacklightIndex(),
-                     [this](int i) { console.onBacklightChosen(i); });
+        options_test::ApplyOptions(controller, console, o);
     }
     DigitDisplay* digit(const QString& name) const { return testing_support::Ctl<DigitDisplay>(panel, name); }
     bool labelShown(int k) const {
@@ -24,7 +24,9 @@ protected:
 
     testing_support::RecordingMessages messages;
     FareDisplayWindow panel;
-    FakeConsole console;
+    QuietServices services;
+    display::DisplayController controller{panel.model(), services};
+    FakeConsole console{&controller};
     settings::Options o;
 };
 
