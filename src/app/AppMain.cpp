@@ -48,14 +48,16 @@ int RecordFromCommandLine(int argc, char* argv[], const RunOptions& options) {
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::LoadFontConfiguration();
+    // The toolkit comes before the engine's threads, which use it too: the
+    // thread that first does is the one it takes for the main thread.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kobrela"));
     auto output = std::make_unique<audio::CaptureAudioOutput>();
     audio::CaptureAudioOutput& capture = *output;
     audio::AudioEngine engine(std::move(output));
     audio::InstallAudioEngine(&engine);
     engine.preloadSoundFont();
-    platform::LoadFontConfiguration();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kobrela"));
     for (const auto& [key, value] : options.runValues) {
         platform::RunSideSettings().SetRunValue(key, value);
     }
