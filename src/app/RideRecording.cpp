@@ -63,9 +63,12 @@ QString Duration(double seconds) {
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool SpeechPending() {
-    speech::Announcer* a = Tape::TapeAnnouncer();
-    return a && a->state() == speech::Announcer::Speaking && !audio::Audio().isSpeaking();
+void WhenSpeechReady(std::function<void()> ready) {
+    if (speech::Announcer* a = Tape::TapeAnnouncer()) {
+        a->whenAudible(std::move(ready));
+    } else {
+        ready();
+    }
 }
 
 bool Sounding(const audio::CaptureAudioOutput& capture) {
@@ -148,7 +151,7 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
     }
     clock->setWriter(writer);
     clock->picture = [&shown] { return shown.grab().toImage(); };
-    clock->soundPending = SpeechPending;
+    clock->whenSoundReady = WhenSpeechReady;
 
     RideWindow& ride = app->ride();
     ride.SetRoute(request.route);

@@ -55,6 +55,14 @@ public:
             then();
         }
     }
+    // Calls then once what is being said has reached the sound engine, or
+    // nothing is being said any more: at once if so, else from the event
+    // loop. A renderer that makes sound faster than it plays waits for it.
+    virtual void whenAudible(std::function<void()> then) {
+        if (then) {
+            then();
+        }
+    }
 };
 
 // Makes an announcer, or nothing (with the reason in problem) when speech

@@ -383,13 +383,15 @@ struct OpenJTalkAnnouncer::Shared {
     bool failed = false;
     bool child = false;
     double queuedSeconds = 0;
-    // Told, on the GUI thread, when a synthesis has ended.
+    // Told, on the GUI thread, when speech was queued or a synthesis ended.
     std::weak_ptr<OpenJTalkAnnouncer::Silence> silence;
 };
 
-// Those waiting for the announcer to fall silent. GUI thread only.
+// Those waiting for the announcer to fall silent, or for its speech to
+// reach the engine. GUI thread only.
 struct OpenJTalkAnnouncer::Silence {
     std::vector<std::function<void()>> waiting;
+    std::vector<std::function<void()>> audible;
     platform::Timer check;
     std::function<void()> recheck;
 };
@@ -397,7 +399,7 @@ struct OpenJTalkAnnouncer::Silence {
 namespace {
 
 // Under the shared mutex, on the worker: the GUI thread looks again.
-void TellSynthesisEnded(const OpenJTalkAnnouncer::Shared& shared) {
+void TellSpeechChanged(const OpenJTalkAnnouncer::Shared& shared) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [silence = shared.silence] {
@@ -490,7 +492,7 @@ private:
                 // synthesiser is broken. A text of symbols alone (♪) is
                 // silence.
                 m_shared->failed = m_made == 0 && m_wordsUnsaid;
-                TellSynthesisEnded(*m_shared);
+                TellSpeechChanged(*m_shared);
             }
         }
     }
@@ -624,6 +626,7 @@ private:
                 m_shared->engine.queueSpeech(pcm.samples.data(), pcm.frames(), pcm.channels,
                                              pcm.rate);
                 m_shared->queuedSeconds += double(pcm.frames()) / pcm.rate;
+                TellSpeechChanged(*m_shared);
             }
         }
         nextClause();
@@ -641,7 +644,7 @@ private:
         if (current()) {
             m_shared->failed = true;
             m_shared->synthesising = false;
-            TellSynthesisEnded(*m_shared);
+            TellSpeechChanged(*m_shared);
         }
     }
 
@@ -681,7 +684,10 @@ OpenJTalkAnnouncer::OpenJTalkAnnouncer(audio::AudioEngine& engine, OpenJTalkPath
     m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new Worker(m_shared, m_paths, m_english);
     m_silence = std::make_shared<Silence>();
-    m_silence->recheck = [this] { checkSilence(); };
+    m_silence->recheck = [this] {
+        checkAudible();
+        checkSilence();
+    };
     m_shared->silence = m_silence;
 }
 
@@ -758,8 +764,8 @@ void OpenJTalkAnnouncer::stop() {
         Worker* worker = m_worker;
         QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
     }
-    if (!m_silence->waiting.empty()) {
-        m_silence->check.start(0, [this] { checkSilence(); });
+    if (!m_silence->waiting.empty() || !m_silence->audible.empty()) {
+        m_silence->check.start(0, m_silence->recheck);
     }
 }
 
@@ -772,6 +778,31 @@ void OpenJTalkAnnouncer::whenSilent(std::function<void()> then) {
     }
     m_silence->waiting.push_back(std::move(then));
     checkSilence();
+}
+
+void OpenJTalkAnnouncer::whenAudible(std::function<void()> then) {
+    if (audible()) {
+        if (then) {
+            then();
+        }
+        return;
+    }
+    m_silence->audible.push_back(std::move(then));
+}
+
+bool OpenJTalkAnnouncer::audible() const {
+    return state() != Speaking || m_shared->engine.isSpeaking();
+}
+
+void OpenJTalkAnnouncer::checkAudible() {
+    if (m_silence->audible.empty() || !audible()) {
+        return;
+    }
+    for (const auto& then : std::exchange(m_silence->audible, {})) {
+        if (then) {
+            then();
+        }
+    }
 }
 
 void OpenJTalkAnnouncer::checkSilence() {

@@ -76,6 +76,7 @@ public:
     void speakWith(const QString& text, const VoiceSettings& voice) override;
     void setVoice(const VoiceSettings& voice) override { m_settings = voice; }
     void whenSilent(std::function<void()> then) override;
+    void whenAudible(std::function<void()> then) override;
 
     const VoiceSettings& settings() const { return m_settings; }
 
@@ -97,6 +98,9 @@ private:
     // Calls those waiting for silence once it has come; else waits for the
     // queued speech to drain or the synthesis to end.
     void checkSilence();
+    // Calls those waiting for the speech to reach the engine once it has.
+    void checkAudible();
+    bool audible() const;
 
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<Silence> m_silence;

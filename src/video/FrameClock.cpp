@@ -4,10 +4,12 @@
 #include "stopname/ScrollTimer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
-#include <chrono>
+#include <memory>
 #include <optional>
-#include <thread>
 
 namespace video {
 namespace {
@@ -160,14 +162,21 @@ void FrameClock::mixTo(long long sample) {
     if (sample <= m_sample) {
         return;
     }
-    // A sound still being made holds time, in real time, for at most this long.
-    constexpr auto HoldBound = std::chrono::seconds(20);
-    if (soundPending) {
-        const auto until = std::chrono::steady_clock::now() + HoldBound;
-        while (soundPending() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            // The voice hands its speech over through the event loop.
-            QCoreApplication::sendPostedEvents();
+    // A sound still being made holds time, in real time, for at most this
+    // long; the voice says from the event loop when it is ready.
+    constexpr int HoldBoundMs = 20'000;
+    if (whenSoundReady) {
+        auto ready = std::make_shared<bool>(false);
+        QEventLoop hold;
+        whenSoundReady([ready, loop = QPointer<QEventLoop>(&hold)] {
+            *ready = true;
+            if (loop) {
+                loop->quit();
+            }
+        });
+        if (!*ready) {
+            QTimer::singleShot(HoldBoundMs, &hold, &QEventLoop::quit);
+            hold.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }
     m_capture.renderFrames(sample - m_sample);

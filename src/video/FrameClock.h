@@ -36,10 +36,11 @@ public:
 
     // The picture of the moment; called once for each frame.
     std::function<QImage()> picture;
-    // True while a sound the program has started is still being made (the
-    // voice preparing an announcement): time waits for it, up to a bound,
-    // so that it is heard where the program meant it.
-    std::function<bool()> soundPending;
+    // Calls its argument once a sound the program has started is ready to
+    // be heard (the voice has made the announcement's first words), at once
+    // when none is being made: time waits for it, up to a bound, so that it
+    // is heard where the program meant it.
+    std::function<void(std::function<void()>)> whenSoundReady;
 
     // Makes the next frame and moves time on by one frame.
     void step();
