@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "console/DisplayOptions.h"
-#include "console/RideWindow.h"
+#include "display/RideController.h"
 #include "fare/StopNames.h"
 #include "video/VideoWriter.h"
 
@@ -35,7 +35,7 @@ constexpr int RecordRates[] = {25, 30, 50, 60};
 // The ride window's speeds as a sentence names them: "1, 2, ... or 60".
 QString SpeedList() {
     QStringList speeds;
-    for (int s : RideWindow::Speeds) {
+    for (int s : display::RideController::Speeds) {
         speeds << QString::number(s);
     }
     const QString last = speeds.takeLast();
@@ -148,8 +148,8 @@ RunOptions ParseCommandLine(const QStringList& arguments) {
             // Only the speeds the ride window offers.
             bool ok = false;
             const int speed = value.toInt(&ok);
-            if (!ok || std::find(RideWindow::Speeds.begin(), RideWindow::Speeds.end(), speed) ==
-                           RideWindow::Speeds.end()) {
+            if (!ok || std::find(display::RideController::Speeds.begin(), display::RideController::Speeds.end(), speed) ==
+                           display::RideController::Speeds.end()) {
                 options.error = QStringLiteral("--speed needs %1, not %2").arg(SpeedList(), value);
                 return options;
             }

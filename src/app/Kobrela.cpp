@@ -2,6 +2,7 @@
 
 #include "audio/LibraryLoading.h"
 #include "console/ConsoleKeys.h"
+#include "console/ConsoleRide.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
 #include "console/DisplayOptions.h"
@@ -196,6 +197,7 @@ Kobrela::Kobrela() : m_panel(std::make_unique<FareDisplayWindow>(&m_model)) {
     m_console = std::make_unique<ConsoleWindow>(*m_panel, option());
     m_console->QueryUnload = [this] { return ConfirmQuit(); };
     m_panel->setConsoleWindow(m_console.get());
+    m_consoleRide = std::make_unique<ConsoleRide>(*m_console);
     QObject::connect(m_panel.get(), &FareDisplayWindow::fareDigitFormatRequested, m_panel.get(),
                      [this](int n) { EditFareDigitFormat(*m_panel, n); });
     // The options in force start as a first run ends up: the defaults and
@@ -270,9 +272,13 @@ OptionsDialog& Kobrela::option() {
     return *m_option;
 }
 
+display::RideController& Kobrela::rideController() {
+    return m_consoleRide->controller();
+}
+
 RideWindow& Kobrela::ride() {
     if (!m_ride) {
-        m_ride = std::make_unique<RideWindow>(*m_console, option());
+        m_ride = std::make_unique<RideWindow>(*m_consoleRide);
     }
     return *m_ride;
 }
@@ -281,8 +287,9 @@ void Kobrela::ShowRide() {
     const bool first = !m_ride;
     RideWindow& r = ride();
     const QString route = m_console->Fare().CurrentRoute;
-    if (r.RideState() != RideWindow::State::Running && r.RideState() != RideWindow::State::Paused &&
-        !route.isEmpty()) {
+    const auto state = rideController().state();
+    if (state != display::RideController::State::Running &&
+        state != display::RideController::State::Paused && !route.isEmpty()) {
         r.SetRoute(route);
     }
     if (first) {

@@ -2,6 +2,7 @@
 // The program's three windows and the order in which they come up and go down.
 
 #include "display/DisplayModel.h"
+#include "display/RideController.h"
 #include "records/Settings.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 class FareDisplayWindow;
 class LcdWindow;
 class QObject;
+class ConsoleRide;
 class ConsoleWindow;
 class OptionsDialog;
 class RideWindow;
@@ -51,6 +53,8 @@ public:
     // Created on first use, hidden, as touching the dialog's settings does.
     OptionsDialog& option();
     ConsoleWindow* console() { return m_console.get(); }
+    // The ride by the timetable, made with the console.
+    display::RideController& rideController();
     // "運行", made on first use.
     RideWindow& ride();
     // Brings the ride window up; a ride not under way takes the console's route.
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<ConsoleWindow> m_console;
     bool m_consoleLoaded = false;
     std::unique_ptr<QObject> m_firstPaint;
+    std::unique_ptr<ConsoleRide> m_consoleRide;
     std::unique_ptr<RideWindow> m_ride;
     std::optional<QString> m_rideAtStart;
     std::unique_ptr<routeeditor::EditorHost> m_editorHost;

@@ -5,7 +5,7 @@
 #include "audio/CaptureOutput.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayOptions.h"
-#include "console/RideWindow.h"
+#include "display/RideController.h"
 #include "fare/Timetable.h"
 #include "lcd/LcdWindow.h"
 #include "panel/FareDisplayWindow.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-// The lead a ride gives a first stop with no arrival before its departure.
-constexpr qint64 RideLeadMs = 15'000;
 // After the terminus the video runs on while anything sounds, at least this
 // long and at most the bound.
 constexpr qint64 TailMinMs = 1'000;
@@ -119,10 +117,7 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return 1;
     }
-    const fare::TimetableStop& first = timetable.Stops.front();
-    const qint64 startMs = first.Arrival && *first.Arrival < first.DepartAt
-                               ? qint64(*first.Arrival) * 1000
-                               : std::max<qint64>(0, qint64(first.DepartAt) * 1000 - RideLeadMs);
+    const qint64 startMs = display::RideController::StartMs(timetable);
     const qint64 endMs = qint64(timetable.Stops.back().ArriveAt) * 1000;
     // The clock was made before the timetable could be read; no frame has
     // been made, so it starts over at the ride's start.
@@ -153,10 +148,9 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
     clock->picture = [&shown] { return shown.grab().toImage(); };
     clock->whenSoundReady = WhenSpeechReady;
 
-    RideWindow& ride = app->ride();
-    ride.SetRoute(request.route);
-    ride.SetSpeed(request.speed);
-    ride.onStartClicked();
+    display::RideController& ride = app->rideController();
+    ride.setSpeed(request.speed);
+    ride.start(request.route);
 
     const bool terminal = isatty(fileno(stderr));
     QElapsedTimer real;
@@ -169,7 +163,7 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
             return;
         }
         shownAt = ms;
-        const qint64 trip = ride.TripClockMs();
+        const qint64 trip = ride.tripClockMs();
         const double done = std::clamp(double(trip - startMs) / total, 0.0, 1.0);
         const double fps = ms > 0 ? double(clock->frames()) * 1000.0 / double(ms) : 0.0;
         const double left = done > 0 ? double(ms) / 1000.0 * (1 - done) / done : 0.0;
@@ -189,21 +183,21 @@ int RecordRide(const RecordRequest& request, audio::CaptureAudioOutput& capture,
     while (true) {
         if (stop) {
             status = 130;
-            outcome = QStringLiteral("interrupted at %1").arg(Clock(ride.TripClockMs()));
+            outcome = QStringLiteral("interrupted at %1").arg(Clock(ride.tripClockMs()));
             break;
         }
         if (clock->failed()) {
             status = 1;
-            outcome = writer.error() + QStringLiteral(" at ") + Clock(ride.TripClockMs());
+            outcome = writer.error() + QStringLiteral(" at ") + Clock(ride.tripClockMs());
             break;
         }
-        const auto state = ride.RideState();
-        if (state != RideWindow::State::Running && state != RideWindow::State::Ended) {
+        const auto state = ride.state();
+        if (state != display::RideController::State::Running && state != display::RideController::State::Ended) {
             status = 1;
-            outcome = QStringLiteral("the ride stopped at %1").arg(Clock(ride.TripClockMs()));
+            outcome = QStringLiteral("the ride stopped at %1").arg(Clock(ride.tripClockMs()));
             break;
         }
-        if (state == RideWindow::State::Ended) {
+        if (state == display::RideController::State::Ended) {
             if (endedAt < 0) {
                 endedAt = clock->elapsedMs();
             }

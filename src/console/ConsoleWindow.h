@@ -68,12 +68,6 @@ public:
     // it shows the current row again.
     void onClearToggled();
 
-    // Calls then once the operations asked for so far have run to their end
-    // and nothing is being said.
-    void WhenIdle(std::function<void()> then);
-    // An operation is waiting for its end, or for others to end.
-    bool Busy() const;
-
     // The tape's "戻し" and "送り": the tape moves, then the fare display steps
     // when the entry reached asks for it.
     void onTapeBackClicked();
@@ -158,23 +152,18 @@ public:
     // Asked on every request to close the console; returning true keeps it open.
     std::function<bool()> QueryUnload;
 
-    // A ride by the timetable drives the console through its own controls, as
-    // the operator would, so that a control the console has disabled does
-    // nothing. Releases a display clear, keys the route and section 1 in on
-    // the keypad and presses its "リセット"; true when the route was set.
-    bool RideReset(const QString& route);
+    // A ride by the timetable presses through the controller, but only what
+    // the console would let the operator press. Before its reset: a display
+    // clear released, the route and section 1 keyed in on the keypad; false
+    // when the keypad's "リセット" cannot be pressed now.
+    bool EnterRideRoute(const QString& route);
     // Whether the tape's "送り" can be pressed now.
     bool RideTapeUsable() const;
     // Whether "データ送り" can be pressed now.
     bool RideStepUsable() const;
-    // The ride's presses not yet run are dropped.
-    void CancelRidePresses();
-    // The tape's "送り"; "データ送り".
-    void RidePressTapeForward();
-    void RidePressDataNext();
 
 signals:
-    // The operator stepped or reset by hand, not through a ride.
+    // The operator stepped, reset or moved the tape on the console.
     void DrivenByHand();
     // The options dialog was closed with these options.
     void optionsChosen(const settings::Options& options);
@@ -229,8 +218,6 @@ private:
     QString companyName() const override;
     fare::TicketView ticketView() const override;
     void drawTicket(const std::optional<fare::TicketRequest>& ticket) override;
-    // Raises DrivenByHand unless a ride is pressing the control.
-    void noteHandPress();
     // Puts the entry field mark under the keypad's target field.
     void showEntryField();
 
@@ -295,11 +282,4 @@ private:
     platform::Timer m_pageTimer;
     int m_pageTurnMs = 0;
     void turnPagesLater();
-    // Set while a ride presses a control, so that the press is not the operator's.
-    bool m_ridePress = false;
-    // Whether the ride still wants the presses it has made; a cancel makes a
-    // new one.
-    std::shared_ptr<bool> m_rideWanted = std::make_shared<bool>(true);
-    // Whether the last "リセット" set its route.
-    bool m_resetDone = false;
 };

@@ -6,9 +6,6 @@
 
 #include "console/DisplayOptions.h"
 #include "sound/SoundChannels.h"
-#include "sound/Tape.h"
-
-#include <QScopedValueRollback>
 
 using SoundChannels::PlaySound;
 
@@ -82,33 +79,19 @@ void ConsoleWindow::onSectionListClicked(int) {
 }
 
 void ConsoleWindow::operate(std::function<void()> op) {
-    // A ride's press stays the ride's when it runs later, and is dropped if
-    // the ride has been paused meanwhile.
-    std::shared_ptr<bool> wanted = m_ridePress ? m_rideWanted : nullptr;
     // Every press keeps its place among the controller's intents, which wait
     // for the reset's pause and the synchronous chimes.
-    m_controller.whenFree([this, wanted = std::move(wanted), op = std::move(op)] {
-        if (wanted && !*wanted) {
-            return;
-        }
-        const QScopedValueRollback pressing(m_ridePress, wanted != nullptr);
-        op();
-    });
-}
-
-void ConsoleWindow::WhenIdle(std::function<void()> then) {
-    m_controller.whenFree([then = std::move(then)] { Tape::WhenSilent(then); });
-}
-
-bool ConsoleWindow::Busy() const {
-    return m_controller.busy() || m_controller.waiting() > 0;
+    m_controller.whenFree(std::move(op));
 }
 
 void ConsoleWindow::connectController() {
     connect(&m_controller, &display::DisplayController::tapeLoaded, this,
             [this](bool usable) { applyTapeLoad(usable); });
-    connect(&m_controller, &display::DisplayController::resetStarted, this,
-            [this] { m_pageTimer.stop(); });
+    // A route just set, by hand or by a ride, may ask about long routes.
+    connect(&m_controller, &display::DisplayController::resetStarted, this, [this] {
+        m_pageTimer.stop();
+        OfferLongRouteDisplay();
+    });
     // Stepping and the display clear become possible once a route is set.
     connect(&m_controller, &display::DisplayController::resetFinished, this, [this] {
         m_stepButtons[0]->setEnabled(true);
@@ -125,7 +108,7 @@ void ConsoleWindow::TakeOptions(const settings::Options& options) {
 }
 
 void ConsoleWindow::onResetClicked(int i) {
-    noteHandPress();
+    emit DrivenByHand();
     QString route;
     QString section;
     if (i != 0) {
@@ -141,11 +124,6 @@ void ConsoleWindow::onResetClicked(int i) {
         }
     }
     m_controller.reset(route, section);
-    // The pause has begun when the route loaded.
-    m_resetDone = m_controller.resetting();
-    if (m_resetDone) {
-        OfferLongRouteDisplay();
-    }
 }
 
 void ConsoleWindow::onRowShown(int pageCount) {
@@ -175,7 +153,7 @@ void ConsoleWindow::NextFarePage() {
 }
 
 void ConsoleWindow::onStepClicked(int k) {
-    noteHandPress();
+    emit DrivenByHand();
     m_controller.step(display::DisplayController::Direction(k));
 }
 

@@ -1,33 +1,27 @@
-// The console as a ride by the timetable drives it: through its own buttons,
-// which do nothing while the console has them disabled.
+// What a ride by the timetable asks of the console: the route keyed in as the
+// operator would before its reset, and whether the console lets its presses
+// be made now.
 
 #include "console/ConsoleWindow.h"
 
-#include <QScopedValueRollback>
-
-void ConsoleWindow::noteHandPress() {
-    if (!m_ridePress) {
-        emit DrivenByHand();
+bool ConsoleWindow::EnterRideRoute(const QString& route) {
+    if (m_clearButton->isChecked() && m_clearButton->isEnabled()) {
+        m_clearButton->setChecked(false);
+        showCleared(false);
     }
-}
-
-bool ConsoleWindow::RideReset(const QString& route) {
-    const QScopedValueRollback pressing(m_ridePress, true);
-    if (m_clearButton->isChecked()) {
-        m_clearButton->click();
+    if (!m_resetButtons[1]->isEnabled()) {
+        return false;
     }
-    m_keypadKeys[10]->click();
+    onKeypadKeyClicked(10);
     for (QChar c : route) {
         const int digit = c.digitValue();
         if (digit >= 0 && digit <= 9) {
-            m_keypadKeys[size_t(digit)]->click();
+            onKeypadKeyClicked(digit);
         }
     }
-    m_keypadKeys[11]->click();
-    m_keypadKeys[1]->click();
-    m_resetDone = false;
-    m_resetButtons[1]->click();
-    return m_resetDone;
+    onKeypadKeyClicked(11);
+    onKeypadKeyClicked(1);
+    return true;
 }
 
 bool ConsoleWindow::RideTapeUsable() const {
@@ -36,19 +30,4 @@ bool ConsoleWindow::RideTapeUsable() const {
 
 bool ConsoleWindow::RideStepUsable() const {
     return m_stepButtons[1]->isEnabled();
-}
-
-void ConsoleWindow::CancelRidePresses() {
-    *m_rideWanted = false;
-    m_rideWanted = std::make_shared<bool>(true);
-}
-
-void ConsoleWindow::RidePressTapeForward() {
-    const QScopedValueRollback pressing(m_ridePress, true);
-    m_tapeForwardButton->click();
-}
-
-void ConsoleWindow::RidePressDataNext() {
-    const QScopedValueRollback pressing(m_ridePress, true);
-    m_stepButtons[1]->click();
 }

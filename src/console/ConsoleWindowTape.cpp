@@ -25,12 +25,12 @@ void ConsoleWindow::connectTapeControls() {
 }
 
 void ConsoleWindow::onTapeBackClicked() {
-    noteHandPress();
+    emit DrivenByHand();
     m_controller.tapeBack();
 }
 
 void ConsoleWindow::onTapeForwardClicked() {
-    noteHandPress();
+    emit DrivenByHand();
     m_controller.tapeForward();
 }
 

@@ -1,32 +1,26 @@
 #include "console/RideWindow.h"
 
 #include "console/ConsoleKeys.h"
+#include "console/ConsoleRide.h"
 #include "console/ConsoleWindow.h"
 #include "console/ControlNames.h"
 #include "dialogs/Dialogs.h"
-#include "fare/DataIo.h"
-#include "platform/Clock.h"
+#include "fare/Timetable.h"
 #include "platform/ControlName.h"
 #include "platform/MessageBox.h"
-#include "settings/OptionsDialog.h"
-#include "sound/Tape.h"
 #include "video/VideoWriter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
-#include <memory>
+
+using display::RideController;
 
 namespace {
-
-// Before a first departure with no earlier arrival, the bus stands this long
-// at the stop: time for the reset's lamps and the welcome line.
-constexpr qint64 LeadMs = 15'000;
 
 void Tell(const QString& text, QWidget* owner) {
     platform::MsgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
@@ -39,10 +33,11 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 } // namespace
 
-RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* parent)
+RideWindow::RideWindow(ConsoleRide& ride, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_console(console), m_controller(console.Controller()), m_options(options) {
+      m_ride(ride.controller()) {
+    ride.setMessageOwner(this);
     platform::SetControlName(this, ride_names::rideWindow);
     setWindowTitle(QStringLiteral("運行"));
     QPalette pal = palette();
@@ -56,7 +51,7 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
     m_routeEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_routeEdit));
     m_speedList = new QComboBox(this);
-    for (int s : Speeds) {
+    for (int s : RideController::Speeds) {
         m_speedList->addItem(QStringLiteral("×%1").arg(s));
     }
     m_clockLabel = new QLabel(this);
@@ -129,25 +124,16 @@ RideWindow::RideWindow(ConsoleWindow& console, OptionsDialog& options, QWidget* 
         }
     });
     connect(m_speedList, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // The time so far ran at the speed it had.
-        advanceClock();
-        m_speed = Speeds[size_t(std::max(0, index))];
-        if (m_state == State::Running && !m_waiting) {
-            schedule();
-        }
+        m_ride.setSpeed(RideController::Speeds[size_t(std::max(0, index))]);
     });
-    connect(&m_console, &ConsoleWindow::DrivenByHand, this, [this] {
-        if (m_state == State::Running) {
-            pause(QStringLiteral("手動の操作で一時停止しました"));
-        }
-    });
+    connect(&m_ride, &RideController::speedChanged, this, &RideWindow::SetSpeed);
     // The console's keys work while this window is in front: the route and
     // the speed take the focus only when clicked, and keep their keys then.
     m_routeEdit->setFocusPolicy(Qt::ClickFocus);
     m_speedList->setFocusPolicy(Qt::ClickFocus);
-    m_console.Keys().AddWindow(*this);
-    // The window names the stop the panel shows, whoever moved it.
-    connect(&m_controller, &display::DisplayController::rowShown, this, [this] { showState(); });
+    ride.console().Keys().AddWindow(*this);
+    SetSpeed(m_ride.speed());
+    connect(&m_ride, &RideController::changed, this, &RideWindow::showState);
     showState();
 }
 
@@ -156,304 +142,55 @@ void RideWindow::SetRoute(const QString& route) {
 }
 
 void RideWindow::SetSpeed(int speed) {
-    const auto it = std::find(Speeds.begin(), Speeds.end(), speed);
-    if (it != Speeds.end()) {
-        m_speedList->setCurrentIndex(int(it - Speeds.begin()));
+    const auto& speeds = RideController::Speeds;
+    const auto it = std::find(speeds.begin(), speeds.end(), speed);
+    if (it != speeds.end()) {
+        m_speedList->setCurrentIndex(int(it - speeds.begin()));
     }
 }
 
 void RideWindow::onStartClicked() {
-    if (m_state == State::Running) {
-        return;
-    }
-    // A paused ride goes on while the console still shows its route.
-    const fare::FareEngine& fare = m_controller.fare();
-    if (m_state == State::Paused && m_routeEdit->text() == m_route &&
-        fare.CurrentRoute == m_route &&
-        size_t(fare.Data.RowCount) == m_timetable.Stops.size()) {
-        if (panelMovedByHand()) {
-            goOnFromPanel();
-        }
-        resume();
-        return;
-    }
-    startRide();
+    m_ride.start(m_routeEdit->text());
 }
 
 void RideWindow::onPauseClicked() {
-    if (m_state == State::Running) {
-        // Everything stops at once: the chime and the announcement too.
-        if (m_waiting) {
-            Tape::TapeStop();
-        }
-        pause(QString());
-    }
-}
-
-void RideWindow::startRide() {
-    const QString route = m_routeEdit->text();
-    if (route.isEmpty()) {
-        Tell(QStringLiteral("系統を入れてください。"), this);
-        return;
-    }
-    const QString routeName = QString::number(route.toInt());
-    const QString folder = m_console.Options().FareDataFolder;
-
-    fare::Timetable timetable;
-    QString error;
-    if (!fare::LoadTimetable(folder, routeName, timetable, error)) {
-        Tell(error, this);
-        return;
-    }
-    // The timetable must fit the route before anything on the panel changes.
-    auto rows = std::make_unique<FareData>();
-    if (!DataIo::LoadRouteFile(*rows, folder, routeName, 1, error)) {
-        Tell(error, this);
-        return;
-    }
-    if (size_t(rows->RowCount) != timetable.Stops.size()) {
-        Tell(QStringLiteral("時刻表の停留所の数（%1）が系統 %2 の停留所の数（%3）と合いません。")
-                             .arg(timetable.Stops.size())
-                             .arg(route)
-                             .arg(rows->RowCount), this);
-        return;
-    }
-    // What the console still does (a chime, the operator's presses) comes first.
-    if (m_console.Busy()) {
-        m_console.WhenIdle([this] { startRide(); });
-        return;
-    }
-
-    m_timer.stop();
-    m_state = State::Idle;
-    m_note.clear();
-    if (!m_console.RideReset(route)) {
-        showState();
-        return;
-    }
-    m_timetable = std::move(timetable);
-    m_route = route;
-    const fare::TimetableStop& first = m_timetable.Stops.front();
-    m_startMs = first.Arrival && *first.Arrival < first.DepartAt
-                    ? qint64(*first.Arrival) * 1000
-                    : std::max<qint64>(0, qint64(first.DepartAt) * 1000 - LeadMs);
-    m_clockMs = m_startMs;
-    m_rideRow = 1;
-    m_state = State::Running;
-    // The reset's pause is waited out like any press.
-    m_waiting = true;
-    m_waitCounts = std::make_shared<bool>(true);
-    m_console.WhenIdle([this, counts = m_waitCounts] {
-        if (*counts) {
-            pressDone();
-        }
-    });
-    showState();
-}
-
-void RideWindow::resume() {
-    m_state = State::Running;
-    m_note.clear();
-    m_last = platform::Now();
-    act();
-    showState();
-    if (m_state == State::Running && !m_waiting) {
-        schedule();
-    }
-}
-
-void RideWindow::pause(const QString& why) {
-    advanceClock();
-    m_timer.stop();
-    if (m_waitCounts) {
-        *m_waitCounts = false;
-    }
-    m_console.CancelRidePresses();
-    m_waiting = false;
-    m_state = State::Paused;
-    m_note = why;
-    showState();
-}
-
-void RideWindow::finish() {
-    m_timer.stop();
-    m_state = State::Ended;
-    m_note.clear();
-}
-
-void RideWindow::Tick() {
-    if (m_state != State::Running || m_waiting) {
-        return;
-    }
-    advanceClock();
-    act();
-    showState();
-    if (m_state == State::Running && !m_waiting) {
-        schedule();
-    }
-}
-
-void RideWindow::advanceClock() {
-    if (m_state != State::Running || m_waiting) {
-        return;
-    }
-    const QDateTime now = platform::Now();
-    const qint64 real = std::max<qint64>(0, m_last.msecsTo(now));
-    m_last = now;
-    m_clockMs += real * m_speed;
-}
-
-qint64 RideWindow::arriveMs(int row) const {
-    return qint64(m_timetable.Stops[size_t(row - 1)].ArriveAt) * 1000;
-}
-
-qint64 RideWindow::departMs(int row) const {
-    return qint64(m_timetable.Stops[size_t(row - 1)].DepartAt) * 1000;
-}
-
-qint64 RideWindow::lineMs(int row) const {
-    const int n = int(m_timetable.Stops.size());
-    if (row <= 1) {
-        return m_startMs;
-    }
-    if (row >= n) {
-        return arriveMs(n);
-    }
-    return (departMs(row - 1) + arriveMs(row)) / 2;
-}
-
-void RideWindow::act() {
-    const int n = int(m_timetable.Stops.size());
-    const int row = m_controller.fare().ShownRow();
-    if (row < 1 || row > n || m_controller.fare().Data.RowCount != n) {
-        pause(QString());
-        return;
-    }
-    const bool tape = m_console.RideTapeUsable();
-    const int32_t next = Tape::TapePosition() + 1;
-    const bool tapeLeft = tape && next <= Tape::TapeEntryCount();
-    if (tapeLeft && Tape::StepFlag(next) != 1 && m_clockMs >= lineMs(row)) {
-        press(&ConsoleWindow::RidePressTapeForward);
-        return;
-    }
-    if (row < n && m_clockMs >= departMs(row)) {
-        if (tapeLeft) {
-            press(&ConsoleWindow::RidePressTapeForward);
-        } else if (m_console.RideStepUsable()) {
-            press(&ConsoleWindow::RidePressDataNext);
-        }
-        // Otherwise the console has stepping locked: the ride tries again later.
-        return;
-    }
-    if (row == n && m_clockMs >= arriveMs(n)) {
-        finish();
-    }
-}
-
-void RideWindow::press(void (ConsoleWindow::*button)()) {
-    m_waiting = true;
-    m_waitCounts = std::make_shared<bool>(true);
-    showState();
-    (m_console.*button)();
-    m_console.WhenIdle([this, counts = m_waitCounts] {
-        if (*counts) {
-            pressDone();
-        }
-    });
-}
-
-void RideWindow::pressDone() {
-    m_waiting = false;
-    m_waitCounts.reset();
-    m_rideRow = m_controller.fare().ShownRow();
-    // The clock was held; it runs again from now.
-    m_last = platform::Now();
-    showState();
-    if (m_state == State::Running) {
-        // What the timetable asks now is looked at from the event loop.
-        m_timer.start(0, [this] { Tick(); });
-    }
-}
-
-bool RideWindow::panelMovedByHand() const {
-    return m_controller.fare().ShownRow() != m_rideRow;
-}
-
-void RideWindow::goOnFromPanel() {
-    // The stop the panel shows is the one the bus is on its way to: the clock
-    // is put back or on to its departure from the stop before, and the tape
-    // to the line that announced it.
-    const int n = int(m_timetable.Stops.size());
-    const int row = std::clamp<int>(m_controller.fare().ShownRow(), 1, n);
-    m_clockMs = row == 1 ? m_startMs : departMs(row - 1);
-    int32_t position = 0;
-    int steps = 0;
-    for (int32_t e = 1; e <= Tape::TapeEntryCount() && steps < row - 1; ++e) {
-        if (Tape::StepFlag(e) == 1) {
-            ++steps;
-            position = e;
-        }
-    }
-    if (m_console.RideTapeUsable()) {
-        Tape::TapeSeek(position);
-    }
-    m_rideRow = row;
-}
-
-void RideWindow::schedule() {
-    // Wake at the next whole second of the trip, for the clock shown, or at
-    // the next time the timetable asks for something, whichever comes first.
-    qint64 target = (m_clockMs / 1000 + 1) * 1000;
-    const int n = int(m_timetable.Stops.size());
-    const int row = m_controller.fare().ShownRow();
-    if (row >= 1 && row <= n) {
-        for (qint64 t : {lineMs(row), row < n ? departMs(row) : arriveMs(n)}) {
-            if (t > m_clockMs) {
-                target = std::min(target, t);
-            }
-        }
-    }
-    const qint64 speed = m_speed;
-    const qint64 wait = (target - m_clockMs + speed - 1) / speed;
-    m_timer.start(int(std::clamp<qint64>(wait, 1, 1000)), [this] { Tick(); });
+    m_ride.pause();
 }
 
 void RideWindow::showState() {
-    const bool ride = m_state != State::Idle;
-    m_clockLabel->setText(ride ? fare::TimetableTimeText(int(m_clockMs / 1000))
-                           : QStringLiteral("-:--:--"));
-    const int n = int(m_timetable.Stops.size());
-    const int row = m_controller.fare().ShownRow();
-    if (ride && row >= 1 && row <= n) {
-        // The stop the panel shows, with its next time: arrival while the bus
-        // is on its way there, then departure; the first stop only departs.
-        m_nextStopLabel->setText(m_timetable.Stops[size_t(row - 1)].StopName);
-        const bool arriving = row == n || (row > 1 && m_clockMs < arriveMs(row));
-        m_nextTimeLabel->setText(
-            fare::TimetableTimeText(int((arriving ? arriveMs(row) : departMs(row)) / 1000)) +
-            (arriving ? QStringLiteral(" 着") : QStringLiteral(" 発")));
+    const RideController::State state = m_ride.state();
+    m_clockLabel->setText(state != RideController::State::Idle
+                              ? fare::TimetableTimeText(int(m_ride.tripClockMs() / 1000))
+                              : QStringLiteral("-:--:--"));
+    if (const auto stop = m_ride.shownStop()) {
+        m_nextStopLabel->setText(stop->name);
+        m_nextTimeLabel->setText(fare::TimetableTimeText(int(stop->timeMs / 1000)) +
+                                 (stop->arriving ? QStringLiteral(" 着") : QStringLiteral(" 発")));
     } else {
         m_nextStopLabel->clear();
         m_nextTimeLabel->clear();
     }
-    switch (m_state) {
-    case State::Idle:
+    switch (state) {
+    case RideController::State::Idle:
         m_stateLabel->setText(QStringLiteral("待機中"));
         break;
-    case State::Running:
+    case RideController::State::Running:
         // The clock holds while a press is waited out; the window says so.
-        m_stateLabel->setText(m_waiting ? QStringLiteral("放送が終わるまで時計を止めています")
-                                        : QStringLiteral("運行中"));
+        m_stateLabel->setText(m_ride.waiting()
+                                  ? QStringLiteral("放送が終わるまで時計を止めています")
+                                  : QStringLiteral("運行中"));
         break;
-    case State::Paused:
-        m_stateLabel->setText(m_note.isEmpty() ? QStringLiteral("一時停止中") : m_note);
+    case RideController::State::Paused:
+        m_stateLabel->setText(m_ride.pauseReason() == RideController::PauseReason::ByHand
+                                  ? QStringLiteral("手動の操作で一時停止しました")
+                                  : QStringLiteral("一時停止中"));
         break;
-    case State::Ended:
+    case RideController::State::Ended:
         m_stateLabel->setText(QStringLiteral("終点に着きました"));
         break;
     }
-    m_startButton->setEnabled(m_state != State::Running);
-    m_pauseButton->setEnabled(m_state == State::Running);
+    m_startButton->setEnabled(state != RideController::State::Running);
+    m_pauseButton->setEnabled(state == RideController::State::Running);
 }
 
 void RideWindow::onRecordClicked() {
@@ -482,7 +219,7 @@ void RideWindow::onRecordClicked() {
     m_recordLabel->setToolTip(QString());
     // The dialog has asked before a file that is there was chosen.
     QStringList args{QStringLiteral("--ride"), route, QStringLiteral("--speed"),
-                     QString::number(m_speed), QStringLiteral("--record"), file};
+                     QString::number(m_ride.speed()), QStringLiteral("--record"), file};
     if (QFileInfo::exists(file)) {
         args << QStringLiteral("--force");
     }

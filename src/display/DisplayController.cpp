@@ -93,11 +93,13 @@ void DisplayController::startReset(const QString& route, const QString& section)
     m_model.showStopName(QStringLiteral("系統選別中"), 0, kept);
     m_model.lightAll();
     hold();
-    emit resetStarted();
+    // The pause runs from the route's loading, also while those told of the
+    // start ask the operator something.
     m_services.after(ResetPauseMs, [this, kept] {
         finishReset(kept);
         release();
     });
+    emit resetStarted();
 }
 
 void DisplayController::finishReset(int keptMode) {

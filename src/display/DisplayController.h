@@ -150,6 +150,7 @@ public:
 signals:
     // A stop was shown; the console starts turning pages when it has more than one.
     void rowShown(int pageCount);
+    // A reset loaded its route and its pause has begun.
     void resetStarted();
     // The reset's pause is over and the first stop shown.
     void resetFinished();

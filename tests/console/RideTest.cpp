@@ -2,6 +2,7 @@
 // presses, and when.
 
 #include "ConsoleFixture.h"
+#include "console/ConsoleRide.h"
 #include "console/RideWindow.h"
 #include "platform/Cp932.h"
 #include "sound/Tape.h"
@@ -70,11 +71,11 @@ protected:
     // passing.
     void runTo(qint64 trip) {
         const qint64 speed = ride.Speed();
-        for (int k = 0; k < 10'000 && (ride.TripClockMs() < trip || ride.Waiting()) &&
-                        ride.RideState() == RideWindow::State::Running;
+        for (int k = 0; k < 10'000 && (ride.Controller().tripClockMs() < trip || ride.Controller().waiting()) &&
+                        ride.Controller().state() == display::RideController::State::Running;
              ++k) {
-            clock.advance(std::max<qint64>(1, (trip - ride.TripClockMs() + speed - 1) / speed));
-            ride.Tick();
+            clock.advance(std::max<qint64>(1, (trip - ride.Controller().tripClockMs() + speed - 1) / speed));
+            ride.Controller().tick();
         }
     }
     // "開始", and the reset's pause that it waits out.
@@ -100,7 +101,8 @@ protected:
     }
 
     testing_support::FakeSpeech speech;
-    RideWindow ride{console, options};
+    ConsoleRide consoleRide{console};
+    RideWindow ride{consoleRide};
 };
 
 class RideAtSpeed : public RideTest, public ::testing::WithParamInterface<int> {};
@@ -116,7 +118,7 @@ TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
     EXPECT_EQ(console.Fare().CurrentSection, 1);
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(speech.spoken(), QStringList{Said(Welcome)});
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Running);
     EXPECT_EQ(text(ride_names::clockLabel), QStringLiteral("6:59:45"));
     EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("駅前"));
     EXPECT_EQ(text(ride_names::nextTimeLabel), QStringLiteral("7:00:00 発"));
@@ -142,9 +144,9 @@ TEST_P(RideAtSpeed, StepsAtEveryDepartureAndEndsAtTheTerminus) {
     EXPECT_EQ(text(ride_names::nextTimeLabel), QStringLiteral("7:09:00 着"));
 
     runTo(Hms(7, 9, 0) - GetParam());
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Running);
     runTo(Hms(7, 9, 0));
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Ended);
     EXPECT_EQ(speech.spoken().last(), Said(Terminus));
     EXPECT_EQ(speech.spoken().size(), 5);
     EXPECT_EQ(text(ride_names::stateLabel), QStringLiteral("終点に着きました"));
@@ -184,16 +186,16 @@ TEST_F(RideTest, APauseStopsTheTripClock) {
     start();
     runTo(Hms(6, 59, 50));
     click(ride_names::pauseButton);
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Paused);
     clock.advance(600'000);
-    ride.Tick();
+    ride.Controller().tick();
     EXPECT_EQ(row(), 1);
-    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 50));
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(6, 59, 50));
 
     click(ride_names::startButton);
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Running);
     clock.advance(9999);
-    ride.Tick();
+    ride.Controller().tick();
     EXPECT_EQ(row(), 1);
     clock.advance(1);
     EXPECT_EQ(row(), 2);
@@ -205,14 +207,14 @@ TEST_F(RideTest, AStepOrAResetByHandPausesTheRide) {
          {console_names::stepForwardButton, console_names::tapeForwardButton,
           console_names::stepBackButton, console_names::keypadResetButton}) {
         start();
-        ASSERT_EQ(ride.RideState(), RideWindow::State::Running) << button.data();
+        ASSERT_EQ(ride.Controller().state(), display::RideController::State::Running) << button.data();
         const int before = row();
         QTest::mouseClick(ctl<QPushButton>(button), Qt::LeftButton);
-        EXPECT_EQ(ride.RideState(), RideWindow::State::Paused) << button.data();
+        EXPECT_EQ(ride.Controller().state(), display::RideController::State::Paused) << button.data();
         EXPECT_EQ(text(ride_names::stateLabel), QStringLiteral("手動の操作で一時停止しました"));
         EXPECT_NE(row(), before) << "the operator's step itself works";
         const int after = row();
-        runTo(ride.TripClockMs() + Hms(1, 0, 0));
+        runTo(ride.Controller().tripClockMs() + Hms(1, 0, 0));
         EXPECT_EQ(row(), after) << button.data();
     }
 }
@@ -227,9 +229,9 @@ TEST_F(RideTest, AtSixtyEveryAnnouncementIsHeardWhole) {
     start();
     ASSERT_EQ(speech.spoken(), QStringList{Said(Welcome)});
     clock.advance(4000);
-    ride.Tick();
-    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 45)) << "the clock holds while the welcome is said";
-    EXPECT_TRUE(ride.Waiting());
+    ride.Controller().tick();
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(6, 59, 45)) << "the clock holds while the welcome is said";
+    EXPECT_TRUE(ride.Controller().waiting());
     EXPECT_EQ(text(ride_names::stateLabel), QStringLiteral("放送が終わるまで時計を止めています"));
     EXPECT_EQ(row(), 1);
 
@@ -239,7 +241,7 @@ TEST_F(RideTest, AtSixtyEveryAnnouncementIsHeardWhole) {
     EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("中町"));
     EXPECT_EQ(text(ride_names::clockLabel), QStringLiteral("7:00:00"));
     runTo(Hms(7, 9, 0));
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Ended);
     EXPECT_EQ(speech.spoken(),
               (QStringList{Said(Welcome), Said(QStringLiteral("次は、中町です。")),
                            Said(QStringLiteral("次は、本町です。")),
@@ -264,25 +266,25 @@ TEST_F(RideTest, APauseStopsTheChimeTheVoiceAndThePanelAtOnce) {
     clock.advance(1000);
     ASSERT_TRUE(audio.engine.isPlaying(2)) << "the chime before the welcome";
     click(ride_names::pauseButton);
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Paused);
     EXPECT_FALSE(audio.engine.isPlaying(2));
     clock.advance(10'000);
     EXPECT_TRUE(speech.spoken().isEmpty());
     EXPECT_EQ(row(), 1);
-    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 45));
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(6, 59, 45));
 
     // And during a stop's announcement.
     click(ride_names::startButton);
     ASSERT_TRUE(clock.advanceUntil([&] { return !speech.spoken().isEmpty(); }));
     EXPECT_EQ(speech.spoken().last(), Said(QStringLiteral("次は、中町です。")));
     EXPECT_EQ(row(), 2);
-    EXPECT_EQ(ride.TripClockMs(), Hms(7, 0, 0));
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(7, 0, 0));
     click(ride_names::pauseButton);
     EXPECT_EQ(speech.calls.last(), QStringLiteral("stop"));
     clock.advance(10'000);
     EXPECT_EQ(row(), 2);
     EXPECT_EQ(speech.spoken().size(), 1);
-    EXPECT_EQ(ride.TripClockMs(), Hms(7, 0, 0));
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(7, 0, 0));
 }
 
 // After a step or a reset by hand the window names the stop the panel shows,
@@ -295,10 +297,10 @@ TEST_F(RideTest, AfterAHandStepOrAResetItGoesOnFromThePanelsStop) {
     ASSERT_EQ(row(), 2);
 
     forward();
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Paused);
     EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("本町"));
     click(ride_names::startButton);
-    EXPECT_EQ(ride.TripClockMs(), Hms(7, 3, 0)) << "the departure from 中町";
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(7, 3, 0)) << "the departure from 中町";
     runTo(Hms(7, 6, 0) - 60);
     EXPECT_EQ(row(), 3);
     runTo(Hms(7, 6, 0));
@@ -306,12 +308,12 @@ TEST_F(RideTest, AfterAHandStepOrAResetItGoesOnFromThePanelsStop) {
     EXPECT_EQ(speech.spoken().last(), Said(QStringLiteral("次は、終点、北町です。")));
 
     resetFromKeypad();
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Paused);
     EXPECT_EQ(text(ride_names::nextStopLabel), QStringLiteral("駅前"));
     const qsizetype said = speech.spoken().size();
     click(ride_names::startButton);
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Running);
-    EXPECT_EQ(ride.TripClockMs(), Hms(6, 59, 45));
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Running);
+    EXPECT_EQ(ride.Controller().tripClockMs(), Hms(6, 59, 45));
     EXPECT_EQ(speech.spoken().mid(said), QStringList{Said(Welcome)});
     runTo(Hms(7, 0, 0));
     EXPECT_EQ(row(), 2);
@@ -325,7 +327,7 @@ TEST_F(RideTest, TheConsoleKeysWorkInTheWindowButEscapeClosesIt) {
     start();
     QTest::keyClick(&ride, Qt::Key_Right);
     EXPECT_EQ(row(), 2);
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Paused);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Paused);
     QTest::keyClick(&ride, Qt::Key_Escape);
     EXPECT_FALSE(ride.isVisible());
 }
@@ -343,8 +345,31 @@ TEST_F(RideTest, WithoutATapeItPressesDataForward) {
     runTo(Hms(7, 6, 0));
     EXPECT_EQ(row(), 4);
     runTo(Hms(7, 9, 0));
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Ended);
     EXPECT_TRUE(speech.spoken().isEmpty());
+}
+
+// The ride's reset is the operator's on the keypad: a display clear let go,
+// the route and section 1 keyed in. A clear pressed in during the ride locks
+// stepping, and the ride waits until it is let go.
+TEST_F(RideTest, ItResetsOnTheKeypadAndWaitsWhileTheConsoleLocksStepping) {
+    resetFromKeypad(QStringLiteral("04"), QStringLiteral("3"));
+    auto* clear = ctl<QPushButton>(console_names::clearButton);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    ASSERT_TRUE(clear->isChecked());
+    start();
+    EXPECT_FALSE(clear->isChecked());
+    EXPECT_EQ(ctl<QLabel>(console_names::keypadField, 0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(ctl<QLabel>(console_names::keypadField, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(row(), 1);
+
+    QTest::mouseClick(clear, Qt::LeftButton);
+    runTo(Hms(7, 1, 0));
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Running);
+    EXPECT_EQ(row(), 1);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    runTo(Hms(7, 1, 1));
+    EXPECT_EQ(row(), 2);
 }
 
 TEST_F(RideTest, ATimetableThatDoesNotFitLeavesTheConsoleAlone) {
@@ -372,7 +397,7 @@ TEST_F(RideTest, ATimetableThatDoesNotFitLeavesTheConsoleAlone) {
         click(ride_names::startButton);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, c.message);
-        EXPECT_EQ(ride.RideState(), RideWindow::State::Idle);
+        EXPECT_EQ(ride.Controller().state(), display::RideController::State::Idle);
         EXPECT_EQ(console.Fare().Data.RowCount, 0) << "no reset was made";
     }
 }
@@ -424,7 +449,7 @@ TEST_F(RideTest, AnImportedRouteRidesToItsTerminusAtSixty) {
         EXPECT_EQ(speech.spoken().size(), k + 2) << "each departure says the stop it steps to";
     }
     runTo(Hms(24, 7, 0));
-    EXPECT_EQ(ride.RideState(), RideWindow::State::Ended);
+    EXPECT_EQ(ride.Controller().state(), display::RideController::State::Ended);
     EXPECT_EQ(text(ride_names::clockLabel), QStringLiteral("24:07:00"));
 }
 

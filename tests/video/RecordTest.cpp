@@ -281,10 +281,12 @@ TEST_F(RecordTest, PicturesAreThePanelsOwnDrawingAndChimesStartWithTheirFrame) {
     {
         Kobrela app;
         app.LoadPanel();
-        ASSERT_TRUE(app.console()->RideReset(QStringLiteral("1")));
+        display::DisplayController& controller = app.console()->Controller();
+        controller.reset(QStringLiteral("1"), QStringLiteral("1"));
+        ASSERT_TRUE(controller.resetting());
         clock.advance(5000);
         for (int press = 0; press < 2; ++press) {
-            app.console()->RidePressDataNext();
+            controller.step(display::DisplayController::Direction::Forward);
             clock.advance(3000);
         }
         ASSERT_EQ(app.console()->Fare().ShownRow(), 3);
