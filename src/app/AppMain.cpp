@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -120,6 +121,10 @@ void StartNoSessionBus() {
 } // namespace
 
 int RunKobrela(int argc, char* argv[], const std::function<void(Kobrela&)>& created) {
+    // The toolkit takes the first thread that asks it anything for the main
+    // thread; the threads started below before the application object use it
+    // too, so this one asks first.
+    QThread::currentThread();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
