@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -41,7 +42,10 @@ int main(int argc, char* argv[]) {
     // until the last run.
     const QString exe = dir.filePath(QStringLiteral("kobrela"));
     const QString samples = dir.filePath(QStringLiteral("samples"));
+    // The encoders' module goes beside it, where the program looks.
+    const QString module = QStringLiteral(KOBRELA_VIDEO_MODULE);
     if (!QFile::copy(QStringLiteral(KOBRELA_EXE), exe) ||
+        !QFile::copy(module, dir.filePath(QFileInfo(module).fileName())) ||
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(KOBRELA_SAMPLES),
                                                  samples}) != 0 ||
         !QFile::rename(samples + QStringLiteral("/1tp.csv"), samples + QStringLiteral("/1tp.off")) ||

@@ -1,6 +1,6 @@
 #pragma once
 // A video file written frame by frame: pictures and stereo float samples in,
-// FFmpeg's encoders and containers out. .mp4 holds H.264 and AAC, .mkv and
+// FFmpeg's encoders and containers out (through the encoders' module). .mp4 holds H.264 and AAC, .mkv and
 // .webm VP9 and Opus. Nothing is held beyond the encoders' own look-ahead.
 // MP4 is written in fragments, so that a file cut short by a full disk still
 // plays up to its last whole fragment.
@@ -28,6 +28,8 @@ struct StreamShape {
     int sampleRate = 48000;
 };
 
+class Encoder;
+
 class VideoWriter {
 public:
     VideoWriter();
@@ -51,8 +53,9 @@ public:
     QSize frameSize() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m;
+    StreamShape m_shape;
+    std::unique_ptr<Encoder> m_encoder;
+    QString m_error;
 };
 
 } // namespace video

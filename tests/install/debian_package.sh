@@ -30,13 +30,14 @@ for f in ./usr/bin/kobrela ./usr/bin/routecsv ./usr/bin/sndplay ./usr/bin/kobrel
     ./usr/share/metainfo/io.github.kobrela.Kobrela.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/io.github.kobrela.Kobrela.svg \
     ./usr/share/man/man1/kobrela.1.gz ./usr/share/doc/kobrela/ticket-plugins.md \
-    ./usr/share/doc/kobrela/copyright ./usr/share/doc/kobrela/changelog.gz; do
+    ./usr/share/doc/kobrela/copyright ./usr/share/doc/kobrela/changelog.gz \
+    ./usr/libexec/kobrela/kobrela-video.so; do
   grep -qxF "$f" <<<"$files" || fail "the package lacks $f"
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for p in libqt6widgets6 libicu72 libzip4 libsdl2-2.0-0 libfluidsynth3 libc6; do
+for p in libqt6widgets6 libicu72 libzip4 libsdl2-2.0-0 libfluidsynth3 libc6 libavcodec59; do
   grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 for p in fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont \

@@ -28,7 +28,7 @@ for f in bin/kobrela bin/routecsv bin/sndplay bin/ticketplug bin/kobrela-get-voi
     share/man/man1/kobrela-get-voice.1.gz \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
-    share/icons/hicolor/256x256/apps/$id.png; do
+    share/icons/hicolor/256x256/apps/$id.png libexec/kobrela/kobrela-video.so; do
   [ -e "$prefix/$f" ] || fail "the installation lacks $f"
 done
 for f in bin/samplesettings bin/panelpicture; do
@@ -38,6 +38,15 @@ done
   fail "the samples folder holds scripts or git files"
 "$here/validate.sh" "$prefix/share/applications/$id.desktop" \
   "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null
+
+# The installed program finds its encoders' module and records the sample
+# ride; it loads FFmpeg only then.
+ldd "$prefix/bin/kobrela" | grep -q libavcodec && fail "the program itself loads FFmpeg"
+(cd "$work" && env HOME="$work/recorder" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+  "$prefix/bin/kobrela" --ride 1 --speed 60 --record "$work/ride.mkv" >"$work/record.log" 2>&1) ||
+  fail "the installed program could not record: $(cat "$work/record.log")"
+[ -s "$work/ride.mkv" ] || fail "the recording is empty"
+rm -rf "$work/recorder" "$work/ride.mkv"
 
 home=$work/home
 mkdir -p "$home/elsewhere" "$work/other/elsewhere"

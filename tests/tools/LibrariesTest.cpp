@@ -1,6 +1,7 @@
 // The command-line tools load only the toolkit parts they use: the sound
 // player and the route converter no Qt Gui or Widgets, the ticket plug-in
-// tool no Widgets. ldd lists every library the loader brings in, the
+// tool no Widgets; the program loads FFmpeg only to record, through its
+// encoders' module. ldd lists every library the loader brings in, the
 // libraries' own needs included.
 
 #include <QProcess>
@@ -13,7 +14,7 @@ namespace {
 struct Tool {
     const char* name;
     const char* path;
-    // Qt modules the tool must not load.
+    // The start of the names of libraries it must not load.
     std::vector<const char*> absent;
 };
 
@@ -37,17 +38,20 @@ class ToolLibraries : public ::testing::TestWithParam<Tool> {};
 
 } // namespace
 
-TEST_P(ToolLibraries, LoadNoToolkitPartTheyDoNotUse) {
+TEST_P(ToolLibraries, LoadNothingTheyDoNotUse) {
     const QStringList loaded = LoadedLibraries(QString::fromUtf8(GetParam().path));
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core.so.6"))) << loaded.join(' ').toStdString();
-    for (const char* module : GetParam().absent) {
-        const QString library = QStringLiteral("libQt6%1.so.6").arg(QLatin1String(module));
-        EXPECT_FALSE(loaded.contains(library)) << library.toStdString();
+    for (const char* absent : GetParam().absent) {
+        for (const QString& library : loaded) {
+            EXPECT_FALSE(library.startsWith(QLatin1String(absent))) << library.toStdString();
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolLibraries,
-                         ::testing::Values(Tool{"sndplay", KOBRELA_SNDPLAY, {"Gui", "Widgets"}},
-                                           Tool{"routecsv", KOBRELA_ROUTECSV, {"Gui", "Widgets"}},
-                                           Tool{"ticketplug", KOBRELA_TICKETPLUG, {"Widgets"}}),
+                         ::testing::Values(
+                             Tool{"sndplay", KOBRELA_SNDPLAY, {"libQt6Gui.", "libQt6Widgets."}},
+                             Tool{"routecsv", KOBRELA_ROUTECSV, {"libQt6Gui.", "libQt6Widgets."}},
+                             Tool{"ticketplug", KOBRELA_TICKETPLUG, {"libQt6Widgets."}},
+                             Tool{"kobrela", KOBRELA_PROGRAM, {"libavcodec.", "libavformat."}}),
                          [](const auto& each) { return std::string(each.param.name); });

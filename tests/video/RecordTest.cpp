@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -162,6 +163,9 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(KOBRELA_EXE), dir.filePath(QStringLiteral("kobrela"))));
         QFile::setPermissions(dir.filePath(QStringLiteral("kobrela")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The encoders' module, which the program looks for beside it.
+        const QString module = QStringLiteral(KOBRELA_VIDEO_MODULE);
+        ASSERT_TRUE(QFile::copy(module, dir.filePath(QFileInfo(module).fileName())));
         const QDir samples(QStringLiteral(KOBRELA_SAMPLES));
         dir.mkpath(QStringLiteral("samples/sound"));
         for (const QString& name : {QStringLiteral("1.hy3"), QStringLiteral("names.csv")}) {
@@ -299,6 +303,21 @@ TEST_F(RecordTest, PicturesAreThePanelsOwnDrawingAndChimesStartWithTheirFrame) {
             << "another stop's picture differs";
     }
     platform::SetExecutablePath(QString());
+}
+
+TEST_F(RecordTest, WithoutTheEncodersModuleTheRecordingSaysSoAndLeavesNoFile) {
+    const QString module = path(QFileInfo(QStringLiteral(KOBRELA_VIDEO_MODULE)).fileName());
+    ASSERT_TRUE(QFile::rename(module, module + QStringLiteral(".away")));
+    const QString file = path(QStringLiteral("nomodule.mp4"));
+    QString err;
+    const int status = record({QStringLiteral("--ride"), QStringLiteral("1"), QStringLiteral("--speed"),
+                               QString::number(Speed), QStringLiteral("--record"), file},
+                              &err);
+    ASSERT_TRUE(QFile::rename(module + QStringLiteral(".away"), module));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("video encoding is not installed"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(RecordPartName(file)));
 }
 
 TEST_F(RecordTest, RefusalsComeBeforeAnyWork) {
