@@ -232,7 +232,7 @@ void ConsoleWindow::buildKeypadFrame() {
         l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
     m_entryFieldMark = new QWidget(f);
-    m_entryFieldMark->setObjectName(QStringLiteral("entryFieldMark"));
+    m_entryFieldMark->setObjectName(console_names::entryFieldMark);
     m_entryFieldMark->setAutoFillBackground(true);
     QPalette mark = m_entryFieldMark->palette();
     mark.setColor(QPalette::Window, platform::FromBgr(orange));

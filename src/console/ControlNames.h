@@ -47,6 +47,7 @@ inline constexpr QLatin1StringView consoleMenu{"consoleMenu"};
 inline constexpr QLatin1StringView displayOptionsEntry{"displayOptionsEntry"};
 inline constexpr QLatin1StringView rideMenuEntry{"rideMenuEntry"};
 inline constexpr QLatin1StringView editorMenuEntry{"editorMenuEntry"};
+inline constexpr QLatin1StringView entryFieldMark{"entryFieldMark"};
 // Arrays: element i is named "name(i)".
 inline constexpr QLatin1StringView keypadField{"keypadField"};
 inline constexpr QLatin1StringView keypadKey{"keypadKey"};

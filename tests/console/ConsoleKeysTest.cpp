@@ -151,9 +151,10 @@ TEST_F(ConsoleKeysTest, AFocusedDigitListKeepsItsDigitsAndArrows) {
 TEST_F(ConsoleKeysTest, AKeypadKeyWithTheFocusShowsIt) {
     console.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&console));
-    for (const char* name : {"keypadKey(5)", "keypadKey(10)"}) {
-        SCOPED_TRACE(name);
-        QAbstractButton* key = button(QLatin1String(name));
+    for (const int k : {5, 10}) {
+        const QString name = platform::ControlName(console_names::keypadKey, k);
+        SCOPED_TRACE(name.toStdString());
+        QAbstractButton* key = button(name);
         console.setFocus();
         ASSERT_FALSE(key->hasFocus());
         const QImage plain = key->grab().toImage();
@@ -167,19 +168,19 @@ TEST_F(ConsoleKeysTest, AKeypadKeyWithTheFocusShowsIt) {
 }
 
 TEST_F(ConsoleKeysTest, AMarkStandsUnderTheFieldTheDigitsGoInto) {
-    QWidget* mark = ctl<QWidget>(QStringLiteral("entryFieldMark"));
+    QWidget* mark = ctl<QWidget>(console_names::entryFieldMark);
     ASSERT_NE(mark, nullptr);
-    const auto under = [&](const char* field) {
-        const QRect f = ctl<QWidget>(QLatin1String(field))->geometry();
+    const auto under = [&](int field) {
+        const QRect f =
+            ctl<QWidget>(platform::ControlName(console_names::keypadField, field))->geometry();
         return mark->isVisibleTo(&console) && mark->geometry().left() >= f.left() &&
                mark->geometry().right() <= f.right() && mark->geometry().top() >= f.top();
     };
     // The section field at start; 系統 and 区間 choose.
     const struct {
         Qt::Key key;
-        const char* field;
-    } steps[] = {{Qt::Key_unknown, "keypadField(2)"}, {Qt::Key_R, "keypadField(0)"}, {Qt::Key_4, "keypadField(0)"},
-                 {Qt::Key_S, "keypadField(2)"}};
+        int field;
+    } steps[] = {{Qt::Key_unknown, 2}, {Qt::Key_R, 0}, {Qt::Key_4, 0}, {Qt::Key_S, 2}};
     for (const auto& step : steps) {
         if (step.key != Qt::Key_unknown) {
             QTest::keyClick(&console, step.key);

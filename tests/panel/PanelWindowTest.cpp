@@ -176,8 +176,8 @@ TEST(PanelWindowModel, TwoViewsOfOneModelShowTheSame) {
     model.showStopName(QStringLiteral("市役所前"), 1, 1);
     first.ResetDigits(7, true);
     for (const FareDisplayWindow* w : {&first, &second}) {
-        const auto* digit3 = testing_support::Ctl<DigitDisplay>(*w, QStringLiteral("fareDigit(3)"));
-        const auto* digit7 = testing_support::Ctl<DigitDisplay>(*w, QStringLiteral("fareDigit(7)"));
+        const auto* digit3 = testing_support::Ctl<DigitDisplay>(*w, platform::ControlName(panel_names::fareDigit, 3));
+        const auto* digit7 = testing_support::Ctl<DigitDisplay>(*w, platform::ControlName(panel_names::fareDigit, 7));
         EXPECT_EQ(digit3->Value(), QVariant(460));
         EXPECT_EQ(digit7->Value(), QVariant(QStringLiteral("888")));
         EXPECT_EQ(w->FareValue(7), QVariant(QStringLiteral("888")));
@@ -185,7 +185,7 @@ TEST(PanelWindowModel, TwoViewsOfOneModelShowTheSame) {
         EXPECT_EQ(w->TicketLabelText(2), QStringLiteral("１"));
         EXPECT_EQ(w->TicketLabelColor(), 0xFF0000u);
         EXPECT_EQ(w->StopName(), QStringLiteral("市役所前"));
-        EXPECT_FALSE(testing_support::Ctl(*w, QStringLiteral("ticketLabel(5)"))->isHidden());
+        EXPECT_FALSE(testing_support::Ctl(*w, platform::ControlName(panel_names::ticketLabel, 5))->isHidden());
     }
 }
 
@@ -195,7 +195,7 @@ TEST(PanelWindowModel, DoubleClickAsksForTheFormatAndOpensNoDialogItself) {
     std::vector<int> asked;
     QObject::connect(&panel, &FareDisplayWindow::fareDigitFormatRequested, &panel,
                      [&](int n) { asked.push_back(n); });
-    QTest::mouseDClick(testing_support::Ctl<DigitDisplay>(panel, QStringLiteral("fareDigit(12)")),
+    QTest::mouseDClick(testing_support::Ctl<DigitDisplay>(panel, platform::ControlName(panel_names::fareDigit, 12)),
                        Qt::LeftButton);
     EXPECT_EQ(asked, std::vector<int>{12});
     EXPECT_EQ(dialogs.formatCalls, 0);
