@@ -341,6 +341,11 @@ QStringList ReadAloudMany(const OpenJTalkPaths& paths, const QStringList& clause
                              QString::fromUtf8(lines[l].text));
             children.push_back(std::move(child));
         }
+        // Each child is handed its line now: a process's input is otherwise
+        // written only once it is waited for, and the batch would run one by one.
+        for (const auto& child : children) {
+            child->waitForBytesWritten(ReadingWaitMs);
+        }
         for (size_t l = first; l < end; ++l) {
             QProcess& child = *children[l - first];
             if (!child.waitForStarted()) {
