@@ -44,40 +44,9 @@ private:
     std::optional<long long> m_at;
 };
 
-// A timer of the program on the frames' time.
-class FrameClock::Timer final : public platform::ClockTimer {
-public:
-    explicit Timer(FrameClock* clock) : m_clock(clock) { clock->m_timers.push_back(this); }
-    ~Timer() override {
-        if (m_clock) {
-            std::erase(m_clock->m_timers, this);
-        }
-    }
-    void start(int ms) override {
-        if (m_clock) {
-            active = true;
-            due = m_clock->m_sample + (long long)std::max(0, ms) * m_clock->m_rate / 1000;
-            order = ++m_clock->m_order;
-        }
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    bool attached() const override { return m_clock != nullptr; }
-    void detach() {
-        m_clock = nullptr;
-        active = false;
-    }
-
-    bool active = false;
-    long long due = 0;
-    long long order = 0;
-
-private:
-    FrameClock* m_clock;
-};
-
 FrameClock::FrameClock(QDateTime start, int fps, int rate, audio::CaptureAudioOutput& capture)
-    : m_start(std::move(start)), m_capture(capture), m_fps(fps), m_rate(rate) {
+    : m_start(std::move(start)), m_capture(capture), m_fps(fps), m_rate(rate),
+      m_timers([this](int ms) { return m_sample + (long long)ms * m_rate / 1000; }) {
     m_capture.setKeeping(true);
     m_capture.clear();
     platform::InstallClockService(this);
@@ -88,9 +57,6 @@ FrameClock::FrameClock(QDateTime start, int fps, int rate, audio::CaptureAudioOu
 }
 
 FrameClock::~FrameClock() {
-    for (Timer* t : m_timers) {
-        t->detach();
-    }
     stopname::InstallScrollTimerFactory({});
     if (&platform::Clock() == this) {
         platform::InstallClockService(nullptr);
@@ -98,7 +64,7 @@ FrameClock::~FrameClock() {
 }
 
 std::unique_ptr<platform::ClockTimer> FrameClock::makeTimer() {
-    return std::make_unique<Timer>(this);
+    return m_timers.make();
 }
 
 long long FrameClock::frameSample(long long frame) const {
@@ -113,26 +79,9 @@ QDateTime FrameClock::now() const {
     return m_start.addMSecs(elapsedMs());
 }
 
-FrameClock::Timer* FrameClock::nextDue(long long bySample) const {
-    Timer* next = nullptr;
-    for (Timer* t : m_timers) {
-        if (t->active && t->due <= bySample &&
-            (!next || t->due < next->due || (t->due == next->due && t->order < next->order))) {
-            next = t;
-        }
-    }
-    return next;
-}
-
 void FrameClock::fireDue() {
     QCoreApplication::sendPostedEvents();
-    while (Timer* t = nextDue(m_sample)) {
-        t->active = false;
-        if (t->timeout) {
-            t->timeout();
-        }
-        QCoreApplication::sendPostedEvents();
-    }
+    m_timers.fireDue(m_sample);
 }
 
 void FrameClock::step() {
@@ -150,8 +99,8 @@ void FrameClock::step() {
     const long long end = frameSample(m_frames);
     while (m_sample < end) {
         long long to = std::min(end, m_sample + MixStepMs * m_rate / 1000);
-        if (const Timer* t = nextDue(to)) {
-            to = std::max(t->due, m_sample);
+        if (const auto due = m_timers.nextDue(to)) {
+            to = std::max(*due, m_sample);
         }
         mixTo(to);
         fireDue();

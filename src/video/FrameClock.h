@@ -7,6 +7,7 @@
 // the writer.
 
 #include "platform/Clock.h"
+#include "platform/SteppedTimers.h"
 #include "video/VideoWriter.h"
 
 #include <QDateTime>
@@ -54,13 +55,11 @@ public:
     std::unique_ptr<platform::ClockTimer> makeTimer() override;
 
     class Scroll;
-    class Timer;
 
 private:
     long long frameSample(long long frame) const;
     void mixTo(long long sample);
     void fireDue();
-    Timer* nextDue(long long bySample) const;
 
     QDateTime m_start;
     VideoWriter* m_writer = nullptr;
@@ -69,10 +68,10 @@ private:
     int m_rate;
     long long m_sample = 0; // time, in samples of the mix
     long long m_frames = 0;
-    long long m_order = 0;
     bool m_failed = false;
     std::vector<Scroll*> m_scrolls;
-    std::vector<Timer*> m_timers;
+    // On the samples of the mix.
+    platform::SteppedTimers m_timers;
 };
 
 } // namespace video

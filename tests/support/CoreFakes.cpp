@@ -2,91 +2,38 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
 
 namespace testing_support {
 
-class VirtualClock::Timer final : public platform::ClockTimer {
-public:
-    explicit Timer(VirtualClock* clock) : m_clock(clock) { clock->m_timers.push_back(this); }
-    ~Timer() override {
-        if (m_clock) {
-            std::erase(m_clock->m_timers, this);
-        }
-    }
-    void start(int ms) override {
-        if (m_clock) {
-            active = true;
-            due = m_clock->elapsedMs + std::max(0, ms);
-            order = ++m_clock->m_order;
-        }
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    bool attached() const override { return m_clock != nullptr; }
-    // The clock goes first: the timer then never fires.
-    void detach() {
-        m_clock = nullptr;
-        active = false;
-    }
-
-    bool active = false;
-    qint64 due = 0;
-    qint64 order = 0;
-
-private:
-    VirtualClock* m_clock;
-};
-
-VirtualClock::VirtualClock(QDateTime when) : at(std::move(when)) {
+VirtualClock::VirtualClock(QDateTime when)
+    : at(std::move(when)), m_timers([this](int ms) { return elapsedMs + ms; }) {
     platform::InstallClockService(this);
 }
 
 VirtualClock::~VirtualClock() {
-    for (Timer* t : m_timers) {
-        t->detach();
-    }
     if (&platform::Clock() == this) {
         platform::InstallClockService(nullptr);
     }
 }
 
 std::unique_ptr<platform::ClockTimer> VirtualClock::makeTimer() {
-    return std::make_unique<Timer>(this);
-}
-
-VirtualClock::Timer* VirtualClock::nextDue(qint64 by) const {
-    Timer* next = nullptr;
-    for (Timer* t : m_timers) {
-        if (t->active && t->due <= by &&
-            (!next || t->due < next->due || (t->due == next->due && t->order < next->order))) {
-            next = t;
-        }
-    }
-    return next;
-}
-
-void VirtualClock::fireDue() {
-    while (Timer* t = nextDue(elapsedMs)) {
-        t->active = false;
-        if (t->timeout) {
-            t->timeout();
-        }
-        QCoreApplication::sendPostedEvents();
-    }
+    return m_timers.make();
 }
 
 void VirtualClock::advance(qint64 ms) {
     const qint64 end = elapsedMs + std::max<qint64>(0, ms);
     QCoreApplication::sendPostedEvents();
     for (;;) {
-        fireDue();
+        m_timers.fireDue(elapsedMs);
         if (elapsedMs >= end) {
             break;
         }
         // With a rendering, a millisecond at a time, so that what it posts (a
         // sound that ended) is handled when it happens.
-        const Timer* next = nextDue(end);
-        const qint64 to = passing ? elapsedMs + 1 : next ? next->due : end;
+        const qint64 to = passing ? elapsedMs + 1 : m_timers.nextDue(end).value_or(end);
         at = at.addMSecs(to - elapsedMs);
         if (passing) {
             passing(to - elapsedMs);
@@ -104,21 +51,25 @@ bool VirtualClock::advanceUntil(const std::function<bool()>& done, qint64 limitM
 }
 
 int VirtualClock::pendingTimers() const {
-    int n = 0;
-    for (const Timer* t : m_timers) {
-        n += t->active ? 1 : 0;
-    }
-    return n;
+    return m_timers.active();
 }
 
 std::optional<qint64> VirtualClock::nextTimerInMs() const {
-    std::optional<qint64> next;
-    for (const Timer* t : m_timers) {
-        if (t->active && (!next || t->due - elapsedMs < *next)) {
-            next = std::max<qint64>(0, t->due - elapsedMs);
-        }
+    if (const auto due = m_timers.nextDue(std::numeric_limits<long long>::max())) {
+        return std::max<qint64>(0, *due - elapsedMs);
     }
-    return next;
+    return std::nullopt;
+}
+
+bool WaitInRealTime(const std::function<bool()>& done, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 TemporaryConfigFolder::TemporaryConfigFolder() {

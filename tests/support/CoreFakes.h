@@ -4,6 +4,7 @@
 // configuration folder.
 
 #include "platform/Clock.h"
+#include "platform/SteppedTimers.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -41,15 +42,13 @@ public:
     // Sees each stretch of time that passes (the audio capture renders it).
     std::function<void(qint64 ms)> passing;
 
-    class Timer;
-
 private:
-    void fireDue();
-    Timer* nextDue(qint64 by) const;
-
-    std::vector<Timer*> m_timers;
-    qint64 m_order = 0;
+    platform::SteppedTimers m_timers;
 };
+
+// Waits in real time, at most ms, for what another thread does (the
+// announcer's, the audio output's); true once done() is.
+bool WaitInRealTime(const std::function<bool()>& done, int ms);
 
 // Points XDG_CONFIG_HOME at a folder of its own while it lives: an
 // executable's folder that cannot be written sends the settings to the
