@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -1385,10 +1386,11 @@ VoiceCheck CheckReadingsByVoice(const QByteArray& existing, ImportedRoute& route
     return check;
 }
 
-QByteArray MergeReadings(const QByteArray& existing,
-                         const std::vector<std::pair<QString, QString>>& readings, int& added) {
-    added = 0;
-    QSet<QString> have;
+namespace {
+
+// The fields of each line of a readings or names file the user keeps, by
+// the files' own rules; a line they refuse is passed over.
+void ForEachKeptLine(const QByteArray& existing, const std::function<void(const QStringList&)>& take) {
     platform::CsvRules rules;
     rules.spacesAroundQuotes = true;
     QStringList fields;
@@ -1400,23 +1402,36 @@ QByteArray MergeReadings(const QByteArray& existing,
         if (line.isEmpty() || line.startsWith(u'#')) {
             continue;
         }
-        // The readings file's own rules; a line it refuses holds no form.
         if (platform::SplitCsvLine(line, fields, rules) == platform::CsvFault::None) {
-            have.insert(fields.front());
+            take(fields);
         }
     }
+}
+
+// One more line after the user's, under the header when the file was empty.
+void AppendLine(QByteArray& out, const char* header, const QByteArray& line) {
+    if (!out.isEmpty() && !out.endsWith('\n')) {
+        out += '\n';
+    }
+    if (out.isEmpty()) {
+        out = header;
+    }
+    out += line;
+}
+
+} // namespace
+
+QByteArray MergeReadings(const QByteArray& existing,
+                         const std::vector<std::pair<QString, QString>>& readings, int& added) {
+    added = 0;
+    QSet<QString> have;
+    ForEachKeptLine(existing, [&](const QStringList& fields) { have.insert(fields.front()); });
     QByteArray out = existing;
     for (const auto& [name, reading] : readings) {
         if (have.contains(name)) {
             continue;
         }
-        if (!out.isEmpty() && !out.endsWith('\n')) {
-            out += '\n';
-        }
-        if (out.isEmpty()) {
-            out = "# 表記,よみ\n";
-        }
-        out += readingsLine(name, reading);
+        AppendLine(out, "# 表記,よみ\n", readingsLine(name, reading));
         have.insert(name);
         ++added;
     }
@@ -1426,35 +1441,18 @@ QByteArray MergeReadings(const QByteArray& existing,
 QByteArray MergeNames(const QByteArray& existing, const std::vector<StopName>& names, int& added) {
     added = 0;
     QSet<QPair<QString, QString>> have;
-    platform::CsvRules rules;
-    rules.spacesAroundQuotes = true;
-    QStringList fields;
-    for (const QByteArray& raw : existing.split('\n')) {
-        QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QChar(0xFEFF))) {
-            line = line.mid(1).trimmed();
-        }
-        if (line.isEmpty() || line.startsWith(u'#')) {
-            continue;
-        }
-        // The user's line stands, right or wrong: the reader names a bad one.
-        if (platform::SplitCsvLine(line, fields, rules) == platform::CsvFault::None &&
-            fields.size() >= 2) {
+    // The user's line stands, right or wrong: the reader names a bad one.
+    ForEachKeptLine(existing, [&](const QStringList& fields) {
+        if (fields.size() >= 2) {
             have.insert({fields[0], fare::CanonicalLanguage(fields[1])});
         }
-    }
+    });
     QByteArray out = existing;
     for (const StopName& n : names) {
         if (have.contains({n.written, n.language})) {
             continue;
         }
-        if (!out.isEmpty() && !out.endsWith('\n')) {
-            out += '\n';
-        }
-        if (out.isEmpty()) {
-            out = "# 表記,language,name\n";
-        }
-        out += fare::NameLine(n.written, n.language, n.name);
+        AppendLine(out, "# 表記,language,name\n", fare::NameLine(n.written, n.language, n.name));
         have.insert({n.written, n.language});
         ++added;
     }
