@@ -1,3 +1,4 @@
+#include "support/CoreFakes.h"
 #include "audio/AudioOutput.h"
 
 #include <QFile>
@@ -29,15 +30,8 @@ public:
     std::atomic<bool> sounding{false};
 };
 
-bool WaitFor(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    return testing_support::WaitInRealTime(done, ms);
 }
 
 // True once the renderer has not been called for 150 ms; false when it is

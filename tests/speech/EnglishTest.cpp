@@ -1,3 +1,4 @@
+#include "support/CoreFakes.h"
 #include "speech/Clauses.h"
 #include "speech/English.h"
 #include "speech/Flite.h"
@@ -78,14 +79,7 @@ TEST(EnglishTest, TheSettingsSpeedAndPitchReachTheEnglishVoice) {
 constexpr long long PerMs = audio::DefaultAudioRate / 1000;
 
 bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QThread::msleep(2);
-    }
-    return true;
+    return testing_support::WaitInRealTime(done, ms);
 }
 
 // Both real voices, where this machine has them.

@@ -1,3 +1,4 @@
+#include "support/CoreFakes.h"
 #include "speech/OpenJTalk.h"
 #include "support/Fakes.h"
 #include "support/SoundFiles.h"
@@ -21,14 +22,7 @@ constexpr long long PerMs = audio::DefaultAudioRate / 1000;
 
 // Waits in real time for the announcer's thread, at most ms.
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QThread::msleep(2);
-    }
-    return true;
+    return testing_support::WaitInRealTime(done, ms);
 }
 
 // Files that look like a dictionary and a voice, for the checks that need no
