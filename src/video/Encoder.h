@@ -16,7 +16,6 @@ public:
     virtual bool addAudio(const float* samples, long long frames) = 0;
     virtual bool finish() = 0;
     virtual QString error() const = 0;
-    virtual QSize frameSize() const = 0;
 };
 
 // The module's one entry point, by this name: a new encoder the caller owns.

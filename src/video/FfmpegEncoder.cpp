@@ -239,7 +239,6 @@ public:
     bool addAudio(const float* samples, long long frames) override;
     bool finish() override;
     QString error() const override { return m->error; }
-    QSize frameSize() const override { return m->size; }
 
 private:
     std::unique_ptr<Writing> m = std::make_unique<Writing>();

@@ -79,17 +79,7 @@ QString VideoWriter::error() const {
     return m_encoder ? m_encoder->error() : m_error;
 }
 
-const StreamShape& VideoWriter::shape() const {
-    return m_shape;
-}
-
-QSize VideoWriter::frameSize() const {
-    return m_encoder ? m_encoder->frameSize()
-                     : QSize((m_shape.width + 1) & ~1, (m_shape.height + 1) & ~1);
-}
-
 bool VideoWriter::open(const QString& path, Container container, const StreamShape& shape) {
-    m_shape = shape;
     QString problem;
     const MakeEncoder make = LoadEncoderModule(problem);
     if (!make) {

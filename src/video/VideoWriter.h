@@ -39,7 +39,8 @@ public:
 
     // Creates the file at path (any name: the container is given).
     bool open(const QString& path, Container container, const StreamShape& shape);
-    // The next frame; a picture of another size is drawn at the top left.
+    // The next frame, encoded at the shape's size rounded up to even; a
+    // picture of another size is drawn at the top left.
     bool addFrame(const QImage& picture);
     // Interleaved stereo frames at the shape's rate.
     bool addAudio(const float* samples, long long frames);
@@ -48,12 +49,8 @@ public:
 
     // What went wrong first, for people.
     QString error() const;
-    const StreamShape& shape() const;
-    // The size the pictures are encoded at: the shape's, rounded up to even.
-    QSize frameSize() const;
 
 private:
-    StreamShape m_shape;
     std::unique_ptr<Encoder> m_encoder;
     QString m_error;
 };
