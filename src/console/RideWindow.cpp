@@ -113,7 +113,7 @@ RideWindow::RideWindow(ConsoleRide& ride, QWidget* parent)
     connect(m_pauseButton, &QPushButton::clicked, this, &RideWindow::onPauseClicked);
     connect(m_recordButton, &QPushButton::clicked, this, &RideWindow::onRecordClicked);
     connect(m_recordCancelButton, &QPushButton::clicked, this, &RideWindow::onRecordCancelClicked);
-    connect(&m_recorder, &QProcess::readyReadStandardError, this, &RideWindow::readRecorder);
+    connect(&m_recorder, &QProcess::readyReadStandardError, this, [this] { readRecorder(false); });
     connect(&m_recorder, &QProcess::finished, this,
             [this](int code, QProcess::ExitStatus how) {
                 recordFinished(how == QProcess::NormalExit ? code : -1);
@@ -244,27 +244,24 @@ void RideWindow::onRecordCancelClicked() {
     }
 }
 
-void RideWindow::readRecorder() {
+void RideWindow::readRecorder(bool ended) {
     m_recorderSaid += QString::fromLocal8Bit(m_recorder.readAllStandardError());
     m_recorderSaid.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     static const QRegularExpression percent(QStringLiteral("^\\s*(\\d+)%"));
-    const QStringList lines = m_recorderSaid.split(QLatin1Char('\n'));
+    QStringList lines = m_recorderSaid.split(QLatin1Char('\n'));
+    // The line still being written waits for its end, unless the recorder has ended.
+    m_recorderSaid = ended ? QString() : lines.takeLast();
     for (const QString& line : lines) {
         if (const auto m = percent.match(line); m.hasMatch()) {
             m_recordBar->setValue(m.captured(1).toInt());
-        } else if (!line.trimmed().isEmpty() && &line != &lines.last()) {
+        } else if (!line.trimmed().isEmpty()) {
             m_recorderLast = line.trimmed();
         }
     }
-    // Only the line still being written is kept.
-    m_recorderSaid = lines.last();
 }
 
 void RideWindow::recordFinished(int status) {
-    readRecorder();
-    if (!m_recorderSaid.trimmed().isEmpty() && !m_recorderSaid.contains(QLatin1String("%  trip"))) {
-        m_recorderLast = m_recorderSaid.trimmed();
-    }
+    readRecorder(true);
     m_recordBar->hide();
     m_recordCancelButton->hide();
     m_recordButton->setEnabled(true);

@@ -53,7 +53,8 @@ protected:
 
 private:
     void showState();
-    void readRecorder();
+    // What the recorder said: its progress on the bar, its last other line kept.
+    void readRecorder(bool ended);
     void recordFinished(int status);
 
     display::RideController& m_ride;
